@@ -1,0 +1,172 @@
+// The parameter file: the head record with its value codes, and the one place that knows at which
+// offset and in which width every field lies in the file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace tarn {
+
+inline constexpr std::uint8_t PARAMETER_VERSION = 7;
+inline constexpr std::int16_t PRE_REGISTER_LEVEL = 30000;
+inline constexpr int POOL_CAPACITY = 32767;
+
+inline constexpr std::size_t HEAD_SIZE = 316;
+inline constexpr std::size_t CLASS_COUNT = 12;
+inline constexpr std::size_t CLASS_ENTRY_SIZE = 14;
+inline constexpr std::size_t SLOT_COUNT = 44;
+inline constexpr std::size_t RESERVED_SIZE = 20;
+inline constexpr std::size_t CLASSES_OFFSET = 0x03C;
+inline constexpr std::size_t SLOTS_OFFSET = 0x0E4;
+inline constexpr std::size_t POOL_OFFSET = 0x13C;
+
+// Date styles (`date_style`).
+inline constexpr std::int16_t DATE_NONE = -1;
+inline constexpr std::int16_t DATE_AUTOMATIC = 0;
+inline constexpr std::int16_t DATE_YYMMDD = 1;
+inline constexpr std::int16_t DATE_MM_DD_YY_SLASH = 2;
+inline constexpr std::int16_t DATE_MM_DD_YY_DASH = 3;
+inline constexpr std::int16_t DATE_DD_MMM_YY = 6;
+inline constexpr std::int16_t DATE_DD_MMM_YYYY = 7;
+
+// Methods of the outside and zero commands (`outside_method`, `zero_method`).
+inline constexpr std::uint8_t METHOD_NONE = 0;
+inline constexpr std::uint8_t METHOD_EXIT = 1;
+inline constexpr std::uint8_t METHOD_CHAIN = 2;
+inline constexpr std::uint8_t METHOD_RUN = 3;
+inline constexpr std::uint8_t METHOD_DOS = 4;
+
+// What happens to received private messages (`kill_mode`).
+inline constexpr std::uint8_t KILL_NEVER = 0;
+inline constexpr std::uint8_t KILL_ASK = 1;
+inline constexpr std::uint8_t KILL_ALWAYS = 2;
+
+// How the host makes the line look busy (`busy_method`).
+inline constexpr std::uint8_t BUSY_OFFHOOK = 0;
+inline constexpr std::uint8_t BUSY_DTR = 1;
+
+// Serial port (`com_port`).
+inline constexpr std::int16_t PORT_COM1 = 0;
+inline constexpr std::int16_t PORT_COM2 = 1;
+
+// Message attribute bits (`assumed_attrs`, `asked_attrs`), those of the stored-message header.
+inline constexpr std::uint16_t ATTR_PRIVATE = 0x0001;
+inline constexpr std::uint16_t ATTR_CRASH = 0x0002;
+inline constexpr std::uint16_t ATTR_FILE_ATTACH = 0x0010;
+inline constexpr std::uint16_t ATTR_KILL_SENT = 0x0080;
+inline constexpr std::uint16_t ATTR_FILE_REQUEST = 0x0800;
+inline constexpr std::uint16_t ATTR_RECEIPT_REQUEST = 0x1000;
+inline constexpr std::uint16_t ATTR_AUDIT_TRAIL = 0x4000;
+inline constexpr std::uint16_t ATTR_FILE_UPDATE = 0x8000;
+
+// One entry of the access-class table.
+struct ClassLimits {
+  std::int16_t level = 0;
+  std::int16_t day_limit = 0;
+  std::int16_t call_limit = 0;
+  std::int16_t download_limit = 0;
+  std::int16_t spare = 0;
+  std::int16_t logon_baud = 0;
+  std::int16_t file_baud = 0;
+};
+
+// The string slots in the order in which they lie in the head, from 0x0E4 on, two bytes each.
+enum class StringSlot : std::uint8_t {
+  modem_init,
+  fkeys_path,
+  outside_command,
+  zero_command,
+  system_path,
+  user_file,
+  nodelist_path,
+  schedule_file,
+  logo_file,
+  welcome_file,
+  bulletin_file,
+  editorial_file,
+  quote_file,
+  menu_questionnaire_file,
+  menu_answers_file,
+  new_user1_file,
+  new_user2_file,
+  rookie_file,
+  application_file,
+  application_answers_file,
+  editor_intro_help,
+  editor_edit_help,
+  inquire_help,
+  locate_help,
+  contents_help,
+  leaving_file,
+  returning_file,
+  day_limit_file,
+  time_warning_file,
+  sysop_name,
+  too_slow_file,
+  xfer_baud_file,
+  msg_area_list,
+  file_area_list,
+  spare_slot,
+  logoff_file,
+  kermit_command,
+  wxmodem_command,
+  zmodem_command,
+  spare_slot_1,
+  spare_slot_2,
+  spare_slot_3,
+  spare_slot_4,
+  log_file,
+};
+static_assert(static_cast<std::size_t>(StringSlot::log_file) + 1 == SLOT_COUNT);
+
+// The head of the parameter file as the programs hold it in memory. Its memory layout is ours;
+// the file layout is given by encode_head and decode_head alone.
+struct ParameterRecord {
+  std::uint8_t version = 0;
+  std::uint8_t doubledos = 0;
+  std::uint8_t keyboard_mode = 0;
+  std::uint8_t snoop_mode = 0;
+  std::uint8_t new_user_questionnaire = 0;
+  std::uint8_t log_verbose = 0;
+  std::uint8_t log_terse = 0;
+  std::uint8_t log_trace = 0;
+  std::uint8_t area_subdir_names = 0;
+  std::uint8_t task_number = 0;
+  std::uint8_t caller_exit_level = 0;
+  std::int16_t max_baud = 0;
+  std::int16_t min_logon_baud = 0;
+  std::int16_t min_graphics_baud = 0;
+  std::int16_t com_port = 0;
+  std::int16_t new_user_level = 0;
+  std::int16_t date_style = 0;
+  std::int16_t seenby_priv = 0;
+  std::uint8_t outside_method = 0;
+  std::uint8_t zero_method = 0;
+  std::uint8_t crash_refused = 0;
+  std::uint8_t kill_mode = 0;
+  std::uint8_t crashmail_exit_level = 0;
+  std::uint16_t assumed_attrs = 0;
+  std::uint16_t asked_attrs = 0;
+  std::uint8_t extract_arcmail = 0;
+  std::uint8_t toss_echomail = 0;
+  std::uint8_t arcmail_exit_level = 0;
+  std::uint8_t busy_method = 0;
+  std::int16_t kludge_priv = 0;
+  std::array<std::uint8_t, RESERVED_SIZE> reserved{};
+  std::array<ClassLimits, CLASS_COUNT> classes{};
+  std::array<std::uint16_t, SLOT_COUNT> slots{};
+
+  /// The pool offset held by a string slot; 0 means not set.
+  std::uint16_t& slot(StringSlot s) { return slots[static_cast<std::size_t>(s)]; }
+  std::uint16_t slot(StringSlot s) const { return slots[static_cast<std::size_t>(s)]; }
+};
+
+/// Writes every field of the record at its offset, little-endian, into the 316-byte head.
+void encode_head(const ParameterRecord& record, std::span<std::uint8_t, HEAD_SIZE> head);
+
+/// Reads every field of the record from its offset in the 316-byte head.
+ParameterRecord decode_head(std::span<const std::uint8_t, HEAD_SIZE> head);
+
+}  // namespace tarn

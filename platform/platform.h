@@ -1,0 +1,54 @@
+// The host layer: everything the two programs ask of the operating system. Names given to it are
+// DOS names; it maps them to host paths itself. Errors are reported as the system's error codes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tarn::platform {
+
+/// The host path of a DOS name: "\" becomes "/", a drive letter takes the folder of
+/// TARN_DRIVE_<LETTER>, and each component that does not exist as written takes the entry of its
+/// folder that differs from it in ASCII case only (the first by byte value). Empty when the drive
+/// has no folder.
+std::optional<std::string> host_path(std::string_view dos_name);
+
+/// An open file, for reading only.
+struct InputFile {
+  int handle = -1;
+};
+
+/// Opens an ordinary file for reading; a folder fails with EISDIR. Returns 0 or the error code.
+int open_for_reading(std::string_view dos_name, InputFile& file);
+
+/// Reads up to `buffer.size()` bytes; returns the number read (0 at the end) or -1 with `error` set.
+long read_block(InputFile file, std::span<std::uint8_t> buffer, int& error);
+
+/// Closes a file opened for reading.
+void close_file(InputFile& file);
+
+/// The size of an ordinary file of that name (links followed); empty when there is none.
+std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name);
+
+/// Replaces the file of that name, atomically, by `bytes`: a temporary file in the same folder,
+/// one write, flushed to the disk, then renamed over it. Returns 0 or the error code; on a failure
+/// an existing file is left as it was and no temporary file remains.
+int replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes);
+
+/// The system's description of an error code.
+std::string error_description(int error);
+
+/// Whether standard output is the interactive console.
+bool stdout_is_console();
+
+/// The value of an environment variable, empty when it is not defined.
+std::optional<std::string> environment(const char* name);
+
+/// The separator of the host's PATH variable.
+char path_list_separator();
+
+}  // namespace tarn::platform

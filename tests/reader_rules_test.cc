@@ -1,0 +1,102 @@
+// Rules of the statement reader that are subtle on their own: the classes of all 256 bytes, the
+// match rule of keywords, and the 16-bit wrap of numbers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "compiler/char_class.h"
+#include "compiler/dispatcher.h"
+#include "compiler/driver.h"
+#include "compiler/keywords.h"
+#include "compiler/reader.h"
+
+namespace tarn {
+namespace {
+
+TEST(CharClasses, AsciiAndTheMirrorAbove128) {
+  struct Case {
+    int byte;
+    CharClass expected;
+  };
+  const Case cases[] = {
+      {0, CharClass::control},       {8, CharClass::control},      {9, CharClass::white},
+      {13, CharClass::white},        {14, CharClass::control},     {31, CharClass::control},
+      {32, CharClass::white},        {33, CharClass::punctuation}, {'0', CharClass::digit},
+      {'9', CharClass::digit},       {'A', CharClass::upper},      {'Z', CharClass::upper},
+      {'_', CharClass::punctuation}, {'a', CharClass::lower},      {'z', CharClass::lower},
+      {'~', CharClass::punctuation}, {127, CharClass::control},    {128, CharClass::control},
+      {137, CharClass::white},       {141, CharClass::white},      {142, CharClass::control},
+      {160, CharClass::white},       {161, CharClass::punctuation}, {175, CharClass::punctuation},
+      {176, CharClass::digit},       {185, CharClass::digit},      {193, CharClass::upper},
+      {218, CharClass::upper},       {225, CharClass::lower},      {250, CharClass::lower},
+      {255, CharClass::control},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(char_classes[static_cast<std::size_t>(c.byte)], c.expected) << "byte " << c.byte;
+  }
+}
+
+TEST(KeywordMatch, FirstNCharactersWithTheEndCounting) {
+  struct Case {
+    const char* word;
+    const char* keyword;
+    int length;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"verbose", "verbo", 5, true},  {"verbo", "verbo", 5, true},
+      {"verb", "verbo", 5, false},    {"msgarea", "msgarea", 8, true},
+      {"msgareas", "msgarea", 8, false}, {"receipts", "receipt", 6, true},
+      {"receip", "receipt", 6, true}, {"recei", "receipt", 6, false},
+      {"file", "file", 6, true},      {"files", "file", 6, false},
+      {"", "area", 4, false},         {"logon", "log", 3, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(keyword_matches(c.word, c.keyword, c.length), c.matches)
+        << c.word << " against " << c.keyword << "/" << c.length;
+  }
+}
+
+class ReadNumber : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(allocate_line_buffers()); }
+  void set_line(const char* text) {
+    std::strcpy(reader.line_buffer.get(), text);
+    reader.line_pos = 0;
+  }
+};
+
+TEST_F(ReadNumber, WrapsModulo65536AndPassesOverWhatStandsBefore) {
+  struct Case {
+    const char* line;
+    std::int16_t value;
+    std::size_t position_after;
+  };
+  const Case cases[] = {
+      {"5", 5, 1},
+      {"  -5 x", 5, 4},
+      {"after 300", 300, 9},
+      {"32767", 32767, 5},
+      {"32768", -32768, 5},
+      {"65535", -1, 5},
+      {"65536", 0, 5},
+      {"65541", 5, 5},
+      {"0000012", 12, 7},
+      {"12\xB0\xB1z", 12, 4},  // bytes of the digit class after the run are passed over
+      {"\xB0" "7", 0, 2},      // a digit-class byte first: the run of 0 to 9 is empty
+  };
+  for (const Case& c : cases) {
+    set_line(c.line);
+    EXPECT_EQ(read_number(), c.value) << c.line;
+    EXPECT_EQ(reader.line_pos, c.position_after) << c.line;
+  }
+}
+
+TEST_F(ReadNumber, NoDigitOnTheLineIsAFault) {
+  set_line("none here");
+  EXPECT_THROW(read_number(), ProgramExit);
+}
+
+}  // namespace
+}  // namespace tarn

@@ -1,0 +1,46 @@
+// Hand-built parameter file bytes for the tests.
+#include "support/parameter_bytes.h"
+
+namespace tarn::test {
+
+const char* const compiler_banner =
+    "The TARN-VESK Control File Compiler, Version 7\n"
+    "Turns a control file into the parameter file that the Tarn host reads.\n\n";
+
+std::uint16_t u16_at(const std::string& file, std::size_t offset) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(file.at(offset)) |
+                                    (static_cast<unsigned char>(file.at(offset + 1)) << 8));
+}
+
+void put_u16(std::string& file, std::size_t offset, std::uint16_t value) {
+  file.at(offset) = static_cast<char>(value & 0xFF);
+  file.at(offset + 1) = static_cast<char>(value >> 8);
+}
+
+std::string default_parameter_file() {
+  std::string file(318, '\0');
+  file[0x000] = 7;
+  struct Entry {
+    int level, day, call, download;
+  };
+  const Entry entries[] = {{10, 180, 180, 900}, {8, 100, 100, 900}, {6, 60, 60, 150},
+                           {4, 45, 45, 150},    {2, 45, 45, 100},   {0, 30, 30, 50},
+                           {-2, 10, 10, 0}};
+  std::size_t offset = 0x03C;
+  for (const Entry& e : entries) {
+    put_u16(file, offset + 0, static_cast<std::uint16_t>(e.level));
+    put_u16(file, offset + 2, static_cast<std::uint16_t>(e.day));
+    put_u16(file, offset + 4, static_cast<std::uint16_t>(e.call));
+    put_u16(file, offset + 6, static_cast<std::uint16_t>(e.download));
+    offset += 14;
+  }
+  return file;
+}
+
+std::string pool_text(const std::string& file, std::size_t k) {
+  const std::size_t start = 0x13C + k;
+  const std::size_t end = file.find('\0', start);
+  return file.substr(start, end - start);
+}
+
+}  // namespace tarn::test

@@ -1,0 +1,27 @@
+// The bytes that a parameter file must hold, built by hand from the file's published layout, and
+// readers of single fields, so that tests never take the programs' own encoder as the measure.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tarn::test {
+
+/// The file that a control file without any statement compiles to: version 7, the seven default
+/// classes, and the two zero bytes of the pool (318 bytes).
+std::string default_parameter_file();
+
+/// The little-endian 16-bit number at an offset of the file.
+std::uint16_t u16_at(const std::string& file, std::size_t offset);
+
+/// Writes a little-endian 16-bit number at an offset of the file.
+void put_u16(std::string& file, std::size_t offset, std::uint16_t value);
+
+/// The NUL-terminated text at pool offset `k` of a parameter file.
+std::string pool_text(const std::string& file, std::size_t k);
+
+/// The standard error that the compiler's banner opens every run with.
+extern const char* const compiler_banner;
+
+}  // namespace tarn::test

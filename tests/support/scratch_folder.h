@@ -1,0 +1,43 @@
+// A fresh temporary folder for one test, removed with everything in it when the test ends.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarn::test {
+
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  /// The folder's absolute path.
+  const std::string& path() const { return path_; }
+
+  /// The absolute path of a name inside the folder.
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  /// Writes a file (folders on the way are made); returns its absolute path.
+  std::string write(const std::string& name, const std::string& bytes) const;
+
+  /// Makes a folder (and those on the way); returns its absolute path.
+  std::string make_folder(const std::string& name) const;
+
+  /// The bytes of a file, or nothing when it does not exist.
+  std::optional<std::string> read(const std::string& name) const;
+
+  /// The names in the folder, sorted.
+  std::vector<std::string> list(const std::string& name = ".") const;
+
+ private:
+  std::string path_;
+};
+
+/// The bytes of a string as unsigned bytes.
+std::vector<std::uint8_t> as_bytes(const std::string& text);
+
+}  // namespace tarn::test
