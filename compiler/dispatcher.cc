@@ -39,6 +39,9 @@ void statement_sysop() {
 
 using Statement = void (*)();
 
+// The statement words in the order in which they are tried: where one word begins another
+// ("logon", "log"), the order decides.
+
 constexpr std::array<Keyword<Statement>, 11> statement_words{{
     {"verbo", 5, statement_verbose},
     {"trace", 5, statement_trace},

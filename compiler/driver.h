@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/parameter_record.h"
+#include "common/program_exit.h"
 
 namespace tarn {
 
@@ -20,11 +21,6 @@ struct ParameterArea {
 
 /// The compiler's one parameter area.
 extern ParameterArea parameters;
-
-/// Thrown to end the run with an exit status once the failure has been reported; main returns it.
-struct ProgramExit {
-  int status;
-};
 
 /// Clears the parameter area and puts the version and the seven default classes in place.
 void reset_parameters();
