@@ -86,9 +86,8 @@ std::optional<std::string> host_path(std::string_view dos_name) {
     const std::string variable = std::string("TARN_DRIVE_") + ascii_upper(name[0]);
     const char* folder = std::getenv(variable.c_str());
     if (folder == nullptr) return std::nullopt;
-    root = folder;
+    root = std::string(*folder != '\0' ? folder : "/");
     rest.remove_prefix(2);
-    if (root.empty()) root = "/";
     while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
   } else if (!rest.empty() && rest.front() == '/') {
     root = "/";
