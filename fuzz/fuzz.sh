@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (the fuzz preset) and runs them.
+#
+#   fuzz/fuzz.sh check                  the bounded run that CI makes: a fixed seed and a fixed
+#                                       number of runs for each target; fails on any fault
+#   fuzz/fuzz.sh long [SECONDS] [NAME]  a longer run by hand (default 600 s, every target), on all
+#                                       cores, with a corpus kept in build/fuzz/corpus/NAME
+#
+# NAME is a target without its "_fuzzer": control_file. A fault leaves the input that caused it in
+# build/fuzz/findings/NAME/; once the fault is fixed, the input goes to fuzz/regressions/NAME/,
+# where the test suite and every later fuzz run replay it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build/fuzz
+
+targets=(control_file)
+
+# Runs of the bounded check for each target: about a minute each on one core.
+declare -A check_runs=([control_file]=1000000)
+
+# Seeds of each target beside its own folder of seeds and its regressions.
+extra_seeds() {
+  case "$1" in
+    control_file) echo "$root/examples" ;;
+  esac
+}
+
+usage() {
+  sed -n '3,11p' "$0" | sed 's/^# \{0,1\}//'
+  exit 2
+}
+
+build_targets() {
+  mkdir -p "$root/build"
+  cmake --workflow --preset fuzz >"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+}
+
+# Sets `inputs` to the folders of inputs that a target starts from.
+collect_inputs() {
+  local name=$1 folder
+  inputs=()
+  for folder in "$root/fuzz/seeds/$name" "$root/fuzz/regressions/$name" "$(extra_seeds "$name")"; do
+    if [ -n "$folder" ] && [ -d "$folder" ]; then inputs+=("$folder"); fi
+  done
+}
+
+report_findings() {
+  local name=$1 findings=$2
+  local found
+  found=$(find "$findings" -type f 2>/dev/null | sort)
+  [ -z "$found" ] && return 0
+  echo "== $name: the fuzzer found a fault; the inputs that show it:"
+  for file in $found; do
+    echo "-- $file"
+    od -A d -c "$file" | head -40
+  done
+  echo "Fix the fault, then add each input to fuzz/regressions/$name/."
+  return 1
+}
+
+run_check() {
+  local name=$1
+  local work findings status=0
+  collect_inputs "$name"
+  work=$(mktemp -d)
+  findings=$build/findings/$name
+  rm -rf "$findings" && mkdir -p "$findings" "$work/corpus" "$work/run"
+  echo "== fuzzing $name: seed 1, ${check_runs[$name]} runs"
+  # The target runs in an empty folder of its own; its own messages are closed off (-close_fd_mask),
+  # the fuzzer's and the sanitizers' are kept.
+  (cd "$work/run" && "$build/fuzz/${name}_fuzzer" -seed=1 -runs="${check_runs[$name]}" \
+     -max_len=4096 -timeout=10 -rss_limit_mb=2048 -close_fd_mask=2 -print_final_stats=1 \
+     -dict="$root/fuzz/$name.dict" -artifact_prefix="$findings/" \
+     "$work/corpus" "${inputs[@]}") >"$work/log" 2>&1 || status=$?
+  grep -E '^(INFO: seed corpus|#[0-9]+ +DONE|Done |stat::)' "$work/log" || true
+  if [ $status -ne 0 ] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$work/log"; then
+    tail -60 "$work/log"
+    report_findings "$name" "$findings" || true
+    rm -rf "$work"
+    echo "== $name: FAILED"
+    return 1
+  fi
+  rm -rf "$work"
+  echo "== $name: no fault"
+}
+
+run_long() {
+  local seconds=$1 name=$2
+  local corpus=$build/corpus/$name findings=$build/findings/$name run=$build/run/$name
+  mkdir -p "$corpus" "$findings" "$run"
+  collect_inputs "$name"
+  echo "== fuzzing $name for $seconds s on $(nproc) cores; corpus $corpus"
+  (cd "$run" && "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 \
+     -rss_limit_mb=2048 -close_fd_mask=2 -jobs="$(nproc)" -workers="$(nproc)" \
+     -dict="$root/fuzz/$name.dict" -artifact_prefix="$findings/" \
+     "$corpus" "${inputs[@]}") || true
+  report_findings "$name" "$findings"
+}
+
+mode=${1:-}
+case "$mode" in
+  check)
+    build_targets
+    failed=0
+    for name in "${targets[@]}"; do run_check "$name" || failed=1; done
+    exit $failed
+    ;;
+  long)
+    seconds=${2:-600}
+    [[ "$seconds" =~ ^[0-9]+$ ]] || usage
+    chosen=("${targets[@]}")
+    [ -n "${3:-}" ] && chosen=("$3")
+    build_targets
+    failed=0
+    for name in "${chosen[@]}"; do run_long "$seconds" "$name" || failed=1; done
+    exit $failed
+    ;;
+  *) usage ;;
+esac
