@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compiler/char_class.h"
+#include "compiler/class_statements.h"
 #include "compiler/driver.h"
 #include "compiler/keywords.h"
 #include "compiler/reader.h"
@@ -16,20 +17,38 @@
 namespace tarn {
 namespace {
 
-ParameterRecord& record() { return parameters.record; }
+ParameterRecord& record() {
+  return parameters.record;
+}
 
-void statement_verbose() { record().log_verbose = 1; }
+void statement_verbose() {
+  record().log_verbose = 1;
+}
 void statement_trace() {
   record().log_verbose = 1;
   record().log_trace = 1;
 }
-void statement_terse() { record().log_terse = 1; }
-void statement_graphics() { record().min_graphics_baud = read_baud_rate(); }
-void statement_baud() { record().max_baud = read_baud_rate(); }
-void statement_minimum() { record().min_logon_baud = read_baud_rate(); }
-void statement_keyboard() { record().keyboard_mode = 1; }
-void statement_snoop() { record().snoop_mode = 1; }
-void statement_doubledos() { record().doubledos = 1; }
+void statement_terse() {
+  record().log_terse = 1;
+}
+void statement_graphics() {
+  record().min_graphics_baud = read_baud_rate();
+}
+void statement_baud() {
+  record().max_baud = read_baud_rate();
+}
+void statement_minimum() {
+  record().min_logon_baud = read_baud_rate();
+}
+void statement_keyboard() {
+  record().keyboard_mode = 1;
+}
+void statement_snoop() {
+  record().snoop_mode = 1;
+}
+void statement_doubledos() {
+  record().doubledos = 1;
+}
 void statement_exit() {
   record().caller_exit_level = static_cast<std::uint8_t>(read_number() & 0xFF);
 }
@@ -42,7 +61,8 @@ using Statement = void (*)();
 // The statement words in the order in which they are tried: where one word begins another
 // ("logon", "log"), the order decides.
 
-constexpr std::array<Keyword<Statement>, 11> statement_words{{
+constexpr std::array<Keyword<Statement>, 13> statement_words{{
+    {"logon", 5, parse_logon},
     {"verbo", 5, statement_verbose},
     {"trace", 5, statement_trace},
     {"terse", 5, statement_terse},
@@ -51,6 +71,7 @@ constexpr std::array<Keyword<Statement>, 11> statement_words{{
     {"minim", 5, statement_minimum},
     {"keybo", 5, statement_keyboard},
     {"snoop", 5, statement_snoop},
+    {"defin", 5, parse_define},
     {"doubl", 5, statement_doubledos},
     {"exit", 4, statement_exit},
     {"sysop", 5, statement_sysop},
