@@ -11,6 +11,7 @@
 #include "compiler/class_statements.h"
 #include "compiler/driver.h"
 #include "compiler/keywords.h"
+#include "compiler/modem_statements.h"
 #include "compiler/reader.h"
 #include "platform/platform.h"
 
@@ -52,6 +53,12 @@ void statement_doubledos() {
 void statement_exit() {
   record().caller_exit_level = static_cast<std::uint8_t>(read_number() & 0xFF);
 }
+void statement_outside() {
+  parse_method(record().outside_method, record().slot(StringSlot::outside_command));
+}
+void statement_zero() {
+  parse_method(record().zero_method, record().slot(StringSlot::zero_command));
+}
 void statement_sysop() {
   pool_add_string(record().slot(StringSlot::sysop_name), read_rest_of_line().c_str());
 }
@@ -61,7 +68,8 @@ using Statement = void (*)();
 // The statement words in the order in which they are tried: where one word begins another
 // ("logon", "log"), the order decides.
 
-constexpr std::array<Keyword<Statement>, 13> statement_words{{
+constexpr std::array<Keyword<Statement>, 17> statement_words{{
+    {"modem", 5, parse_modem},
     {"logon", 5, parse_logon},
     {"verbo", 5, statement_verbose},
     {"trace", 5, statement_trace},
@@ -74,7 +82,10 @@ constexpr std::array<Keyword<Statement>, 13> statement_words{{
     {"defin", 5, parse_define},
     {"doubl", 5, statement_doubledos},
     {"exit", 4, statement_exit},
+    {"outsi", 5, statement_outside},
+    {"zero", 4, statement_zero},
     {"sysop", 5, statement_sysop},
+    {"date", 4, parse_date},
 }};
 
 void dispatch_statement() {
