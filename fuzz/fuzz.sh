@@ -19,10 +19,18 @@ targets=(control_file)
 # Runs of the bounded check for each target: about a minute each on one core.
 declare -A check_runs=([control_file]=1000000)
 
-# Seeds of each target beside its own folder of seeds and its regressions.
-extra_seeds() {
+# Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
+copy_other_seeds() {
   case "$1" in
-    control_file) echo "$root/examples" ;;
+    control_file) cp "$root"/examples/*.Ctl "$2"/ ;;
+  esac
+}
+
+# Fills the folder in which a target runs: the compiler's looks like the bundled example, so that
+# the display files that its control file names are there.
+prepare_run_folder() {
+  case "$1" in
+    control_file) cp -R "$root/examples/." "$2" ;;
   esac
 }
 
@@ -40,8 +48,8 @@ build_targets() {
 collect_inputs() {
   local name=$1 folder
   inputs=()
-  for folder in "$root/fuzz/seeds/$name" "$root/fuzz/regressions/$name" "$(extra_seeds "$name")"; do
-    if [ -n "$folder" ] && [ -d "$folder" ]; then inputs+=("$folder"); fi
+  for folder in "$root/fuzz/seeds/$name" "$root/fuzz/regressions/$name"; do
+    if [ -d "$folder" ]; then inputs+=("$folder"); fi
   done
 }
 
@@ -66,8 +74,10 @@ run_check() {
   work=$(mktemp -d)
   findings=$build/findings/$name
   rm -rf "$findings" && mkdir -p "$findings" "$work/corpus" "$work/run"
+  copy_other_seeds "$name" "$work/corpus"
+  prepare_run_folder "$name" "$work/run"
   echo "== fuzzing $name: seed 1, ${check_runs[$name]} runs"
-  # The target runs in an empty folder of its own; its own messages are closed off (-close_fd_mask),
+  # The target runs in a folder of its own; its own messages are closed off (-close_fd_mask),
   # the fuzzer's and the sanitizers' are kept.
   (cd "$work/run" && "$build/fuzz/${name}_fuzzer" -seed=1 -runs="${check_runs[$name]}" \
      -max_len=4096 -timeout=10 -rss_limit_mb=2048 -close_fd_mask=2 -print_final_stats=1 \
@@ -90,6 +100,8 @@ run_long() {
   local corpus=$build/corpus/$name findings=$build/findings/$name run=$build/run/$name
   mkdir -p "$corpus" "$findings" "$run"
   collect_inputs "$name"
+  copy_other_seeds "$name" "$corpus"
+  prepare_run_folder "$name" "$run"
   echo "== fuzzing $name for $seconds s on $(nproc) cores; corpus $corpus"
   (cd "$run" && "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 \
      -rss_limit_mb=2048 -close_fd_mask=2 -jobs="$(nproc)" -workers="$(nproc)" \
