@@ -10,6 +10,7 @@
 #include "compiler/char_class.h"
 #include "compiler/driver.h"
 #include "compiler/keywords.h"
+#include "compiler/mail_statements.h"
 #include "compiler/reader.h"
 #include "platform/platform.h"
 
@@ -42,7 +43,7 @@ using Statement = void (*)();
 // The statement words in the order in which they are tried: where one word begins another
 // ("logon", "log"), the order decides.
 
-constexpr std::array<Keyword<Statement>, 11> statement_words{{
+constexpr std::array<Keyword<Statement>, 14> statement_words{{
     {"verbo", 5, statement_verbose},
     {"trace", 5, statement_trace},
     {"terse", 5, statement_terse},
@@ -54,6 +55,9 @@ constexpr std::array<Keyword<Statement>, 11> statement_words{{
     {"doubl", 5, statement_doubledos},
     {"exit", 4, statement_exit},
     {"sysop", 5, statement_sysop},
+    {"matrix", 6, parse_matrix},
+    {"echo", 4, parse_echo},
+    {"kill", 4, parse_kill},
 }};
 
 void dispatch_statement() {
