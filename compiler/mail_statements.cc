@@ -13,9 +13,7 @@
 namespace tarn {
 namespace {
 
-ParameterRecord& record() {
-  return parameters.record;
-}
+ParameterRecord& record() { return parameters.record; }
 
 // The value of a word's leading digits in the 16-bit arithmetic of read_number, so that a value
 // past 65535 wraps; 0 when the word does not begin with a digit.
@@ -76,21 +74,11 @@ void matrix_after() {
   record().*(*field) = static_cast<std::uint8_t>(value);
 }
 
-void matrix_ask() {
-  record().asked_attrs |= parse_msg_attr();
-}
-void matrix_assume() {
-  record().assumed_attrs |= parse_msg_attr();
-}
-void matrix_extract() {
-  record().extract_arcmail = 1;
-}
-void matrix_toss() {
-  record().toss_echomail = 1;
-}
-void matrix_kludge() {
-  record().kludge_priv = parse_privilege();
-}
+void matrix_ask() { record().asked_attrs |= parse_msg_attr(); }
+void matrix_assume() { record().assumed_attrs |= parse_msg_attr(); }
+void matrix_extract() { record().extract_arcmail = 1; }
+void matrix_toss() { record().toss_echomail = 1; }
+void matrix_kludge() { record().kludge_priv = parse_privilege(); }
 
 using MatrixOption = void (*)();
 

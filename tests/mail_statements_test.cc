@@ -31,12 +31,8 @@ struct Field {
   int value;
 };
 
-Field u8(std::size_t offset, int value) {
-  return {offset, 1, value};
-}
-Field u16(std::size_t offset, int value) {
-  return {offset, 2, value};
-}
+Field u8(std::size_t offset, int value) { return {offset, 1, value}; }
+Field u16(std::size_t offset, int value) { return {offset, 2, value}; }
 
 // The default file with the given fields changed: the whole file the compiler must write.
 std::string file_with(const std::vector<Field>& fields) {
