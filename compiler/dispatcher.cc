@@ -11,6 +11,7 @@
 #include "compiler/class_statements.h"
 #include "compiler/driver.h"
 #include "compiler/keywords.h"
+#include "compiler/mail_statements.h"
 #include "compiler/modem_statements.h"
 #include "compiler/reader.h"
 #include "platform/platform.h"
@@ -50,7 +51,7 @@ using Statement = void (*)();
 // The statement words in the order in which they are tried: where one word begins another
 // ("logon", "log"), the order decides.
 
-constexpr std::array<Keyword<Statement>, 17> statement_words{{
+constexpr std::array<Keyword<Statement>, 20> statement_words{{
     {"modem", 5, parse_modem},
     {"logon", 5, parse_logon},
     {"verbo", 5, statement_verbose},
@@ -68,6 +69,9 @@ constexpr std::array<Keyword<Statement>, 17> statement_words{{
     {"zero", 4, statement_zero},
     {"sysop", 5, statement_sysop},
     {"date", 4, parse_date},
+    {"matrix", 6, parse_matrix},
+    {"echo", 4, parse_echo},
+    {"kill", 4, parse_kill},
 }};
 
 void dispatch_statement() {

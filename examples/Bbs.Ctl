@@ -92,3 +92,48 @@ Zero DOS C:\BOARD\NIGHTLY.BAT
 ; yymmdd, mm/dd/yy, mm-dd-yy, dd mmm yy, dd mmm yyyy, or none to leave the
 ; dates out; lower case and single blanks only.
 Date dd mmm yyyy
+
+; ---------------------------------------------------------------------------
+; Network mail (the Matrix) and echomail
+;
+; Crash mail is sent straight to this board outside the mail schedule. We
+; take it; a board whose one line must stay free for callers refuses it with
+;   Matrix refuse crash
+;
+; When crash mail has come in, the host ends with errorlevel 50, so that the
+; batch file that started it can run the mail programs at once and then start
+; the host again. Exit values run from 5 to 255; give each kind of mail a value
+; of its own, apart from the "Exit" after each caller above, and remember that
+; IF ERRORLEVEL is true for its value and every value above it, so the batch
+; file tests the highest value first. Write each value as a plain number
+; right after the word "exit".
+Matrix after crash exit 50
+
+; The host unpacks incoming ARCmail and tosses echomail into the message
+; areas itself. A board that leaves this to programs of its own drops these
+; two lines and has the host end after ARCmail instead, for instance with
+;   Matrix after arcmail exit 60
+Matrix extract
+Matrix toss
+
+; Message attributes: "assume" gives every network message an attribute, "ask"
+; has the host ask the caller about it when a message is entered. The words
+; are priv, crash, kill (kill the message once it has been sent), receipt,
+; audit, and file attach, file request, file update. Each statement names one
+; attribute; give one line for each, the attributes add up.
+Matrix assume priv
+Matrix assume kill
+Matrix ask crash
+Matrix ask file attach
+
+; Each level named here is the lowest that sees the lines, and every level
+; above it sees them too. The control lines that network messages carry
+; (kludge lines) are shown from Asstsysop up, the SEEN-BY lines at the end of
+; each echomail message from Sysop up; everyone else reads the messages
+; without them.
+Matrix kludge asstsysop
+Echo seenby sysop
+
+; Callers are asked whether to delete a private message once they have read
+; it. The other choices are "Kill always" and "Kill never" (the default).
+Kill ask
