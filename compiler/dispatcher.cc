@@ -9,6 +9,7 @@
 
 #include "compiler/char_class.h"
 #include "compiler/driver.h"
+#include "compiler/file_statements.h"
 #include "compiler/keywords.h"
 #include "compiler/reader.h"
 #include "platform/platform.h"
@@ -36,13 +37,15 @@ void statement_exit() {
 void statement_sysop() {
   pool_add_string(record().slot(StringSlot::sysop_name), read_rest_of_line().c_str());
 }
+void statement_uses() { parse_file_statement(true); }
+void statement_file() { parse_file_statement(false); }
 
 using Statement = void (*)();
 
 // The statement words in the order in which they are tried: where one word begins another
 // ("logon", "log"), the order decides.
 
-constexpr std::array<Keyword<Statement>, 11> statement_words{{
+constexpr std::array<Keyword<Statement>, 17> statement_words{{
     {"verbo", 5, statement_verbose},
     {"trace", 5, statement_trace},
     {"terse", 5, statement_terse},
@@ -51,9 +54,15 @@ constexpr std::array<Keyword<Statement>, 11> statement_words{{
     {"minim", 5, statement_minimum},
     {"keybo", 5, statement_keyboard},
     {"snoop", 5, statement_snoop},
+    {"uses", 4, statement_uses},
+    {"file", 4, statement_file},
+    {"path", 4, statement_file},
+    {"show", 4, parse_show},
+    {"log", 3, parse_log},
     {"doubl", 5, statement_doubledos},
     {"exit", 4, statement_exit},
     {"sysop", 5, statement_sysop},
+    {"extern", 6, parse_extern},
 }};
 
 void dispatch_statement() {
