@@ -346,6 +346,7 @@ std::string make_board(const ScratchFolder& run) {
 TEST(FileStatements, UsesFindsDisplayFilesOnADrive) {
   ScratchFolder run;
   const std::string drive = make_board(run);
+  run.write("Menus/" + std::string(58, 'l') + ".bbs", "a name at the limit\r\n");
   struct Case {
     std::string control;
     std::vector<Text> texts;
@@ -359,6 +360,9 @@ TEST(FileStatements, UsesFindsDisplayFilesOnADrive) {
       {"uses answer menus\\answer.txt\n", {{0x100, "MENUS\\ANSWER"}}},
       {"uses answer .\\MENUS\\answer\n", {{0x100, ".\\MENUS\\ANSWER"}}},
       {"uses answer menus/answer\n", {{0x100, "MENUS/ANSWER"}}},
+      // 64 characters, and 68 with the extension that is looked for.
+      {"uses logo menus\\" + std::string(58, 'l') + "\n",
+       {{logo_file, "MENUS\\" + std::string(58, 'L')}}},
   };
   for (const Case& c : cases) {
     const Compiled result = compile_in(run, c.control, {{"TARN_DRIVE_D", drive}});
