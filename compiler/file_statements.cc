@@ -19,9 +19,7 @@ namespace {
 constexpr std::size_t name_limit = 64;
 constexpr std::string_view display_extension = "BBS";
 
-ParameterRecord& record() {
-  return parameters.record;
-}
+ParameterRecord& record() { return parameters.record; }
 
 // What a file kind stores: the slot, and how its name is read. A display file is checked for
 // existence only when the statement word was "uses".
@@ -30,9 +28,7 @@ struct FileKind {
   NameKind name_kind;
 };
 
-constexpr FileKind display(StringSlot slot) {
-  return {slot, NameKind::display_file};
-}
+constexpr FileKind display(StringSlot slot) { return {slot, NameKind::display_file}; }
 
 // The kind words in the order in which they are tried: where one begins another ("editoria",
 // "edit"; "logo" and logoff), the order decides. "msgarea" counts eight characters, its NUL
