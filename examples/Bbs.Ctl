@@ -13,8 +13,19 @@ Baud 19200
 Minimum 1200
 Graphics 2400
 
-; A verbose log records each caller's steps.
+; How much the host writes to its log. Verbose records each caller's steps;
+; Trace records more still, and turns Verbose on as well. A board short of
+; disk space writes a terse log instead, with
+;   Terse
 Verbose
+Trace
+
+; At start-up the host's keyboard mode is on, so that the sysop can use the
+; local keyboard at once, and snoop mode shows each caller's session on the
+; local screen. The board runs under DoubleDOS, beside the mail programs.
+Keyboard
+Snoop
+DoubleDOS
 
 ; The host ends with errorlevel 40 after each caller, so that the batch file
 ; that started it can run the nightly jobs.
