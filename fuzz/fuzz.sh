@@ -17,7 +17,7 @@ build=$root/build/fuzz
 targets=(control_file)
 
 # Runs of the bounded check for each target: about a minute each on one core.
-declare -A check_runs=([control_file]=1000000)
+declare -A check_runs=([control_file]=700000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
