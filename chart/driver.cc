@@ -158,9 +158,7 @@ void start_run(std::optional<bool> console_answer) {
 
 }  // namespace
 
-const char* slot_text(StringSlot slot) {
-  return chart.texts[static_cast<std::size_t>(slot)];
-}
+const char* slot_text(StringSlot slot) { return chart.texts[static_cast<std::size_t>(slot)]; }
 
 bool output_is_console() {
   if (chart.console_answer) return *chart.console_answer;

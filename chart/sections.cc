@@ -41,9 +41,7 @@ constexpr std::array<AttributeName, 8> attribute_names{{
     {ATTR_RECEIPT_REQUEST, "ReceiptRequest "},
 }};
 
-const ParameterRecord& record() {
-  return chart.record;
-}
+const ParameterRecord& record() { return chart.record; }
 
 /// The name of a code from its table; a code beyond the table shows as "<unknown-code>".
 std::string name_from_table(std::span<const char* const> names, int code) {
@@ -55,33 +53,23 @@ std::string name_from_table(std::span<const char* const> names, int code) {
   return text;
 }
 
-std::string method_name(std::uint8_t method) {
-  return name_from_table(method_names, method);
-}
+std::string method_name(std::uint8_t method) { return name_from_table(method_names, method); }
 
 std::string date_style_name(std::int16_t style) {
   if (style < 0) return "suppressed";
   return name_from_table(date_style_names, style);
 }
 
-std::string level_name(std::int16_t level) {
-  return privilege_name(level, UnnamedLevel::hashed);
-}
+std::string level_name(std::int16_t level) { return privilege_name(level, UnnamedLevel::hashed); }
 
-const char* on_off(std::uint8_t flag) {
-  return flag != 0 ? "On " : "Off";
-}
-const char* yes_no(std::uint8_t flag) {
-  return flag != 0 ? "Yes" : "No ";
-}
+const char* on_off(std::uint8_t flag) { return flag != 0 ? "On " : "Off"; }
+const char* yes_no(std::uint8_t flag) { return flag != 0 ? "Yes" : "No "; }
 
 void print_header(const char* header) {
   if (!output_is_console()) chart_print("%s", header);
 }
 
-void print_text_line(const char* format, StringSlot slot) {
-  chart_print(format, slot_text(slot));
-}
+void print_text_line(const char* format, StringSlot slot) { chart_print(format, slot_text(slot)); }
 
 void print_word_line(const char* format, const std::string& word) {
   chart_print(format, word.c_str());

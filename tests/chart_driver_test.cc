@@ -17,9 +17,7 @@
 namespace tarn::test {
 namespace {
 
-std::string title_lines() {
-  return chart_title_lines;
-}
+std::string title_lines() { return chart_title_lines; }
 
 std::string missing(const std::string& file_name) {
   return title_lines() + "Can't find " + file_name + "\n\n" + chart_usage();

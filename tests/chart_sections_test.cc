@@ -149,6 +149,52 @@ TEST(ChartSections, TheCompilersStatementsLandInTheirLines) {
   }
 }
 
+TEST(ChartSections, TheOtherStatementsLandInTheirLines) {
+  ScratchFolder folder;
+  folder.write("Bbs.Ctl",
+               "; every kind of statement that sets a number, a code or a level\n"
+               "modem init ATZ  S0=0\nmodem com2\nmodem dtr\n"
+               "outside chain C:\\DOORS\\TREK.EXE /C1\nzero run C:\\BOARD\\NIGHTLY.BAT\n"
+               "date none\n"
+               "matrix refuse crash\nmatrix after crash exit 50\nmatrix after arcmail exit 60\n"
+               "matrix assume priv\nmatrix assume file update\nmatrix ask receipt\n"
+               "matrix extract\nmatrix toss\nmatrix kludge asstsysop\n"
+               "echo seenby hidden\nkill always\n"
+               "logon questionnaire\nlogon pre-register\n"
+               "define normal time 50\ndefine normal cume 70\ndefine normal file limit 200\n"
+               "define normal logon baud 1200\ndefine normal file baud 2400\n");
+  ASSERT_EQ(run_tarnctl({.folder = folder.path()}).status, 0);
+  const RunResult run = run_tarnchart({.args = {"Bbs"}, .folder = folder.path()});
+  EXPECT_EQ(run.status, 0);
+  const std::pair<const char*, const char*> expected[] = {
+      {"Setup command sent to modem", "ATZ  S0=0"},
+      {"Communications port", "Com2:"},
+      {"To look busy, use", "DTR"},
+      {"Outside command method", "Exec "},  // "chain" is stored as 2
+      {"    Outside command", "C:\\DOORS\\TREK.EXE /C1"},
+      {"Sysop Zero command method", "Chain"},  // "run" is stored as 3
+      {"    Sysop zero command", "C:\\BOARD\\NIGHTLY.BAT"},
+      {"File listing date style", "suppressed"},
+      {"Crash mail is cheerfully", "Refused"},
+      {"Exit after incomming crashmail", "ErrorLevel 50"},
+      {"Exit after incomming ARCmail", "ErrorLevel 60"},
+      {"Messages assumed to be", "Private FileUpdate "},
+      {"User asked about", "ReceiptRequest "},
+      {"Extract incomming ARCmail", "Yes"},
+      {"Toss incomming Echomail", "Yes"},
+      {"   embedded kludge", "Asstsysop"},
+      {"Min.priv to see SEEN-BY line", "Hidden"},
+      {"Kill rec'd pvt messages", "Always"},
+      {"Use a new user questionaire", "Yes"},
+      {"Access level for new users", "#30000"},
+  };
+  for (const auto& [label, value] : expected) {
+    EXPECT_EQ(labelled_lines(run.out, label), one_line(label, value)) << label;
+  }
+  EXPECT_EQ(lines_with_label(run.out, "Normal "),
+            std::vector<std::string>{"Normal              70        50    200     1200   2400"});
+}
+
 TEST(ChartSections, AnExitAfterTheCallerIsFollowedByAnEmptyLine) {
   std::string file = default_parameter_file();
   file[0x00A] = 5;
