@@ -6,7 +6,7 @@
 #   fuzz/fuzz.sh long [SECONDS] [NAME]  a longer run by hand (default 600 s, every target), on all
 #                                       cores, with a corpus kept in build/fuzz/corpus/NAME
 #
-# NAME is a target without its "_fuzzer": control_file. A fault leaves the input that caused it in
+# NAME is a target without its "_fuzzer": control_file or parameter_file. A fault leaves the input that caused it in
 # build/fuzz/findings/NAME/; once the fault is fixed, the input goes to fuzz/regressions/NAME/,
 # where the test suite and every later fuzz run replay it.
 set -euo pipefail
@@ -14,10 +14,10 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/fuzz
 
-targets=(control_file)
+targets=(control_file parameter_file)
 
 # Runs of the bounded check for each target: about a minute each on one core.
-declare -A check_runs=([control_file]=700000)
+declare -A check_runs=([control_file]=700000 [parameter_file]=300000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
@@ -42,6 +42,12 @@ usage() {
 build_targets() {
   mkdir -p "$root/build"
   cmake --workflow --preset fuzz >"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+}
+
+# Sets `dictionary` to the fuzzer's option for the target's dictionary of words, if it has one.
+find_dictionary() {
+  dictionary=()
+  if [ -f "$root/fuzz/$1.dict" ]; then dictionary=(-dict="$root/fuzz/$1.dict"); fi
 }
 
 # Sets `inputs` to the folders of inputs that a target starts from.
@@ -71,17 +77,18 @@ run_check() {
   local name=$1
   local work findings status=0
   collect_inputs "$name"
+  find_dictionary "$name"
   work=$(mktemp -d)
   findings=$build/findings/$name
   rm -rf "$findings" && mkdir -p "$findings" "$work/corpus" "$work/run"
   copy_other_seeds "$name" "$work/corpus"
   prepare_run_folder "$name" "$work/run"
   echo "== fuzzing $name: seed 1, ${check_runs[$name]} runs"
-  # The target runs in a folder of its own; its own messages are closed off (-close_fd_mask),
+  # The target runs in a folder of its own; its own output is sent to /dev/null (-close_fd_mask),
   # the fuzzer's and the sanitizers' are kept.
   (cd "$work/run" && "$build/fuzz/${name}_fuzzer" -seed=1 -runs="${check_runs[$name]}" \
-     -max_len=4096 -timeout=10 -rss_limit_mb=2048 -close_fd_mask=2 -print_final_stats=1 \
-     -dict="$root/fuzz/$name.dict" -artifact_prefix="$findings/" \
+     -max_len=4096 -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 -print_final_stats=1 \
+     "${dictionary[@]}" -artifact_prefix="$findings/" \
      "$work/corpus" "${inputs[@]}") >"$work/log" 2>&1 || status=$?
   grep -E '^(INFO: seed corpus|#[0-9]+ +DONE|Done |stat::)' "$work/log" || true
   if [ $status -ne 0 ] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$work/log"; then
@@ -100,12 +107,13 @@ run_long() {
   local corpus=$build/corpus/$name findings=$build/findings/$name run=$build/run/$name
   mkdir -p "$corpus" "$findings" "$run"
   collect_inputs "$name"
+  find_dictionary "$name"
   copy_other_seeds "$name" "$corpus"
   prepare_run_folder "$name" "$run"
   echo "== fuzzing $name for $seconds s on $(nproc) cores; corpus $corpus"
   (cd "$run" && "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 \
-     -rss_limit_mb=2048 -close_fd_mask=2 -jobs="$(nproc)" -workers="$(nproc)" \
-     -dict="$root/fuzz/$name.dict" -artifact_prefix="$findings/" \
+     -rss_limit_mb=2048 -close_fd_mask=3 -jobs="$(nproc)" -workers="$(nproc)" \
+     "${dictionary[@]}" -artifact_prefix="$findings/" \
      "$corpus" "${inputs[@]}") || true
   report_findings "$name" "$findings"
 }

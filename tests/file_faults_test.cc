@@ -53,13 +53,15 @@ TEST(FileFaults, AParameterFileInAFolderThatDoesNotExistIsReportedWithItsName) {
 }
 
 TEST(FileFaults, AParameterFileInAFolderWithoutWritePermissionIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write in any folder, so the refusal cannot be seen";
+  // Root may write in any folder, so the refusal is shown by another user when the tests run as
+  // root. The parameter file itself may be written; only its folder stands in the way.
   ScratchFolder folder;
   folder.write("Bbs.Ctl", "verbose\n");
-  folder.write("Bbs.Prm", old_parameter_file);  // the file itself may be written, its folder not
+  folder.write("Bbs.Prm", old_parameter_file);
+  ASSERT_EQ(chmod((folder / "Bbs.Prm").c_str(), 0666), 0);
   ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
-  const RunResult run = run_tarnctl({.folder = folder.path()});
-  chmod(folder.path().c_str(), 0755);
+  const RunResult run =
+      run_tarnctl({.folder = folder.path(), .user_id = unprivileged_user(folder, 0555)});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, report_before_writing("Bbs.Ctl", 2) + "\nBbs.Prm: Permission denied\n");
   EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));
@@ -146,12 +148,13 @@ TEST(FileFaults, AControlFileThatCannotBeReadLeavesTheParameterFileAsItWas) {
 }
 
 TEST(FileFaults, AnUnreadableControlFileIsReportedWithItsName) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may read any file, so the refusal cannot be seen";
+  // Root may read any file, so the refusal is shown by another user when the tests run as root.
   ScratchFolder folder;
   folder.write("Bbs.Ctl", "verbose\n");
   ASSERT_EQ(chmod((folder / "Bbs.Ctl").c_str(), 0), 0);
   folder.write("Bbs.Prm", old_parameter_file);
-  const RunResult run = run_tarnctl({.folder = folder.path()});
+  const RunResult run =
+      run_tarnctl({.folder = folder.path(), .user_id = unprivileged_user(folder)});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, std::string(compiler_banner) + "\nBbs.Ctl: Permission denied\n");
   EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));

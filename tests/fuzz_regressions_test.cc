@@ -1,6 +1,7 @@
 // Every input with which the fuzzer ever found a fault (fuzz/regressions/), replayed through the
-// built programs: each run ends with status 0 or 1, by itself and without a sanitizer's report,
-// writes a parameter file only when it ends with 0, and otherwise keeps the earlier one.
+// built programs: each run ends with status 0 or 1, by itself and without a sanitizer's report;
+// the compiler writes a parameter file only when it ends with 0, and otherwise keeps the earlier
+// one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +71,23 @@ TEST(FuzzRegressions, ControlFilesThatOnceFoundAFault) {
       EXPECT_EQ(written->size(), announced_size(run.err)) << input.name;
     } else {
       EXPECT_EQ(written, old) << input.name;
+    }
+  }
+}
+
+TEST(FuzzRegressions, ParameterFilesThatOnceFoundAFault) {
+  const std::vector<Input> inputs = regression_inputs("parameter_file");
+  if (inputs.empty()) GTEST_SKIP() << "no parameter file has shown a fault yet";
+  for (const Input& input : inputs) {
+    for (const bool on_terminal : {false, true}) {
+      ScratchFolder folder;
+      folder.write("Bbs.Prm", input.bytes);
+      const RunResult run = run_tarnchart(
+          {.args = {"Bbs"}, .folder = folder.path(), .stdout_on_terminal = on_terminal});
+      EXPECT_EQ(run.signal, 0) << input.name;
+      EXPECT_TRUE(run.status == 0 || run.status == 1) << input.name << ": " << run.status;
+      EXPECT_FALSE(has_sanitizer_report(run.err)) << input.name << ":\n" << run.err;
+      EXPECT_EQ(folder.read("Bbs.Prm"), input.bytes) << input.name;  // the chart only reads
     }
   }
 }
