@@ -1,10 +1,11 @@
 // Fuzz target: the compiler's statement reader and dispatcher on arbitrary control-file bytes, run
-// exactly as the compiler runs them, and the parameter-file bytes it would then write.
+// exactly as the compiler runs them, and the parameter-file bytes it would then write. Each input
+// is compiled twice, read whole and read one byte at a time as a pipe may deliver it: how the
+// bytes arrive must not change the outcome.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "common/parameter_record.h"
@@ -14,6 +15,28 @@
 #include "compiler/text_reader.h"
 
 namespace {
+
+// A control file held in memory and handed out one byte a read.
+class TrickleSource final : public tarn::ByteSource {
+ public:
+  explicit TrickleSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  long read(std::span<std::uint8_t> buffer, int& /*error*/) override {
+    if (bytes_.empty() || buffer.empty()) return 0;
+    buffer[0] = bytes_[0];
+    bytes_ = bytes_.subspan(1);
+    return 1;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+struct Outcome {
+  bool failed = false;
+  int line_number = 0;
+  std::vector<std::uint8_t> parameter_file;  // when it did not fail
+  bool operator==(const Outcome&) const = default;
+};
 
 // Every text a slot points at must lie whole inside the pool that is written: the host and the
 // chart read it from there.
@@ -30,20 +53,29 @@ void check_parameter_file(const std::vector<std::uint8_t>& bytes) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+Outcome compile(tarn::ByteSource& source) {
   tarn::reset_parameters();
   tarn::reader.comment_char = 0;
-  if (!tarn::allocate_line_buffers()) return 0;
-  tarn::MemorySource source(std::span<const std::uint8_t>(data, size));
+  if (!tarn::allocate_line_buffers()) std::abort();
   tarn::TextReader text(source);
   try {
     tarn::compile_lines(text, "Bbs.Ctl");
   } catch (const tarn::ProgramExit& stop) {
     if (stop.status != 1) std::abort();  // every failure ends with status 1
-    return 0;
+    return {true, tarn::reader.line_number, {}};
   }
-  check_parameter_file(tarn::parameter_file_bytes());
+  Outcome outcome{false, tarn::reader.line_number, tarn::parameter_file_bytes()};
+  check_parameter_file(outcome.parameter_file);
+  return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+  tarn::MemorySource whole(bytes);
+  const Outcome read_whole = compile(whole);
+  TrickleSource trickle(bytes);
+  if (compile(trickle) != read_whole) std::abort();
   return 0;
 }
