@@ -16,8 +16,9 @@ build=$root/build/fuzz
 
 targets=(control_file parameter_file)
 
-# Runs of the bounded check for each target: about a minute each on one core.
-declare -A check_runs=([control_file]=700000 [parameter_file]=300000)
+# Runs of the bounded check for each target: about a minute each on one core. The check reads
+# inputs of up to 4 KiB; a long run takes the length of the largest seed (a full string pool).
+declare -A check_runs=([control_file]=400000 [parameter_file]=1000000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
@@ -33,6 +34,11 @@ prepare_run_folder() {
     control_file) cp -R "$root/examples/." "$2" ;;
   esac
 }
+
+# Address-space randomisation reaches into the fuzzer's tables of compared values; without it, the
+# same seed gives the same run.
+fixed_addresses=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_addresses=(setarch "$(uname -m)" -R); fi
 
 usage() {
   sed -n '3,11p' "$0" | sed 's/^# \{0,1\}//'
@@ -86,11 +92,11 @@ run_check() {
   echo "== fuzzing $name: seed 1, ${check_runs[$name]} runs"
   # The target runs in a folder of its own; its own output is sent to /dev/null (-close_fd_mask),
   # the fuzzer's and the sanitizers' are kept.
-  (cd "$work/run" && "$build/fuzz/${name}_fuzzer" -seed=1 -runs="${check_runs[$name]}" \
-     -max_len=4096 -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 -print_final_stats=1 \
+  (cd "$work/run" && "${fixed_addresses[@]}" "$build/fuzz/${name}_fuzzer" -seed=1 \
+     -runs="${check_runs[$name]}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 -print_final_stats=1 \
      "${dictionary[@]}" -artifact_prefix="$findings/" \
      "$work/corpus" "${inputs[@]}") >"$work/log" 2>&1 || status=$?
-  grep -E '^(INFO: seed corpus|#[0-9]+ +DONE|Done |stat::)' "$work/log" || true
+  grep -E '^(INFO: seed corpus|#[0-9]+[[:space:]]+DONE|Done |stat::)' "$work/log" || true
   if [ $status -ne 0 ] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$work/log"; then
     tail -60 "$work/log"
     report_findings "$name" "$findings" || true
