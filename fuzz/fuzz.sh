@@ -6,9 +6,9 @@
 #   fuzz/fuzz.sh long [SECONDS] [NAME]  a longer run by hand (default 600 s, every target), on all
 #                                       cores, with a corpus kept in build/fuzz/corpus/NAME
 #
-# NAME is a target without its "_fuzzer": control_file or parameter_file. A fault leaves the input that caused it in
-# build/fuzz/findings/NAME/; once the fault is fixed, the input goes to fuzz/regressions/NAME/,
-# where the test suite and every later fuzz run replay it.
+# NAME is a target without its "_fuzzer": control_file or parameter_file. A fault leaves the
+# input that caused it in build/fuzz/findings/NAME/; once the fault is fixed, the input goes to
+# fuzz/regressions/NAME/, where the test suite and every later fuzz run replay it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -93,11 +93,12 @@ run_check() {
   # The target runs in a folder of its own; its own output is sent to /dev/null (-close_fd_mask),
   # the fuzzer's and the sanitizers' are kept.
   (cd "$work/run" && "${fixed_addresses[@]}" "$build/fuzz/${name}_fuzzer" -seed=1 \
-     -runs="${check_runs[$name]}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 -print_final_stats=1 \
-     "${dictionary[@]}" -artifact_prefix="$findings/" \
+     -runs="${check_runs[$name]}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+     -close_fd_mask=3 -print_final_stats=1 "${dictionary[@]}" -artifact_prefix="$findings/" \
      "$work/corpus" "${inputs[@]}") >"$work/log" 2>&1 || status=$?
   grep -E '^(INFO: seed corpus|#[0-9]+[[:space:]]+DONE|Done |stat::)' "$work/log" || true
-  if [ $status -ne 0 ] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$work/log"; then
+  if [ $status -ne 0 ] ||
+     grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$work/log"; then
     tail -60 "$work/log"
     report_findings "$name" "$findings" || true
     rm -rf "$work"
