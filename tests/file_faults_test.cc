@@ -1,7 +1,7 @@
-// Faults of the file system met for real by the built compiler: a parameter file that cannot be
-// created or written in full, a control file that cannot be read. Each is reported naming the
-// file concerned, ends with status 1, leaves no temporary file and keeps the last good parameter
-// file byte for byte.
+// Faults of the file system met for real by the built programs: a parameter file that cannot be
+// created or written in full, a control file that cannot be read, a chart that cannot be written.
+// Each is reported naming the file concerned, ends with status 1, leaves no temporary file and
+// keeps the last good parameter file byte for byte.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -159,6 +159,21 @@ TEST(FileFaults, AnUnreadableControlFileIsReportedWithItsName) {
   EXPECT_EQ(run.err, std::string(compiler_banner) + "\nBbs.Ctl: Permission denied\n");
   EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));
   EXPECT_EQ(folder.read("Bbs.Prm"), old_parameter_file);
+}
+
+TEST(FileFaults, AChartPastTheFileSizeLimitIsReported) {
+  // A chart sent to a file may meet the user's file-size limit: that write fails like one to a
+  // full disk, with status 1, where the system would otherwise end the chart with a signal.
+  ScratchFolder folder;
+  folder.write("Bbs.Prm", default_parameter_file());
+  const RunResult run = run_tarnchart({.args = {"Bbs"},
+                                       .folder = folder.path(),
+                                       .file_size_limit = 1024,
+                                       .stdout_file = folder / "Bbs.Txt"});
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, std::string(chart_title_lines) + "\nstandard output: File too large\n");
+  EXPECT_EQ(folder.read("Bbs.Prm"), default_parameter_file());
 }
 
 }  // namespace
