@@ -90,9 +90,10 @@ run_check() {
   copy_other_seeds "$name" "$work/corpus"
   prepare_run_folder "$name" "$work/run"
   echo "== fuzzing $name: seed 1, ${check_runs[$name]} runs"
-  # The target runs in a folder of its own; its own output is sent to /dev/null (-close_fd_mask),
-  # the fuzzer's and the sanitizers' are kept.
-  (cd "$work/run" && "${fixed_addresses[@]}" "$build/fuzz/${name}_fuzzer" -seed=1 \
+  # The target runs in a folder of its own, which is also drives C: and D:; its own output is sent
+  # to /dev/null (-close_fd_mask), the fuzzer's and the sanitizers' are kept.
+  (cd "$work/run" && export TARN_DRIVE_C=$PWD TARN_DRIVE_D=$PWD &&
+     "${fixed_addresses[@]}" "$build/fuzz/${name}_fuzzer" -seed=1 \
      -runs="${check_runs[$name]}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
      -close_fd_mask=3 -print_final_stats=1 "${dictionary[@]}" -artifact_prefix="$findings/" \
      "$work/corpus" "${inputs[@]}") >"$work/log" 2>&1 || status=$?
@@ -118,7 +119,8 @@ run_long() {
   copy_other_seeds "$name" "$corpus"
   prepare_run_folder "$name" "$run"
   echo "== fuzzing $name for $seconds s on $(nproc) cores; corpus $corpus"
-  (cd "$run" && "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 \
+  (cd "$run" && export TARN_DRIVE_C=$PWD TARN_DRIVE_D=$PWD &&
+     "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 \
      -rss_limit_mb=2048 -close_fd_mask=3 -jobs="$(nproc)" -workers="$(nproc)" \
      "${dictionary[@]}" -artifact_prefix="$findings/" \
      "$corpus" "${inputs[@]}") || true
