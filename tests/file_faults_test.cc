@@ -90,6 +90,11 @@ class SmallDisk {
   bool mounted() const { return mounted_; }
   const std::string& reason() const { return reason_; }
 
+  /// Mounts the disk again, read-only, as a write-protected medium.
+  bool make_read_only() {
+    return mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
  private:
   std::string folder_;
   bool mounted_ = false;
@@ -117,6 +122,29 @@ TEST(FileFaults, ADiskThatFillsUpDuringTheWriteKeepsTheOldFile) {
   const RunResult again = run_tarnctl({.folder = disk_folder, .env = {{"CTL", folder / "ctl"}}});
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(folder.read("disk/Bbs.Prm")->size(), 324u);
+}
+
+TEST(FileFaults, AParameterFileOnAReadOnlyDiskIsNotReplaced) {
+  // Even root may not write on a write-protected medium.
+  for (const bool existing : {true, false}) {
+    ScratchFolder folder;
+    folder.write("ctl/Bbs.Ctl", "verbose\n");
+    const std::string disk_folder = folder.make_folder("disk");
+    SmallDisk disk(disk_folder);
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted: " << disk.reason();
+    if (existing) folder.write("disk/Bbs.Prm", old_parameter_file);
+    ASSERT_TRUE(disk.make_read_only());
+    const RunResult run = run_tarnctl({.folder = disk_folder, .env = {{"CTL", folder / "ctl"}}});
+    EXPECT_EQ(run.status, 1) << existing;
+    EXPECT_EQ(run.err, report_before_writing("Bbs.Ctl", 2) + "\nBbs.Prm: Read-only file system\n")
+        << existing;
+    if (existing) {
+      EXPECT_EQ(folder.list("disk"), std::vector<std::string>{"Bbs.Prm"});
+      EXPECT_EQ(folder.read("disk/Bbs.Prm"), old_parameter_file);
+    } else {
+      EXPECT_EQ(folder.list("disk"), std::vector<std::string>{});
+    }
+  }
 }
 
 TEST(FileFaults, AControlFileThatCannotBeReadLeavesTheParameterFileAsItWas) {
