@@ -16,20 +16,38 @@
 namespace tarn {
 namespace {
 
-ParameterRecord& record() { return parameters.record; }
+ParameterRecord& record() {
+  return parameters.record;
+}
 
-void statement_verbose() { record().log_verbose = 1; }
+void statement_verbose() {
+  record().log_verbose = 1;
+}
 void statement_trace() {
   record().log_verbose = 1;
   record().log_trace = 1;
 }
-void statement_terse() { record().log_terse = 1; }
-void statement_graphics() { record().min_graphics_baud = read_baud_rate(); }
-void statement_baud() { record().max_baud = read_baud_rate(); }
-void statement_minimum() { record().min_logon_baud = read_baud_rate(); }
-void statement_keyboard() { record().keyboard_mode = 1; }
-void statement_snoop() { record().snoop_mode = 1; }
-void statement_doubledos() { record().doubledos = 1; }
+void statement_terse() {
+  record().log_terse = 1;
+}
+void statement_graphics() {
+  record().min_graphics_baud = read_baud_rate();
+}
+void statement_baud() {
+  record().max_baud = read_baud_rate();
+}
+void statement_minimum() {
+  record().min_logon_baud = read_baud_rate();
+}
+void statement_keyboard() {
+  record().keyboard_mode = 1;
+}
+void statement_snoop() {
+  record().snoop_mode = 1;
+}
+void statement_doubledos() {
+  record().doubledos = 1;
+}
 void statement_exit() {
   record().caller_exit_level = static_cast<std::uint8_t>(read_number() & 0xFF);
 }
@@ -62,14 +80,12 @@ void dispatch_statement() {
   (*statement)();
 }
 
-// Turns TABs into blanks and ends the line at its first other control character.
+// Turns TABs into blanks and every other control character into NUL, so that the line ends at the
+// first of them. Written without branches, so that the compiler does it many characters at a time.
 void clean_line(char* line, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) {
-    if (line[i] == '\t') {
-      line[i] = ' ';
-    } else if (static_cast<unsigned char>(line[i]) < 32) {
-      line[i] = '\0';
-    }
+    const auto c = static_cast<unsigned char>(line[i]);
+    line[i] = c == '\t' ? ' ' : c < 32 ? '\0' : line[i];
   }
   line[length] = '\0';
 }
