@@ -26,26 +26,12 @@ constexpr std::array<CharClass, 256> make_char_classes() {
 
 inline constexpr std::array<CharClass, 256> char_classes = make_char_classes();
 
-constexpr CharClass class_of(char c) {
-  return char_classes[static_cast<std::uint8_t>(c)];
-}
-constexpr bool is_white(char c) {
-  return class_of(c) == CharClass::white;
-}
-constexpr bool is_punctuation(char c) {
-  return class_of(c) == CharClass::punctuation;
-}
-constexpr bool is_digit(char c) {
-  return class_of(c) == CharClass::digit;
-}
-constexpr bool is_upper(char c) {
-  return class_of(c) == CharClass::upper;
-}
-constexpr bool is_letter(char c) {
-  return is_upper(c) || class_of(c) == CharClass::lower;
-}
-constexpr bool is_word_char(char c) {
-  return is_letter(c) || is_digit(c) || c == '_';
-}
+constexpr CharClass class_of(char c) { return char_classes[static_cast<std::uint8_t>(c)]; }
+constexpr bool is_white(char c) { return class_of(c) == CharClass::white; }
+constexpr bool is_punctuation(char c) { return class_of(c) == CharClass::punctuation; }
+constexpr bool is_digit(char c) { return class_of(c) == CharClass::digit; }
+constexpr bool is_upper(char c) { return class_of(c) == CharClass::upper; }
+constexpr bool is_letter(char c) { return is_upper(c) || class_of(c) == CharClass::lower; }
+constexpr bool is_word_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 
 }  // namespace tarn

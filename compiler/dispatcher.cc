@@ -16,38 +16,20 @@
 namespace tarn {
 namespace {
 
-ParameterRecord& record() {
-  return parameters.record;
-}
+ParameterRecord& record() { return parameters.record; }
 
-void statement_verbose() {
-  record().log_verbose = 1;
-}
+void statement_verbose() { record().log_verbose = 1; }
 void statement_trace() {
   record().log_verbose = 1;
   record().log_trace = 1;
 }
-void statement_terse() {
-  record().log_terse = 1;
-}
-void statement_graphics() {
-  record().min_graphics_baud = read_baud_rate();
-}
-void statement_baud() {
-  record().max_baud = read_baud_rate();
-}
-void statement_minimum() {
-  record().min_logon_baud = read_baud_rate();
-}
-void statement_keyboard() {
-  record().keyboard_mode = 1;
-}
-void statement_snoop() {
-  record().snoop_mode = 1;
-}
-void statement_doubledos() {
-  record().doubledos = 1;
-}
+void statement_terse() { record().log_terse = 1; }
+void statement_graphics() { record().min_graphics_baud = read_baud_rate(); }
+void statement_baud() { record().max_baud = read_baud_rate(); }
+void statement_minimum() { record().min_logon_baud = read_baud_rate(); }
+void statement_keyboard() { record().keyboard_mode = 1; }
+void statement_snoop() { record().snoop_mode = 1; }
+void statement_doubledos() { record().doubledos = 1; }
 void statement_exit() {
   record().caller_exit_level = static_cast<std::uint8_t>(read_number() & 0xFF);
 }

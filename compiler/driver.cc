@@ -47,9 +47,7 @@ std::uint16_t pool_append(const char* text) {
   return static_cast<std::uint16_t>(offset);
 }
 
-void pool_add_string(std::uint16_t& slot, const char* text) {
-  slot = pool_append(text);
-}
+void pool_add_string(std::uint16_t& slot, const char* text) { slot = pool_append(text); }
 
 void add_default_class(std::int16_t level, std::int16_t minutes, std::int16_t download_limit) {
   for (ClassLimits& entry : parameters.record.classes) {
@@ -82,8 +80,7 @@ std::vector<std::uint8_t> parameter_file_bytes() {
 
 int run_compiler(int argc, char** argv) {
   std::fprintf(stderr, "The TARN-VESK Control File Compiler, Version %d\n", PARAMETER_VERSION);
-  std::fprintf(stderr,
-               "Turns a control file into the parameter file that the Tarn host reads.\n\n");
+  std::fprintf(stderr, "Turns a control file into the parameter file that the Tarn host reads.\n\n");
   reset_parameters();
   reader.comment_char = 0;
 

@@ -24,14 +24,10 @@ struct ReaderState {
 extern ReaderState reader;
 
 /// The current line from the reading position to its end.
-inline char* line_rest() {
-  return reader.line_buffer.get() + reader.line_pos;
-}
+inline char* line_rest() { return reader.line_buffer.get() + reader.line_pos; }
 
 /// The current word.
-inline const char* current_word() {
-  return reader.word_buffer.get();
-}
+inline const char* current_word() { return reader.word_buffer.get(); }
 
 /// Moves the reading position past white space.
 void skip_white_space();
