@@ -10,6 +10,12 @@ namespace {
 constexpr int CTRL_Z = 26;
 constexpr std::uint8_t byte_order_mark[] = {0xEF, 0xBB, 0xBF};
 
+// The first byte of that value from `from` on, or `to` when there is none.
+std::uint8_t* find_byte(std::uint8_t* from, std::uint8_t* to, int value) {
+  void* found = std::memchr(from, value, static_cast<std::size_t>(to - from));
+  return found != nullptr ? static_cast<std::uint8_t*>(found) : to;
+}
+
 }  // namespace
 
 long MemorySource::read(std::span<std::uint8_t> buffer, int& /*error*/) {
@@ -29,20 +35,26 @@ void TextReader::read_more() {
     source_done_ = true;
     return;
   }
-  std::size_t added = static_cast<std::size_t>(count);
-  if (const void* ctrl_z = std::memchr(space.data(), CTRL_Z, added)) {
-    added = static_cast<std::size_t>(static_cast<const std::uint8_t*>(ctrl_z) - space.data());
-    source_done_ = true;
-  }
-  filled_ += added;
+  std::uint8_t* const end = space.data() + count;
+  std::uint8_t* const ctrl_z = find_byte(space.data(), end, CTRL_Z);
+  if (ctrl_z != end) source_done_ = true;
+  filled_ += static_cast<std::size_t>(ctrl_z - space.data());
 }
 
-// A text file's carriage returns are dropped before anything else looks at its characters.
+// A text file's carriage returns are dropped before anything else looks at its characters. The
+// stretches between them are moved down whole: in a file with CR LF line ends that is one move a
+// line, where std::remove would test and move every byte.
 void TextReader::drop_carriage_returns() {
-  std::uint8_t* const begin = buffer_.data() + next_;
   std::uint8_t* const end = buffer_.data() + filled_;
-  if (std::memchr(begin, '\r', filled_ - next_) == nullptr) return;
-  filled_ = static_cast<std::size_t>(std::remove(begin, end, '\r') - buffer_.data());
+  std::uint8_t* kept_end = find_byte(buffer_.data() + next_, end, '\r');
+  for (std::uint8_t* cr = kept_end; cr != end;) {
+    std::uint8_t* const next_cr = find_byte(cr + 1, end, '\r');
+    const auto length = static_cast<std::size_t>(next_cr - (cr + 1));
+    std::memmove(kept_end, cr + 1, length);
+    kept_end += length;
+    cr = next_cr;
+  }
+  filled_ = static_cast<std::size_t>(kept_end - buffer_.data());
 }
 
 // Starts the buffer afresh; a block of carriage returns only leaves nothing, so reading goes on.
