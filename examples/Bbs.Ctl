@@ -19,3 +19,121 @@ Verbose
 ; The host ends with errorlevel 40 after each caller, so that the batch file
 ; that started it can run the nightly jobs.
 Exit 40
+
+; ---------------------------------------------------------------------------
+; Access classes and new callers
+;
+; Each caller belongs to the class of his privilege level: Twit, Disgrace,
+; Normal, Privilege, Extra, Asstsysop or Sysop (Hidden has no class of its
+; own, and pre-registered callers have none either, so neither can be
+; defined). A class starts with limits of its own; a Define statement
+; changes one of them:
+;
+;   Define <level> Time <minutes>          longest single call
+;   Define <level> Cume <minutes>          total time per day
+;   Define <level> File Limit <amount>     download limit
+;   Define <level> Logon Baud <rate>       slowest rate at which to log on
+;   Define <level> File Baud <rate>        slowest rate for file transfers
+;
+; The compiler warns about a time limit above 100 minutes, but keeps it.
+
+; Normal callers get an hour a day in calls of at most 45 minutes and a
+; download limit of 200; below 1200 baud they may read and write messages
+; but not transfer files.
+Define Normal Time 45
+Define Normal Cume 60
+Define Normal File Limit 200
+Define Normal File Baud 1200
+
+; Privileged callers, the regulars the sysop has raised by hand, get more
+; time and a larger download limit.
+Define Privilege Time 60
+Define Privilege Cume 90
+Define Privilege File Limit 400
+
+; Twits may look around briefly, and only at 1200 baud or faster.
+Define Twit Time 10
+Define Twit Cume 15
+Define Twit Logon Baud 1200
+
+; New callers fill in the questionnaire, and start at Disgrace until the
+; sysop has read their answers and raised them to Normal. "Logon Level"
+; takes Twit, Disgrace, Normal, Privilege or Extra; "Logon Pre-register"
+; instead starts newcomers at the pre-register level.
+Logon Questionnaire
+Logon Level Disgrace
+
+; ---------------------------------------------------------------------------
+; The modem, outside commands and dates
+;
+; Modem Init sends the rest of its line to the modem, exactly as written, each
+; time the host sets it up: do not put a comment after it, it would be sent
+; too. Modem Com1 or Com2 picks the serial port. When the host must keep
+; callers out, it makes the line look busy by taking the phone off the hook
+; (Modem Offhook, the default) or through the DTR line (Modem DTR).
+Modem Init ATS0=0 V0 E0 M0 X1
+Modem Com1
+Modem DTR
+
+; Outside and Zero say how the host runs the outside command and the
+; sysop's zero command, and give the command:
+;
+;   Exit   the host ends, and the batch file that started it takes over
+;   Chain  the host starts the program (the setup chart calls this "Exec")
+;   Run    the host starts the program (the setup chart calls this "Chain")
+;   DOS    the host starts it through DOS
+;
+; The rest of the line is the command, kept exactly as written, blanks and
+; all; here too a comment on the same line would become part of it.
+Outside Run C:\DOORS\TREK.EXE /C1 /N
+Zero DOS C:\BOARD\NIGHTLY.BAT
+
+; How file listings show dates. The style is written exactly as one of
+; yymmdd, mm/dd/yy, mm-dd-yy, dd mmm yy, dd mmm yyyy, or none to leave the
+; dates out; lower case and single blanks only.
+Date dd mmm yyyy
+
+; ---------------------------------------------------------------------------
+; Network mail (the Matrix) and echomail
+;
+; Crash mail is sent straight to this board outside the mail schedule. We
+; take it; a board whose one line must stay free for callers refuses it with
+;   Matrix refuse crash
+;
+; When crash mail has come in, the host ends with errorlevel 50, so that the
+; batch file that started it can run the mail programs at once and then start
+; the host again. Exit values run from 5 to 255; give each kind of mail a value
+; of its own, apart from the "Exit" after each caller above, and remember that
+; IF ERRORLEVEL is true for its value and every value above it, so the batch
+; file tests the highest value first. Write each value as a plain number
+; right after the word "exit".
+Matrix after crash exit 50
+
+; The host unpacks incoming ARCmail and tosses echomail into the message
+; areas itself. A board that leaves this to programs of its own drops these
+; two lines and has the host end after ARCmail instead, for instance with
+;   Matrix after arcmail exit 60
+Matrix extract
+Matrix toss
+
+; Message attributes: "assume" gives every network message an attribute, "ask"
+; has the host ask the caller about it when a message is entered. The words
+; are priv, crash, kill (kill the message once it has been sent), receipt,
+; audit, and file attach, file request, file update. Each statement names one
+; attribute; give one line for each, the attributes add up.
+Matrix assume priv
+Matrix assume kill
+Matrix ask crash
+Matrix ask file attach
+
+; Each level named here is the lowest that sees the lines, and every level
+; above it sees them too. The control lines that network messages carry
+; (kludge lines) are shown from Asstsysop up, the SEEN-BY lines at the end of
+; each echomail message from Sysop up; everyone else reads the messages
+; without them.
+Matrix kludge asstsysop
+Echo seenby sysop
+
+; Callers are asked whether to delete a private message once they have read
+; it. The other choices are "Kill always" and "Kill never" (the default).
+Kill ask
