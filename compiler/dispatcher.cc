@@ -185,6 +185,8 @@ int compile_control_file(const std::string& name) {
     std::fputs("MEMOVFL", stderr);
     return 1;
   }
+  // The file statements look up many display files in the same few folders.
+  const platform::RememberedFolders folders;
   platform::InputFile file = open_control_file(name);
   std::fprintf(stderr, "File with control information.....%s\n", name.c_str());
   FileSource source(file);
