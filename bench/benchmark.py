@@ -256,18 +256,21 @@ def main():
         cat_full = Command(["cat", full_prm], full)
         short += [chart_typical, cat_typical, chart_full, cat_full]
 
-    time_alternating([ctl_large, wc_large, cat_large], arguments.rounds)
-    time_alternating([ctl_crlf, wc_crlf], arguments.rounds)
+    time_alternating([ctl_large, wc_large, cat_large, ctl_crlf, wc_crlf], arguments.rounds)
     time_alternating(short, arguments.short_rounds)
 
     print(f"Tarn benchmark, {datetime.date.today().isoformat()}, {platform.machine()}, "
-          f"{len(os.sched_getaffinity(0))} cores; medians of {arguments.rounds} runs on the large control file "
-          f"({megabytes:.1f} MB) and of {arguments.short_rounds} on the small files")
+          f"{len(os.sched_getaffinity(0))} cores")
+    print(f"Times: medians of {arguments.rounds} runs on the large control file "
+          f"({megabytes:.1f} MB) and of {arguments.short_rounds} on the small files; a ratio is "
+          "the median of the ratios within one round.")
     print()
     rows = [("Time", "program", "peer", "ratio", "target", "")]
 
     def compare(what, program, peer, limit=None):
-        ratio = program.median_ms() / peer.median_ms()
+        # The ratio of each round's two runs, which ran close together, and the median of those:
+        # the machine's speed drifts more between rounds than within one.
+        ratio = statistics.median(p / q for p, q in zip(program.times, peer.times))
         rows.append((what, f"{program.median_ms():.2f} ms", f"{peer.median_ms():.2f} ms",
                      f"{ratio:.2f}", f"<= {limit}" if limit else "",
                      verdict(ratio, limit) if limit else ""))
