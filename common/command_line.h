@@ -1,0 +1,12 @@
+// The two requests that both programs answer before their run: a short usage and their version.
+#pragma once
+
+namespace tarn {
+
+enum class CommandRequest { run, help, version };
+
+/// `help` or `version` when "--help" or "--version" is the only argument; `run` otherwise, so that
+/// any other argument is a base name.
+CommandRequest command_request(int argc, char** argv);
+
+}  // namespace tarn
