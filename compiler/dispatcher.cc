@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "compiler/char_class.h"
+#include "compiler/class_statements.h"
 #include "compiler/driver.h"
 #include "compiler/keywords.h"
+#include "compiler/modem_statements.h"
 #include "compiler/reader.h"
 #include "platform/platform.h"
 
@@ -33,6 +35,12 @@ void statement_doubledos() { record().doubledos = 1; }
 void statement_exit() {
   record().caller_exit_level = static_cast<std::uint8_t>(read_number() & 0xFF);
 }
+void statement_outside() {
+  parse_method(record().outside_method, record().slot(StringSlot::outside_command));
+}
+void statement_zero() {
+  parse_method(record().zero_method, record().slot(StringSlot::zero_command));
+}
 void statement_sysop() {
   pool_add_string(record().slot(StringSlot::sysop_name), read_rest_of_line().c_str());
 }
@@ -42,7 +50,9 @@ using Statement = void (*)();
 // The statement words in the order in which they are tried: where one word begins another
 // ("logon", "log"), the order decides.
 
-constexpr std::array<Keyword<Statement>, 11> statement_words{{
+constexpr std::array<Keyword<Statement>, 17> statement_words{{
+    {"modem", 5, parse_modem},
+    {"logon", 5, parse_logon},
     {"verbo", 5, statement_verbose},
     {"trace", 5, statement_trace},
     {"terse", 5, statement_terse},
@@ -51,9 +61,13 @@ constexpr std::array<Keyword<Statement>, 11> statement_words{{
     {"minim", 5, statement_minimum},
     {"keybo", 5, statement_keyboard},
     {"snoop", 5, statement_snoop},
+    {"defin", 5, parse_define},
     {"doubl", 5, statement_doubledos},
     {"exit", 4, statement_exit},
+    {"outsi", 5, statement_outside},
+    {"zero", 4, statement_zero},
     {"sysop", 5, statement_sysop},
+    {"date", 4, parse_date},
 }};
 
 void dispatch_statement() {

@@ -104,6 +104,17 @@ TEST(CompilerDriver, AControlFileThatCannotBeOpenedIsReportedWithItsName) {
   EXPECT_EQ(folder.list(), std::vector<std::string>{"Folder.Ctl"});
 }
 
+TEST(CompilerDriver, AFailedReadOfTheControlFileIsReportedWithItsName) {
+  // Reading a process's own memory from offset 0 fails with EIO: a read error for real.
+  ScratchFolder folder;
+  ASSERT_EQ(symlink("/proc/self/mem", (folder / "Bbs.Ctl").c_str()), 0);
+  const RunResult run = run_tarnctl({.folder = folder.path()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, std::string(compiler_banner) + "File with control information.....Bbs.Ctl\n" +
+                         "\nBbs.Ctl: Input/output error\n");
+  EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Ctl"});
+}
+
 TEST(CompilerDriver, TheControlFileIsSearchedInCtlThenPath) {
   ScratchFolder folder;
   const std::string work = folder.make_folder("work");
