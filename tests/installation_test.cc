@@ -56,8 +56,11 @@ void expect_installed_files(const fs::path& prefix) {
   const fs::path docs = prefix / "share/doc/tarn";
   EXPECT_EQ(read_file(docs / "control-language.md"),
             read_file(source_dir / "doc/control-language.md"));
-  for (const auto& entry : fs::directory_iterator(source_dir / "examples")) {
-    const fs::path installed = docs / "examples" / entry.path().filename();
+  for (const auto& entry : fs::recursive_directory_iterator(source_dir / "examples")) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path installed =
+        docs / "examples" / fs::relative(entry.path(), source_dir / "examples");
+    EXPECT_TRUE(fs::is_regular_file(installed)) << installed;
     EXPECT_EQ(read_file(installed), read_file(entry.path())) << installed;
   }
 }
