@@ -1,6 +1,8 @@
 // The two requests that both programs answer before their run.
 #include "common/command_line.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace tarn {
@@ -10,6 +12,13 @@ CommandRequest command_request(int argc, char** argv) {
   if (std::strcmp(argv[1], "--help") == 0) return CommandRequest::help;
   if (std::strcmp(argv[1], "--version") == 0) return CommandRequest::version;
   return CommandRequest::run;
+}
+
+int write_answer(const char* text) {
+  errno = 0;
+  std::fputs(text, stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return errno != 0 ? errno : EIO;
+  return 0;
 }
 
 }  // namespace tarn

@@ -9,4 +9,8 @@ enum class CommandRequest { run, help, version };
 /// any other argument is a base name.
 CommandRequest command_request(int argc, char** argv);
 
+/// Writes the answer to a request on standard output and flushes it; returns 0, or the error code
+/// of the failed write.
+int write_answer(const char* text);
+
 }  // namespace tarn

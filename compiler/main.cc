@@ -1,6 +1,6 @@
 // TarnCtl: compiles a control file into the parameter file of the Tarn host.
-#include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "common/command_line.h"
 #include "common/parameter_record.h"
@@ -24,18 +24,14 @@ constexpr const char* usage_text =
 
 // Prints the usage or the version; a failed write to standard output ends with status 1.
 int answer(tarn::CommandRequest request) {
-  if (request == tarn::CommandRequest::help) {
-    std::fputs(usage_text, stdout);
-  } else {
-    std::printf("TarnCtl %s\nWrites parameter files of version %d\n", tarn::PROGRAM_VERSION,
-                tarn::PARAMETER_VERSION);
-  }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    std::fprintf(stderr, "\nstandard output: %s\n",
-                 tarn::platform::error_description(errno).c_str());
-    return 1;
-  }
-  return 0;
+  const std::string version = std::string("TarnCtl ") + tarn::PROGRAM_VERSION +
+                              "\nWrites parameter files of version " +
+                              std::to_string(tarn::PARAMETER_VERSION) + "\n";
+  const int error =
+      tarn::write_answer(request == tarn::CommandRequest::help ? usage_text : version.c_str());
+  if (error == 0) return 0;
+  std::fprintf(stderr, "\nstandard output: %s\n", tarn::platform::error_description(error).c_str());
+  return 1;
 }
 
 }  // namespace
