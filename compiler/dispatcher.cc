@@ -10,7 +10,9 @@
 #include "compiler/char_class.h"
 #include "compiler/class_statements.h"
 #include "compiler/driver.h"
+#include "compiler/file_statements.h"
 #include "compiler/keywords.h"
+#include "compiler/mail_statements.h"
 #include "compiler/modem_statements.h"
 #include "compiler/reader.h"
 #include "platform/platform.h"
@@ -44,13 +46,15 @@ void statement_zero() {
 void statement_sysop() {
   pool_add_string(record().slot(StringSlot::sysop_name), read_rest_of_line().c_str());
 }
+void statement_uses() { parse_file_statement(true); }
+void statement_file() { parse_file_statement(false); }
 
 using Statement = void (*)();
 
 // The statement words in the order in which they are tried: where one word begins another
 // ("logon", "log"), the order decides.
 
-constexpr std::array<Keyword<Statement>, 17> statement_words{{
+constexpr auto statement_words = std::to_array<Keyword<Statement>>({
     {"modem", 5, parse_modem},
     {"logon", 5, parse_logon},
     {"verbo", 5, statement_verbose},
@@ -61,14 +65,23 @@ constexpr std::array<Keyword<Statement>, 17> statement_words{{
     {"minim", 5, statement_minimum},
     {"keybo", 5, statement_keyboard},
     {"snoop", 5, statement_snoop},
+    {"uses", 4, statement_uses},
+    {"file", 4, statement_file},
+    {"path", 4, statement_file},
+    {"show", 4, parse_show},
     {"defin", 5, parse_define},
+    {"log", 3, parse_log},
     {"doubl", 5, statement_doubledos},
     {"exit", 4, statement_exit},
     {"outsi", 5, statement_outside},
     {"zero", 4, statement_zero},
     {"sysop", 5, statement_sysop},
     {"date", 4, parse_date},
-}};
+    {"matrix", 6, parse_matrix},
+    {"echo", 4, parse_echo},
+    {"kill", 4, parse_kill},
+    {"extern", 6, parse_extern},
+});
 
 void dispatch_statement() {
   const Statement* statement = find_keyword(statement_words, current_word());

@@ -7,6 +7,10 @@ const char* const compiler_banner =
     "The TARN-VESK Control File Compiler, Version 7\n"
     "Turns a control file into the parameter file that the Tarn host reads.\n\n";
 
+const char* const chart_title_lines =
+    "The TARN-VESK Setup Chart\n"
+    "Shows every setting that the Tarn host reads from its parameter file.\n";
+
 std::uint16_t u16_at(const std::string& file, std::size_t offset) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(file.at(offset)) |
                                     (static_cast<unsigned char>(file.at(offset + 1)) << 8));

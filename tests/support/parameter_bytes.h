@@ -24,4 +24,7 @@ std::string pool_text(const std::string& file, std::size_t k);
 /// The standard error that the compiler's banner opens every run with.
 extern const char* const compiler_banner;
 
+/// The two title lines that open every run of the chart, on the error stream.
+extern const char* const chart_title_lines;
+
 }  // namespace tarn::test

@@ -2,6 +2,7 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -37,6 +38,12 @@ std::vector<std::string> child_environment(const RunOptions& options) {
 [[noreturn]] void exec_child(const std::string& binary, const RunOptions& options,
                              std::vector<std::string>& environment) {
   if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) _exit(126);
+  if (options.user_id) {
+    if (setgroups(0, nullptr) != 0 || setgid(*options.user_id) != 0 ||
+        setuid(*options.user_id) != 0) {
+      _exit(125);
+    }
+  }
   if (options.file_size_limit) {
     const rlimit limit{static_cast<rlim_t>(*options.file_size_limit),
                        static_cast<rlim_t>(*options.file_size_limit)};
@@ -104,6 +111,10 @@ RunResult run_program(const std::string& binary, const RunOptions& options) {
   } else {
     int out_pipe[2];
     if (pipe(out_pipe) != 0) throw std::runtime_error("pipe");
+    if (options.stdout_reader_closed) {
+      close(out_pipe[0]);
+      out_pipe[0] = -1;
+    }
     pid = fork();
     if (pid == 0) {
       const int null_input = open("/dev/null", O_RDONLY);
@@ -115,7 +126,7 @@ RunResult run_program(const std::string& binary, const RunOptions& options) {
         dup2(out_pipe[1], STDOUT_FILENO);
       }
       dup2(err_pipe[1], STDERR_FILENO);
-      close(out_pipe[0]);
+      if (out_pipe[0] >= 0) close(out_pipe[0]);
       close(out_pipe[1]);
       close(err_pipe[0]);
       close(err_pipe[1]);
@@ -140,5 +151,7 @@ RunResult run_program(const std::string& binary, const RunOptions& options) {
 }
 
 RunResult run_tarnctl(const RunOptions& options) { return run_program(TARNCTL_PATH, options); }
+
+RunResult run_tarnchart(const RunOptions& options) { return run_program(TARNCHART_PATH, options); }
 
 }  // namespace tarn::test

@@ -16,6 +16,8 @@ struct RunOptions {
   bool stdout_on_terminal = false;  // standard output on a pseudo-terminal instead of a pipe
   std::optional<long> file_size_limit;  // RLIMIT_FSIZE in bytes, for the child only
   std::string stdout_file;  // when set, standard output goes to this file instead
+  bool stdout_reader_closed = false;  // standard output on a pipe that nobody reads any more
+  std::optional<unsigned> user_id;  // the user and group the program runs as (needs root)
 };
 
 struct RunResult {
@@ -31,5 +33,8 @@ RunResult run_program(const std::string& binary, const RunOptions& options);
 
 /// Runs the built compiler.
 RunResult run_tarnctl(const RunOptions& options);
+
+/// Runs the built chart.
+RunResult run_tarnchart(const RunOptions& options);
 
 }  // namespace tarn::test
