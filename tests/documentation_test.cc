@@ -30,9 +30,7 @@ std::string read_file(const fs::path& path) {
   return text.str();
 }
 
-std::string reference() {
-  return read_file(source_dir / "doc" / "control-language.md");
-}
+std::string reference() { return read_file(source_dir / "doc" / "control-language.md"); }
 
 std::size_t line_of(const std::string& text, std::size_t offset) {
   return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
@@ -151,17 +149,43 @@ struct StatementWord {
   int match_length;
 };
 
-// The rows of the dispatcher's table `statement_words`, read from its source.
+// The end of the braced initializer that opens at `open`, braces inside texts not counted.
+std::size_t initializer_end(const std::string& text, std::size_t open) {
+  int depth = 0;
+  for (std::size_t at = open; at < text.size(); ++at) {
+    if (text[at] == '"') {
+      read_literal(text, at);
+      --at;
+    } else if (text[at] == '{') {
+      ++depth;
+    } else if (text[at] == '}' && --depth == 0) {
+      return at;
+    }
+  }
+  return text.size();
+}
+
+// The rows of the dispatcher's table `statement_words`, read from its definition in the source,
+// however the table is initialized.
 std::vector<StatementWord> dispatcher_statement_words() {
   const std::string text = read_file(source_dir / "compiler" / "dispatcher.cc");
-  const std::size_t table = text.find("statement_words{{");
-  if (table == std::string::npos) return {};
-  const std::size_t end = text.find("}};", table);
+  const std::string name = "statement_words";
+  std::size_t open = std::string::npos;
+  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    const std::size_t p = skip_space(text, at + name.size());
+    if (p < text.size() && (text[p] == '=' || text[p] == '{')) {
+      open = text.find('{', p);
+      break;
+    }
+  }
+  if (open == std::string::npos) return {};
+  const std::size_t end = initializer_end(text, open);
   std::vector<StatementWord> words;
-  for (std::size_t at = text.find("{\"", table + 17); at < end; at = text.find("{\"", at + 1)) {
-    std::size_t p = at + 1;
+  for (std::size_t at = text.find('{', open + 1); at < end; at = text.find('{', at + 1)) {
+    std::size_t p = skip_space(text, at + 1);
+    if (p >= end || text[p] != '"') continue;
     const std::string word = read_literal(text, p);
-    if (p >= text.size() || text[p] != ',') continue;
+    if (p >= end || text[p] != ',') continue;
     words.push_back({word, std::atoi(text.c_str() + p + 1)});
   }
   return words;
@@ -169,7 +193,7 @@ std::vector<StatementWord> dispatcher_statement_words() {
 
 TEST(Documentation, EveryStatementWordOfTheDispatcherIsInTheReference) {
   const std::vector<StatementWord> words = dispatcher_statement_words();
-  ASSERT_GE(words.size(), 11u) << "the table statement_words was not found in dispatcher.cc";
+  ASSERT_GE(words.size(), 26u) << "the table statement_words was not found in dispatcher.cc";
   const std::string doc = reference();
   for (const StatementWord& row : words) {
     EXPECT_NE(doc.find("`" + row.word + "`"), std::string::npos)
