@@ -11,58 +11,87 @@
 namespace tarn::test {
 namespace {
 
+struct Program {
+  std::string name;
+  RunResult (*run)(const RunOptions&);
+  std::string usage_line;    // the first line of the usage
+  std::string manual_page;   // the page that the usage points to
+  std::string version_line;  // the second line of the version
+};
+
+const Program programs[] = {
+    {"TarnCtl", run_tarnctl, "Usage: TarnCtl [BASE]\n", "TarnCtl(1)",
+     "Writes parameter files of version 7\n"},
+    {"TarnChart", run_tarnchart, "Usage: TarnChart BASE\n", "TarnChart(1)",
+     "Reads parameter files of version 7\n"},
+};
+
+// A folder with a control file and the parameter file compiled from it, for either program.
+void prepare(const ScratchFolder& folder, const std::string& base) {
+  folder.write(base + ".Ctl", "verbose\n");
+  ASSERT_EQ(run_tarnctl({.args = {base}, .folder = folder.path()}).status, 0);
+}
+
 TEST(CommandLine, HelpIsAShortUsageThatPointsToTheManualPage) {
-  ScratchFolder folder;
-  folder.write("Bbs.Ctl", "verbose\n");
-  const RunResult run = run_tarnctl({.args = {"--help"}, .folder = folder.path()});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out.rfind("Usage: TarnCtl [BASE]\n", 0), 0u) << run.out;
-  EXPECT_NE(run.out.find("TarnCtl(1)"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("--version"), std::string::npos) << run.out;
-  EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Ctl"});
+  for (const Program& program : programs) {
+    ScratchFolder folder;
+    prepare(folder, "Bbs");
+    const RunResult run = program.run({.args = {"--help"}, .folder = folder.path()});
+    EXPECT_EQ(run.status, 0) << program.name;
+    EXPECT_EQ(run.err, "") << program.name;
+    EXPECT_EQ(run.out.rfind(program.usage_line, 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(program.manual_page), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--version"), std::string::npos) << run.out;
+    EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"})) << program.name;
+  }
 }
 
 TEST(CommandLine, VersionNamesTheProgramAndTheParameterFileVersion) {
-  ScratchFolder folder;
-  folder.write("Bbs.Ctl", "verbose\n");
-  const RunResult run = run_tarnctl({.args = {"--version"}, .folder = folder.path()});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out,
-            std::string("TarnCtl ") + PROGRAM_VERSION + "\nWrites parameter files of version 7\n");
-  EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Ctl"});
+  for (const Program& program : programs) {
+    ScratchFolder folder;
+    const RunResult run = program.run({.args = {"--version"}, .folder = folder.path()});
+    EXPECT_EQ(run.status, 0) << program.name;
+    EXPECT_EQ(run.err, "") << program.name;
+    EXPECT_EQ(run.out, program.name + " " + PROGRAM_VERSION + "\n" + program.version_line);
+    EXPECT_TRUE(folder.list().empty()) << program.name;
+  }
 }
 
 TEST(CommandLine, AnyOtherArgumentIsABaseName) {
   struct Case {
     std::vector<std::string> args;
-    std::string control;  // the control file that the run must compile
+    std::string base;  // the base name that the run must take
   };
   const Case cases[] = {
-      {{"--help", "Other"}, "--help.Ctl"}, {{"--version", "--help"}, "--version.Ctl"},
-      {{"--HELP"}, "--HELP.Ctl"},          {{"-h"}, "-h.Ctl"},
-      {{"--help=yes"}, "--help=yes.Ctl"},
+      {{"--help", "Other"}, "--help"}, {{"--version", "--help"}, "--version"},
+      {{"--HELP"}, "--HELP"},          {{"-h"}, "-h"},
+      {{"--help=yes"}, "--help=yes"},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
-    folder.write(c.control, "verbose\n");
-    const RunResult run = run_tarnctl({.args = c.args, .folder = folder.path()});
-    EXPECT_EQ(run.status, 0) << c.control << "\n" << run.err;
-    EXPECT_EQ(run.out, "") << c.control;
-    EXPECT_NE(run.err.find("File with control information....." + c.control + "\n"),
+    prepare(folder, c.base);
+    const RunResult compiled = run_tarnctl({.args = c.args, .folder = folder.path()});
+    EXPECT_EQ(compiled.status, 0) << c.base << "\n" << compiled.err;
+    EXPECT_EQ(compiled.out, "") << c.base;
+    EXPECT_NE(compiled.err.find("File with control information....." + c.base + ".Ctl\n"),
               std::string::npos)
-        << run.err;
-    const std::string parameter = c.control.substr(0, c.control.size() - 3) + "Prm";
-    EXPECT_TRUE(folder.read(parameter).has_value()) << parameter;
+        << compiled.err;
+    const RunResult charted = run_tarnchart({.args = c.args, .folder = folder.path()});
+    EXPECT_EQ(charted.status, 0) << c.base << "\n" << charted.err;
+    EXPECT_NE(charted.out.find("Control file...................." + c.base + ".Prm\n"),
+              std::string::npos)
+        << charted.out;
   }
 }
 
 TEST(CommandLine, AFailedWriteOfTheAnswerEndsWithStatusOne) {
-  for (const char* request : {"--help", "--version"}) {
-    const RunResult run = run_tarnctl({.args = {request}, .stdout_file = "/dev/full"});
-    EXPECT_EQ(run.status, 1) << request;
-    EXPECT_EQ(run.err, "\nstandard output: No space left on device\n") << request;
+  for (const Program& program : programs) {
+    for (const char* request : {"--help", "--version"}) {
+      const RunResult run = program.run({.args = {request}, .stdout_file = "/dev/full"});
+      EXPECT_EQ(run.status, 1) << program.name << " " << request;
+      EXPECT_EQ(run.err, "\nstandard output: No space left on device\n")
+          << program.name << " " << request;
+    }
   }
 }
 

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path source_dir = TARN_SOURCE_DIR;
-const std::vector<std::string> programs = {"TarnCtl"};
+const std::vector<std::string> programs = {"TarnCtl", "TarnChart"};
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -65,7 +65,8 @@ void expect_installed_files(const fs::path& prefix) {
   }
 }
 
-// Runs the installed compiler, under its lower-case name, on a copy of the installed example.
+// Runs the installed compiler and chart, under their lower-case names, on a copy of the installed
+// example.
 void expect_example_compiles(const fs::path& prefix) {
   ScratchFolder work;
   fs::copy(prefix / "share/doc/tarn/examples", work.path(), fs::copy_options::recursive);
@@ -79,6 +80,12 @@ void expect_example_compiles(const fs::path& prefix) {
   EXPECT_EQ(static_cast<long>(file->size()),
             316 + statistic(run.err, "Cumulative size of paths.........."));
   EXPECT_EQ((*file)[0], '\x07');
+
+  const RunResult chart =
+      run_program((prefix / "bin/tarnchart").string(), {.args = {"Bbs"}, .folder = work.path()});
+  EXPECT_EQ(chart.status, 0) << chart.err;
+  EXPECT_NE(chart.out.find("Control file....................Bbs.Prm\n"), std::string::npos);
+  EXPECT_NE(chart.out.find("Compiler version................7\n"), std::string::npos);
 
   for (const std::string& program : programs) {
     const RunResult version =
