@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,6 +200,25 @@ TEST(Documentation, EveryStatementWordOfTheDispatcherIsInTheReference) {
     EXPECT_NE(doc.find("`" + row.word + "`"), std::string::npos)
         << "the statement word \"" << row.word << "\" is not in doc/control-language.md";
   }
+}
+
+TEST(Documentation, EveryKeywordOfTheCompilersTablesIsInTheReference) {
+  // Rows of keyword tables are written {"word", match length, action}: the file kinds, options,
+  // items, attribute words, methods, date styles and level words besides the statement words.
+  const std::regex row(R"re(\{\s*"((?:[^"\\]|\\.)*)"\s*,\s*[0-9]+\s*,)re");
+  const std::string doc = reference();
+  std::size_t rows = 0;
+  for (const SourceText& source : compiler_sources()) {
+    for (std::sregex_iterator match(source.text.begin(), source.text.end(), row), end; match != end;
+         ++match) {
+      ++rows;
+      const std::string word = (*match)[1];
+      EXPECT_NE(doc.find("`" + word + "`"), std::string::npos)
+          << "the keyword \"" << word << "\" of " << source.file.filename().string()
+          << " is not in doc/control-language.md";
+    }
+  }
+  EXPECT_GE(rows, 26u);
 }
 
 TEST(Documentation, EveryStatementWordOfTheDispatcherIsInTheManualPage) {
