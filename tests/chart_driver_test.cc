@@ -23,13 +23,6 @@ std::string missing(const std::string& file_name) {
   return title_lines() + "Can't find " + file_name + "\n\n" + chart_usage();
 }
 
-// A folder in which another user may work, and that user, when the tests run as root.
-std::optional<unsigned> unprivileged_user(const ScratchFolder& folder) {
-  if (geteuid() != 0) return std::nullopt;
-  chmod(folder.path().c_str(), 0755);
-  return 65534u;
-}
-
 TEST(ChartDriver, WithoutAnArgumentTheUsageIsShown) {
   ScratchFolder folder;
   const RunResult run = run_tarnchart({.folder = folder.path()});

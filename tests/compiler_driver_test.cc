@@ -241,15 +241,18 @@ TEST(CompilerDriver, AParameterFileThatIsAFolderIsReportedByTheRename) {
 }
 
 TEST(CompilerDriver, AReadOnlyParameterFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file, so the refusal cannot be seen";
+  // Root may write any file, so the refusal is shown by another user, in a folder that user may
+  // write: only the file's own permission stands in the way.
   ScratchFolder folder;
   folder.write("Bbs.Ctl", "");
   folder.write("Bbs.Prm", "old");
   chmod((folder / "Bbs.Prm").c_str(), 0444);
-  const RunResult run = run_tarnctl({.folder = folder.path()});
+  const RunResult run =
+      run_tarnctl({.folder = folder.path(), .user_id = unprivileged_user(folder, 0777)});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, success_report("Bbs.Ctl", 2) + "\nBbs.Prm: Permission denied\n");
   EXPECT_EQ(folder.read("Bbs.Prm"), "old");
+  EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));
 }
 
 TEST(CompilerDriver, AFullPoolIsRefusedWithTheText) {

@@ -60,6 +60,12 @@ std::vector<std::string> ScratchFolder::list(const std::string& name) const {
   return names;
 }
 
+std::optional<unsigned> unprivileged_user(const ScratchFolder& folder, unsigned mode) {
+  if (geteuid() != 0) return std::nullopt;
+  chmod(folder.path().c_str(), mode);
+  return 65534u;
+}
+
 std::vector<std::uint8_t> as_bytes(const std::string& text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }

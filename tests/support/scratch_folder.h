@@ -37,6 +37,11 @@ class ScratchFolder {
   std::string path_;
 };
 
+/// When the tests run as root, an unprivileged user (nobody) to run a program as, for what only
+/// holds for a user other than root; the folder is opened to that user with `mode`. Otherwise
+/// nothing: the tests already run as such a user.
+std::optional<unsigned> unprivileged_user(const ScratchFolder& folder, unsigned mode = 0755);
+
 /// The bytes of a string as unsigned bytes.
 std::vector<std::uint8_t> as_bytes(const std::string& text);
 
