@@ -176,6 +176,13 @@ def remove_file(path):
     return lambda: os.path.exists(path) and os.remove(path)
 
 
+def cores():
+    """The number of processors this process may run on, as nproc counts them."""
+    if hasattr(os, "sched_getaffinity"):
+        return len(os.sched_getaffinity(0))
+    return os.cpu_count()
+
+
 def can_measure_memory():
     """Whether setarch and GNU time are there."""
     try:
@@ -260,7 +267,7 @@ def main():
     time_alternating(short, arguments.short_rounds)
 
     print(f"Tarn benchmark, {datetime.date.today().isoformat()}, {platform.machine()}, "
-          f"{len(os.sched_getaffinity(0))} cores")
+          f"{cores()} cores")
     print(f"Times: medians of {arguments.rounds} runs on the large control file "
           f"({megabytes:.1f} MB) and of {arguments.short_rounds} on the small files; a ratio is "
           "the median of the ratios within one round.")
