@@ -89,14 +89,12 @@ void dispatch_statement() {
   (*statement)();
 }
 
-// Turns TABs into blanks and ends the line at its first other control character.
+// Turns TABs into blanks and every other control character into NUL, so that the line ends at the
+// first of them. Written without branches, so that the compiler does it many characters at a time.
 void clean_line(char* line, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) {
-    if (line[i] == '\t') {
-      line[i] = ' ';
-    } else if (static_cast<unsigned char>(line[i]) < 32) {
-      line[i] = '\0';
-    }
+    const auto c = static_cast<unsigned char>(line[i]);
+    line[i] = c == '\t' ? ' ' : c < 32 ? '\0' : line[i];
   }
   line[length] = '\0';
 }
@@ -187,6 +185,8 @@ int compile_control_file(const std::string& name) {
     std::fputs("MEMOVFL", stderr);
     return 1;
   }
+  // The file statements look up many display files in the same few folders.
+  const platform::RememberedFolders folders;
   platform::InputFile file = open_control_file(name);
   std::fprintf(stderr, "File with control information.....%s\n", name.c_str());
   FileSource source(file);

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstring>
 
 namespace tarn {
 
@@ -15,9 +14,14 @@ struct Keyword {
 };
 
 /// Whether `word` matches `keyword`: their first `match_length` characters agree, the end of a
-/// text counting as a character.
+/// text counting as a character. Compared in line rather than with strncmp: most rows differ at
+/// the first letter, where a library call for each row would cost more than the comparison.
 inline bool keyword_matches(const char* word, const char* keyword, int match_length) {
-  return std::strncmp(word, keyword, static_cast<std::size_t>(match_length)) == 0;
+  for (int i = 0; i < match_length; ++i) {
+    if (word[i] != keyword[i]) return false;
+    if (word[i] == '\0') return true;
+  }
+  return true;
 }
 
 /// The action of the first row of the table that `word` matches, or nullptr.

@@ -10,15 +10,23 @@ namespace tarn {
 
 ReaderState reader;
 
+// The scanning loops work on local copies of the line and the position: a store through a char
+// pointer may alias the reader's state, which would have to be reloaded at every character.
+
 void skip_white_space() {
-  while (is_white(reader.line_buffer[reader.line_pos])) ++reader.line_pos;
+  const char* line = reader.line_buffer.get();
+  std::size_t pos = reader.line_pos;
+  while (is_white(line[pos])) ++pos;
+  reader.line_pos = pos;
 }
 
 void next_word() {
   char* word = reader.word_buffer.get();
   word[0] = '\0';
   skip_white_space();
-  const char first = reader.line_buffer[reader.line_pos];
+  const char* line = reader.line_buffer.get();
+  std::size_t pos = reader.line_pos;
+  const char first = line[pos];
   if (reader.comment_char == 0 && is_punctuation(first)) {
     reader.comment_char = first;
     return;
@@ -26,10 +34,11 @@ void next_word() {
   if (first == '\0' || first == reader.comment_char) return;
   if (!is_word_char(first)) control_file_error("Not a command or a comment", line_rest());
   std::size_t length = 0;
-  for (char c = first; is_word_char(c); c = reader.line_buffer[++reader.line_pos]) {
+  for (char c = first; is_word_char(c); c = line[++pos]) {
     word[length++] = is_upper(c) ? static_cast<char>(c + 32) : c;
   }
   word[length] = '\0';
+  reader.line_pos = pos;
 }
 
 std::int16_t read_number() {

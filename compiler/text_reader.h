@@ -42,11 +42,8 @@ class TextReader {
   int error() const { return error_; }
 
  private:
-  /// The next byte of the file as it stands on the disk, or -1 at its end or after an error.
-  int raw_byte() {
-    if (next_ == filled_ && !refill()) return -1;
-    return buffer_[next_++];
-  }
+  void read_more();
+  void drop_carriage_returns();
   bool refill();
   void skip_byte_order_mark();
 

@@ -17,6 +17,16 @@ namespace tarn::platform {
 /// has no folder.
 std::optional<std::string> host_path(std::string_view dos_name);
 
+/// While one lives, `host_path` reads the entries of each folder that it searches only once: for a
+/// run that looks up many names in the same few folders and adds none to them meanwhile.
+class RememberedFolders {
+ public:
+  RememberedFolders();
+  ~RememberedFolders();
+  RememberedFolders(const RememberedFolders&) = delete;
+  RememberedFolders& operator=(const RememberedFolders&) = delete;
+};
+
 /// An open file, for reading only.
 struct InputFile {
   int handle = -1;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,18 +29,37 @@ bool exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+// The folders read while a RememberedFolders lives, with their entries.
+bool remembering = false;
+std::map<std::string, std::vector<std::string>> remembered_folders;
+
+std::vector<std::string> read_entries(const std::string& folder) {
+  std::vector<std::string> entries;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return entries;
+  while (const dirent* entry = readdir(dir)) entries.emplace_back(entry->d_name);
+  closedir(dir);
+  return entries;
+}
+
+// The entries of a folder: read afresh, or only once while a RememberedFolders lives.
+std::vector<std::string> entries_of(const std::string& folder) {
+  if (!remembering) return read_entries(folder);
+  auto found = remembered_folders.find(folder);
+  if (found == remembered_folders.end()) {
+    found = remembered_folders.emplace(folder, read_entries(folder)).first;
+  }
+  return found->second;
+}
+
 // The entry of `folder` that equals `name` but for ASCII case, the first by byte value.
 std::optional<std::string> entry_in_other_case(const std::string& folder, std::string_view name) {
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return std::nullopt;
   std::optional<std::string> best;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view candidate = entry->d_name;
+  for (const std::string& candidate : entries_of(folder)) {
     if (equal_ignoring_ascii_case(candidate, name) && (!best || candidate < *best)) {
-      best = std::string(candidate);
+      best = candidate;
     }
   }
-  closedir(dir);
   return best;
 }
 
@@ -74,6 +94,13 @@ std::string resolve_components(std::string path, std::string_view rest) {
 }
 
 }  // namespace
+
+RememberedFolders::RememberedFolders() { remembering = true; }
+
+RememberedFolders::~RememberedFolders() {
+  remembering = false;
+  remembered_folders.clear();
+}
 
 std::optional<std::string> host_path(std::string_view dos_name) {
   std::string name(dos_name);

@@ -1,0 +1,322 @@
+#!/usr/bin/env python3
+"""What the two programs cost, measured against the plainest commands that read and write the
+same files: TarnCtl on a large control file against `wc -l` and `cat`, TarnCtl on the example
+against `dd` writing its parameter file, TarnChart against `cat` of the parameter file. Prints the
+median of several runs of each, the ratios and their targets, and the peak resident memory of each
+program on a small and on a large input. Timings are reported, never judged: the exit status only
+says whether the benchmark itself could run.
+
+    python3 bench/benchmark.py            # the full run: a 100 MB control file
+    python3 bench/benchmark.py --smoke    # a quick run on small inputs, as CI does
+
+It builds the programs with the example preset first, and makes its inputs in build/bench/.
+"""
+
+import argparse
+import datetime
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+GNU_TIME = "/usr/bin/time"
+POOL_CAPACITY = 32767
+HEAD_SIZE = 316
+
+# One block of the large control file: statements that store no text, comments, blank lines, TABs,
+# and long lines, which the compiler reads in pieces of 126 characters.
+LARGE_BLOCK = [
+    "; ---- Speeds " + "-" * 58,
+    "Baud 19200            ; the fastest the modem runs",
+    "Minimum 1200",
+    "Graphics 2400",
+    "",
+    "; ---- The log " + "-" * 57,
+    "Verbose",
+    "\tTrace\t\t; a TAB stands for a blank",
+    "Terse",
+    "",
+    "Exit 40               ; the nightly jobs run after each caller",
+    "Keyboard",
+    "Snoop",
+    "Doubledos",
+    "; ---- Classes, mail and dates " + "-" * 42,
+    "Define Normal Time 45",
+    "Define Privilege File Limit 400",
+    "Logon Level Disgrace",
+    "Modem Com1",
+    "Date dd mmm yyyy",
+    "Matrix assume priv",
+    "Matrix kludge asstsysop",
+    "Echo seenby sysop",
+    "Kill ask",
+    ";" * 180,
+    "Verbose" + " " * 130 + "; a trailing comment that begins past the first piece",
+    " " * 200,
+    "",
+]
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--smoke", action="store_true",
+                        help="small inputs and few runs: checks that the benchmark works")
+    parser.add_argument("--size-mb", type=float, help="size of the large control file (100)")
+    parser.add_argument("--rounds", type=int, help="runs of each command on the large file (21)")
+    parser.add_argument("--short-rounds", type=int,
+                        help="runs of each command on the small files (101)")
+    parser.add_argument("--no-build", action="store_true", help="use the programs as built")
+    arguments = parser.parse_args()
+    defaults = (1, 3, 11) if arguments.smoke else (100, 21, 101)
+    for name, default in zip(("size_mb", "rounds", "short_rounds"), defaults):
+        if getattr(arguments, name) is None:
+            setattr(arguments, name, default)
+    return arguments
+
+
+def build_programs():
+    for command in (["cmake", "--preset", "example"], ["cmake", "--build", "build/example"]):
+        result = subprocess.run(command, cwd=ROOT, capture_output=True, text=True)
+        if result.returncode != 0:
+            sys.stderr.write(result.stdout + result.stderr)
+            sys.exit(f"benchmark: '{' '.join(command)}' failed")
+
+
+def write_large_control_file(path, size_bytes, line_end):
+    block = line_end.join(LARGE_BLOCK) + line_end
+    copies = max(1, round(size_bytes / len(block)))
+    with open(path, "w", newline="") as file:
+        file.write(block * copies)
+
+
+def write_full_pool_control_file(path):
+    """Sysop statements whose texts fill the pool to its last byte: each text costs its length and
+    its NUL, and the pool's first two bytes are never used."""
+    room = POOL_CAPACITY - 2
+    lines = ["; Sysop statements that fill the string pool to its last byte."]
+    number = 0
+    while room > 0:
+        cost = min(100, room)
+        number += 1
+        name = f"Morgan Tarnwell {number:03d} "
+        lines.append("Sysop " + (name + "x" * cost)[: cost - 1])
+        room -= cost
+    with open(path, "w", newline="") as file:
+        file.write("\n".join(lines) + "\n")
+
+
+def compile_once(tarnctl, folder, base):
+    """Compiles a control file and returns the pool size the compiler reported."""
+    result = subprocess.run([tarnctl, base], cwd=folder, capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.stderr.write(result.stderr)
+        sys.exit(f"benchmark: TarnCtl failed on {os.path.join(folder, base)}.Ctl")
+    for line in result.stderr.splitlines():
+        if line.startswith("Cumulative size of paths"):
+            return int(line.split(".")[-1])
+    sys.exit("benchmark: TarnCtl printed no statistics")
+
+
+class Command:
+    """One command line, and the times of its runs."""
+
+    def __init__(self, argv, cwd, before=None):
+        self.argv, self.cwd, self.before = argv, cwd, before
+        self.times = []
+
+    def run(self, timed=True):
+        if self.before:
+            self.before()
+        start = time.perf_counter()
+        process = subprocess.Popen(self.argv, cwd=self.cwd, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        status = process.wait()
+        elapsed = time.perf_counter() - start
+        if status != 0:
+            sys.exit(f"benchmark: '{' '.join(self.argv)}' ended with {status}")
+        if timed:
+            self.times.append(elapsed)
+
+    def peak_memory_kb(self):
+        """The peak resident set of one run, as GNU time reports it, with the addresses of the
+        process's mappings not randomised: with them randomised the same run varies by a tenth.
+        (A child of this script itself would report the script's size: Linux carries the peak
+        across fork and exec.)"""
+        report = os.path.join(self.cwd, "peak-memory.txt")
+        if self.before:
+            self.before()
+        subprocess.run(["setarch", "-R", GNU_TIME, "-f", "%M", "-o", report, *self.argv],
+                       cwd=self.cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
+        with open(report) as file:
+            peak = int(file.read().split()[-1])
+        os.remove(report)
+        return peak
+
+    def median_ms(self):
+        return statistics.median(self.times) * 1000
+
+
+def time_alternating(commands, rounds):
+    """Runs every command once per round, starting each round with the next one, so that whatever
+    the machine does meanwhile falls on all of them alike."""
+    for command in commands:
+        command.run(timed=False)
+    for round_number in range(rounds):
+        shift = round_number % len(commands)
+        for command in commands[shift:] + commands[:shift]:
+            command.run()
+
+
+def remove_file(path):
+    return lambda: os.path.exists(path) and os.remove(path)
+
+
+def cores():
+    """The number of processors this process may run on, as nproc counts them."""
+    if hasattr(os, "sched_getaffinity"):
+        return len(os.sched_getaffinity(0))
+    return os.cpu_count()
+
+
+def can_measure_memory():
+    """Whether setarch and GNU time are there."""
+    try:
+        result = subprocess.run(["setarch", "-R", GNU_TIME, "-f", "%M", "true"],
+                                capture_output=True, text=True)
+    except OSError:
+        return False
+    return result.returncode == 0 and result.stderr.strip().isdigit()
+
+
+def print_table(rows):
+    widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
+    for row in rows:
+        cells = [cell.ljust(width) if i == 0 else cell.rjust(width)
+                 for i, (cell, width) in enumerate(zip(row, widths))]
+        print("  ".join(cells).rstrip())
+
+
+def verdict(value, limit):
+    return "met" if value <= limit else "NOT MET"
+
+
+def main():
+    arguments = parse_arguments()
+    if not arguments.no_build:
+        build_programs()
+    programs = os.path.join(ROOT, "build", "example")
+    tarnctl = os.path.join(programs, "TarnCtl")
+    tarnchart = os.path.join(programs, "TarnChart")
+    if not os.path.exists(tarnctl):
+        sys.exit(f"benchmark: no {tarnctl}; build it with: cmake --workflow --preset example")
+    have_chart = os.path.exists(tarnchart)
+
+    work = os.path.join(ROOT, "build", "bench")
+    shutil.rmtree(work, ignore_errors=True)
+    typical = os.path.join(work, "typical")
+    shutil.copytree(os.path.join(ROOT, "examples"), typical)
+    large, crlf, full = (os.path.join(work, name) for name in ("large", "crlf", "full"))
+    for folder in (large, crlf, full):
+        os.makedirs(folder)
+    size_bytes = int(arguments.size_mb * 1024 * 1024)
+    write_large_control_file(os.path.join(large, "Large.Ctl"), size_bytes, "\n")
+    write_large_control_file(os.path.join(crlf, "Large.Ctl"), size_bytes, "\r\n")
+    write_full_pool_control_file(os.path.join(full, "Full.Ctl"))
+
+    compile_once(tarnctl, typical, "Bbs")
+    for folder in (large, crlf):
+        if compile_once(tarnctl, folder, "Large") != 2:
+            sys.exit("benchmark: the large control file stored a text")
+    if compile_once(tarnctl, full, "Full") != POOL_CAPACITY:
+        sys.exit("benchmark: the full-pool control file does not fill the pool")
+    typical_prm = os.path.join(typical, "Bbs.Prm")
+    full_prm = os.path.join(full, "Full.Prm")
+    assert os.path.getsize(full_prm) == HEAD_SIZE + POOL_CAPACITY
+    large_ctl = os.path.join(large, "Large.Ctl")
+    crlf_ctl = os.path.join(crlf, "Large.Ctl")
+    megabytes = os.path.getsize(large_ctl) / 1e6
+
+    def dd_to_new_file(prm, folder):
+        new = os.path.join(folder, "Copy.Prm")
+        return Command(["dd", f"if={prm}", f"of={new}", "conv=fsync", "status=none"],
+                       folder, before=remove_file(new))
+
+    ctl_large = Command([tarnctl, "Large"], large)
+    wc_large = Command(["wc", "-l", large_ctl], large)
+    cat_large = Command(["cat", large_ctl], large)
+    ctl_crlf = Command([tarnctl, "Large"], crlf)
+    wc_crlf = Command(["wc", "-l", crlf_ctl], crlf)
+    ctl_typical = Command([tarnctl, "Bbs"], typical)
+    dd_typical = dd_to_new_file(typical_prm, typical)
+    ctl_full = Command([tarnctl, "Full"], full)
+    dd_full = dd_to_new_file(full_prm, full)
+    short = [ctl_typical, dd_typical, ctl_full, dd_full]
+    if have_chart:
+        chart_typical = Command([tarnchart, "Bbs"], typical)
+        cat_typical = Command(["cat", typical_prm], typical)
+        chart_full = Command([tarnchart, "Full"], full)
+        cat_full = Command(["cat", full_prm], full)
+        short += [chart_typical, cat_typical, chart_full, cat_full]
+
+    time_alternating([ctl_large, wc_large, cat_large, ctl_crlf, wc_crlf], arguments.rounds)
+    time_alternating(short, arguments.short_rounds)
+
+    print(f"Tarn benchmark, {datetime.date.today().isoformat()}, {platform.machine()}, "
+          f"{cores()} cores")
+    print(f"Times: medians of {arguments.rounds} runs on the large control file "
+          f"({megabytes:.1f} MB) and of {arguments.short_rounds} on the small files; a ratio is "
+          "the median of the ratios within one round.")
+    print()
+    rows = [("Time", "program", "peer", "ratio", "target", "")]
+
+    def compare(what, program, peer, limit=None):
+        # The ratio of each round's two runs, which ran close together, and the median of those:
+        # the machine's speed drifts more between rounds than within one.
+        ratio = statistics.median(p / q for p, q in zip(program.times, peer.times))
+        rows.append((what, f"{program.median_ms():.2f} ms", f"{peer.median_ms():.2f} ms",
+                     f"{ratio:.2f}", f"<= {limit}" if limit else "",
+                     verdict(ratio, limit) if limit else ""))
+
+    compare("TarnCtl large file / wc -l", ctl_large, wc_large, 10)
+    compare("TarnCtl large file / cat >/dev/null", ctl_large, cat_large)
+    compare("TarnCtl large file, CR LF ends / wc -l", ctl_crlf, wc_crlf)
+    compare("TarnCtl example / dd conv=fsync of its Bbs.Prm", ctl_typical, dd_typical, 1.5)
+    compare("TarnCtl full pool / dd conv=fsync of its Full.Prm", ctl_full, dd_full)
+    if have_chart:
+        compare("TarnChart example's Bbs.Prm / cat", chart_typical, cat_typical, 1.5)
+        compare("TarnChart largest Full.Prm / cat", chart_full, cat_full)
+    print_table(rows)
+    print()
+
+    rows = [("Peak resident memory", "small", "large", "ratio", "target", "")]
+
+    def memory(what, small, big, limit=None):
+        small_kb, big_kb = small.peak_memory_kb(), big.peak_memory_kb()
+        ratio = big_kb / small_kb
+        rows.append((what, f"{small_kb} KB", f"{big_kb} KB", f"{ratio:.2f}",
+                     f"<= {limit}" if limit else "", verdict(ratio, limit) if limit else ""))
+
+    if can_measure_memory():
+        memory("TarnCtl example / large file", ctl_typical, ctl_large, 1.1)
+        memory("TarnCtl example / large file, CR LF ends", ctl_typical, ctl_crlf)
+        if have_chart:
+            memory("TarnChart Bbs.Prm / Full.Prm", chart_typical, chart_full)
+        print_table(rows)
+    else:
+        print(f"Peak resident memory: not measured, it needs setarch and GNU time as {GNU_TIME} "
+              "(on Debian: apt-get install util-linux time).")
+    if not have_chart:
+        print()
+        print(f"TarnChart is not built yet ({tarnchart} is missing): its rows are skipped.")
+
+    for folder in (large, crlf):
+        os.remove(os.path.join(folder, "Large.Ctl"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,47 @@
+# Installation under the usual GNU folders, lower-case command names beside the programs, and the
+# Debian package.
+set(CMAKE_INSTALL_DOCDIR share/doc/tarn CACHE PATH "Documentation, the reference and the example")
+include(GNUInstallDirs)
+
+set(TARN_PROGRAMS TarnCtl)
+if(TARGET TarnChart)
+  list(APPEND TARN_PROGRAMS TarnChart)
+endif()
+
+install(TARGETS ${TARN_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# On Unix people type command names in lower case: tarnctl is a symbolic link to TarnCtl, and
+# tarnctl.1 to TarnCtl.1, made in the build folder and installed as links.
+set(TARN_LINK_DIR ${CMAKE_CURRENT_BINARY_DIR}/links)
+file(MAKE_DIRECTORY ${TARN_LINK_DIR}/bin ${TARN_LINK_DIR}/man1)
+foreach(program IN LISTS TARN_PROGRAMS)
+  string(TOLOWER ${program} lower)
+  file(CREATE_LINK ${program} ${TARN_LINK_DIR}/bin/${lower} SYMBOLIC)
+  file(CREATE_LINK ${program}.1 ${TARN_LINK_DIR}/man1/${lower}.1 SYMBOLIC)
+  install(FILES ${TARN_LINK_DIR}/bin/${lower} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES doc/${program}.1 ${TARN_LINK_DIR}/man1/${lower}.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+install(FILES README.md doc/control-language.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarn)
+set(CPACK_PACKAGE_VENDOR "The Tarn project")
+set(CPACK_PACKAGE_CONTACT "The Tarn project")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION "TarnCtl compiles the sysop's control file into the parameter \
+file that the Tarn bulletin-board host reads; TarnChart prints a chart of every setting of a \
+parameter file.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+find_program(TARN_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(TARN_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
+endif()
+include(CPack)

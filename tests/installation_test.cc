@@ -1,0 +1,137 @@
+// The installation as a user gets it: `cmake --install` into a scratch prefix and the Debian
+// package unpacked into a scratch root, each with the installed programs run on the installed
+// example.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/version.h"
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+
+namespace tarn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path source_dir = TARN_SOURCE_DIR;
+const std::vector<std::string> programs = {"TarnCtl", "TarnChart"};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The number that a line of the compiler's statistics gives, or -1.
+long statistic(const std::string& report, const std::string& label) {
+  const std::size_t at = report.find(label);
+  if (at == std::string::npos) return -1;
+  return std::stol(report.substr(at + label.size()));
+}
+
+// Checks the programs, links, manual pages, reference and example under an installed prefix.
+void expect_installed_files(const fs::path& prefix) {
+  for (const std::string& program : programs) {
+    std::string lower = program;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const fs::path binary = prefix / "bin" / program;
+    EXPECT_TRUE(fs::is_regular_file(binary)) << binary;
+    EXPECT_NE(fs::status(binary).permissions() & fs::perms::owner_exec, fs::perms::none);
+    const fs::path link = prefix / "bin" / lower;
+    ASSERT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(fs::read_symlink(link), program);
+    const fs::path page = prefix / "share/man/man1" / (program + ".1");
+    EXPECT_EQ(read_file(page), read_file(source_dir / "doc" / (program + ".1"))) << page;
+    const fs::path page_link = prefix / "share/man/man1" / (lower + ".1");
+    ASSERT_TRUE(fs::is_symlink(page_link)) << page_link;
+    EXPECT_EQ(fs::read_symlink(page_link), program + ".1");
+  }
+  const fs::path docs = prefix / "share/doc/tarn";
+  EXPECT_EQ(read_file(docs / "control-language.md"),
+            read_file(source_dir / "doc/control-language.md"));
+  for (const auto& entry : fs::recursive_directory_iterator(source_dir / "examples")) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path installed =
+        docs / "examples" / fs::relative(entry.path(), source_dir / "examples");
+    EXPECT_TRUE(fs::is_regular_file(installed)) << installed;
+    EXPECT_EQ(read_file(installed), read_file(entry.path())) << installed;
+  }
+}
+
+// Runs the installed compiler and chart, under their lower-case names, on a copy of the installed
+// example.
+void expect_example_compiles(const fs::path& prefix) {
+  ScratchFolder work;
+  fs::copy(prefix / "share/doc/tarn/examples", work.path(), fs::copy_options::recursive);
+  const RunResult run =
+      run_program((prefix / "bin/tarnctl").string(), {.args = {"Bbs"}, .folder = work.path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::optional<std::string> file = work.read("Bbs.Prm");
+  ASSERT_TRUE(file.has_value()) << run.err;
+  EXPECT_EQ(static_cast<long>(file->size()),
+            statistic(run.err, "Total memory required for data...."));
+  EXPECT_EQ(static_cast<long>(file->size()),
+            316 + statistic(run.err, "Cumulative size of paths.........."));
+  EXPECT_EQ((*file)[0], '\x07');
+
+  const RunResult chart =
+      run_program((prefix / "bin/tarnchart").string(), {.args = {"Bbs"}, .folder = work.path()});
+  EXPECT_EQ(chart.status, 0) << chart.err;
+  EXPECT_NE(chart.out.find("Control file....................Bbs.Prm\n"), std::string::npos);
+  EXPECT_NE(chart.out.find("Compiler version................7\n"), std::string::npos);
+
+  for (const std::string& program : programs) {
+    const RunResult version =
+        run_program((prefix / "bin" / program).string(), {.args = {"--version"}});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind(program + " " + PROGRAM_VERSION + "\n", 0), 0u) << version.out;
+  }
+}
+
+TEST(Installation, CmakeInstallPutsEverythingInTheUsualFolders) {
+  ScratchFolder root;
+  const RunResult install = run_program(
+      TARN_CMAKE, {.args = {"--install", TARN_BINARY_DIR, "--prefix", root / "usr/local"},
+                   .env = {{"DESTDIR", ""}}});
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  expect_installed_files(root / "usr/local");
+  expect_example_compiles(root / "usr/local");
+}
+
+TEST(Installation, TheDebianPackageInstallsAndRuns) {
+  const std::string dpkg_deb = TARN_DPKG_DEB;
+  ASSERT_FALSE(dpkg_deb.empty()) << "dpkg-deb is needed to check the Debian package";
+  ScratchFolder scratch;
+  const RunResult pack = run_program(
+      TARN_CPACK,
+      {.args = {"-G", "DEB", "--config", std::string(TARN_BINARY_DIR) + "/CPackConfig.cmake", "-B",
+                scratch / "package"}});
+  ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
+  fs::path package;
+  for (const auto& entry : fs::directory_iterator(scratch / "package")) {
+    if (entry.path().extension() == ".deb") package = entry.path();
+  }
+  ASSERT_FALSE(package.empty()) << pack.out;
+  EXPECT_EQ(package.filename().string().rfind("tarn_" + std::string(PROGRAM_VERSION) + "_", 0), 0u)
+      << package;
+
+  const RunResult fields =
+      run_program(dpkg_deb, {.args = {"--field", package.string(), "Package", "Version"}});
+  EXPECT_EQ(fields.out, std::string("Package: tarn\nVersion: ") + PROGRAM_VERSION + "\n");
+
+  const RunResult unpack =
+      run_program(dpkg_deb, {.args = {"-x", package.string(), scratch / "root"}});
+  ASSERT_EQ(unpack.status, 0) << unpack.err;
+  expect_installed_files(scratch / "root/usr");
+  expect_example_compiles(scratch / "root/usr");
+}
+
+}  // namespace
+}  // namespace tarn::test
