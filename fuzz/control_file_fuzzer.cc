@@ -13,6 +13,7 @@
 #include "compiler/driver.h"
 #include "compiler/reader.h"
 #include "compiler/text_reader.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void check_parameter_file(const std::vector<std::uint8_t>& bytes) {
 }
 
 Outcome compile(tarn::ByteSource& source) {
+  const tarn::platform::RememberedFolders folders;  // as while a control file is compiled
   tarn::reset_parameters();
   tarn::reader.comment_char = 0;
   if (!tarn::allocate_line_buffers()) std::abort();
