@@ -4,6 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "common/parameter_record.h"
+#include "common/version.h"
+#include "platform/platform.h"
 
 namespace tarn {
 
@@ -14,11 +19,27 @@ CommandRequest command_request(int argc, char** argv) {
   return CommandRequest::run;
 }
 
+namespace {
+
+// Writes the text on standard output and flushes it; returns 0, or the error of the failed write.
 int write_answer(const char* text) {
   errno = 0;
   std::fputs(text, stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return errno != 0 ? errno : EIO;
   return 0;
+}
+
+}  // namespace
+
+int answer_request(CommandRequest request, const ProgramAnswers& answers) {
+  const std::string version = std::string(answers.name) + " " + PROGRAM_VERSION + "\n" +
+                              answers.version_line + " parameter files of version " +
+                              std::to_string(PARAMETER_VERSION) + "\n";
+  const int error =
+      write_answer(request == CommandRequest::help ? answers.usage : version.c_str());
+  if (error == 0) return 0;
+  std::fprintf(stderr, "\nstandard output: %s\n", platform::error_description(error).c_str());
+  return 1;
 }
 
 }  // namespace tarn

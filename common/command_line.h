@@ -9,8 +9,15 @@ enum class CommandRequest { run, help, version };
 /// any other argument is a base name.
 CommandRequest command_request(int argc, char** argv);
 
-/// Writes the answer to a request on standard output and flushes it; returns 0, or the error code
-/// of the failed write.
-int write_answer(const char* text);
+/// What a program says to the two requests.
+struct ProgramAnswers {
+  const char* name;          // "TarnCtl"
+  const char* usage;         // the whole usage text
+  const char* version_line;  // what it does with parameter files of its version: "Writes", "Reads"
+};
+
+/// Writes the usage or the version on standard output and returns the exit status: 0, or 1 with
+/// the system's reason on the error stream when the answer cannot be written.
+int answer_request(CommandRequest request, const ProgramAnswers& answers);
 
 }  // namespace tarn

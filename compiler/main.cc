@@ -1,12 +1,7 @@
 // TarnCtl: compiles a control file into the parameter file of the Tarn host.
-#include <cstdio>
-#include <string>
 
 #include "common/command_line.h"
-#include "common/parameter_record.h"
-#include "common/version.h"
 #include "compiler/driver.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -22,23 +17,13 @@ constexpr const char* usage_text =
     "Every statement of the control file and every message is described in the\n"
     "manual page TarnCtl(1) (man tarnctl) and in the reference control-language.md.\n";
 
-// Prints the usage or the version; a failed write to standard output ends with status 1.
-int answer(tarn::CommandRequest request) {
-  const std::string version = std::string("TarnCtl ") + tarn::PROGRAM_VERSION +
-                              "\nWrites parameter files of version " +
-                              std::to_string(tarn::PARAMETER_VERSION) + "\n";
-  const int error =
-      tarn::write_answer(request == tarn::CommandRequest::help ? usage_text : version.c_str());
-  if (error == 0) return 0;
-  std::fprintf(stderr, "\nstandard output: %s\n", tarn::platform::error_description(error).c_str());
-  return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const tarn::CommandRequest request = tarn::command_request(argc, argv);
-  if (request != tarn::CommandRequest::run) return answer(request);
+  if (request != tarn::CommandRequest::run) {
+    return tarn::answer_request(request, {"TarnCtl", usage_text, "Writes"});
+  }
   try {
     return tarn::run_compiler(argc, argv);
   } catch (const tarn::ProgramExit& stop) {

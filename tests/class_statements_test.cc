@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
@@ -14,27 +15,10 @@
 namespace tarn::test {
 namespace {
 
-const std::string nul(1, '\0');
-
-struct Compiled {
-  RunResult run;
-  std::optional<std::string> file;
-};
-
-Compiled compile(const std::string& control) {
-  ScratchFolder folder;
-  folder.write("Bbs.Ctl", control);
-  RunResult run = run_tarnctl({.folder = folder.path()});
-  return {run, folder.read("Bbs.Prm")};
-}
-
-const std::string opening =
-    std::string(compiler_banner) + "File with control information.....Bbs.Ctl\n";
-
-// Standard error of a run that stores no text: the opening, what the statements print, and the
+// Standard error of a run that stores no text: the compile_opening, what the statements print, and the
 // statistics of an empty pool.
 std::string clean_run(const std::string& printed) {
-  return opening + printed +
+  return compile_opening + printed +
          "Cumulative size of paths..........2\nTotal memory required for data....318\n";
 }
 
@@ -44,8 +28,7 @@ std::string warning(const std::string& level, int minutes) {
 
 // What the compiler prints for a fault in a file whose comment character is ";".
 std::string fault(int line, const std::string& message, const std::string& detail) {
-  return opening + "\nComment character is `;'\n\aControl file error, line #" +
-         std::to_string(line) + "\n" + message + "\n\t***" + detail + "\n";
+  return test::fault(semicolon, line, message, detail);
 }
 
 // The class entries of the default table, by level, and the offsets of their fields.
@@ -79,7 +62,7 @@ struct Stored {
   const char* name;
   std::string control;
   std::vector<Word> words;   // every other byte stays as in the default file
-  std::string printed = "";  // what the statements print between the opening and the statistics
+  std::string printed = "";  // what the statements print between the compile_opening and the statistics
 };
 
 void expect_stored(const Stored& c) {
@@ -228,8 +211,8 @@ TEST(ClassStatements, FaultsAreReportedWithMessageAndDetail) {
       {"a logon rate that reads as negative", "define normal logon baud 40000\n",
        fault(2, "Invalid baud rate", "define normal logon baud 40000")},
       {"the fault comes after a warning", "define sysop time 500\ndefine hidden time 5\n",
-       opening + warning("Sysop", 500) +
-           fault(3, "CLASS", "internal failure").substr(opening.size())},
+       compile_opening + warning("Sysop", 500) +
+           fault(3, "CLASS", "internal failure").substr(compile_opening.size())},
       {"no option", "logon\n",
        fault(2, "EXPECTED: `Level', `Pre-register', or `Questionaire'", "")},
       {"too short an option", "logon que\n",

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
@@ -11,30 +12,6 @@
 namespace tarn::test {
 namespace {
 
-const std::string nul(1, '\0');
-
-struct Compiled {
-  RunResult run;
-  std::optional<std::string> file;
-};
-
-Compiled compile(const std::string& control) {
-  ScratchFolder folder;
-  folder.write("Bbs.Ctl", control);
-  RunResult run = run_tarnctl({.folder = folder.path()});
-  return {run, folder.read("Bbs.Prm")};
-}
-
-// What the compiler prints for a fault, after the banner and the control file's name.
-std::string fault(const std::string& comment_line, int line, const std::string& message,
-                  const std::string& detail) {
-  return std::string(compiler_banner) + "File with control information.....Bbs.Ctl\n" +
-         comment_line + "\n\aControl file error, line #" + std::to_string(line) + "\n" + message +
-         "\n\t***" + detail + "\n";
-}
-
-const std::string no_comment = "\nComment character is `" + nul + "'";
-const std::string semicolon = "\nComment character is `;'";
 const std::string percent = "";
 
 TEST(CompilerReader, FaultsAreReportedWithLineMessageAndDetail) {

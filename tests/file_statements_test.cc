@@ -8,14 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
 namespace tarn::test {
 namespace {
-
-const std::string nul(1, '\0');
 
 // Offsets of the string slots and the one flag that these statements write.
 constexpr std::size_t fkeys_path = 0x0E6;
@@ -37,11 +36,6 @@ constexpr std::size_t zmodem_command = 0x130;
 constexpr std::size_t log_file = 0x13A;
 constexpr std::size_t area_subdir_names = 0x008;
 
-struct Compiled {
-  RunResult run;
-  std::optional<std::string> file;
-};
-
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 Compiled compile_in(const ScratchFolder& folder, const std::string& control,
@@ -49,11 +43,6 @@ Compiled compile_in(const ScratchFolder& folder, const std::string& control,
   folder.write("Bbs.Ctl", control);
   RunResult run = run_tarnctl({.folder = folder.path(), .env = env});
   return {run, folder.read("Bbs.Prm")};
-}
-
-Compiled compile(const std::string& control) {
-  ScratchFolder folder;
-  return compile_in(folder, control);
 }
 
 // One text of the pool, in the order stored, and the slot that points at it (0: none does, it was
@@ -77,17 +66,6 @@ std::string expected_file(const std::vector<Text>& texts,
   }
   return file;
 }
-
-// What the compiler prints for a fault, after the banner and the control file's name.
-std::string fault(const std::string& comment_line, int line, const std::string& message,
-                  const std::string& detail) {
-  return std::string(compiler_banner) + "File with control information.....Bbs.Ctl\n" +
-         comment_line + "\n\aControl file error, line #" + std::to_string(line) + "\n" + message +
-         "\n\t***" + detail + "\n";
-}
-
-const std::string no_comment = "\nComment character is `" + nul + "'";
-const std::string semicolon = "\nComment character is `;'";
 
 struct KindCase {
   const char* word;  // as written in the control file

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
@@ -47,29 +48,6 @@ std::string file_with(const std::vector<Field>& fields) {
   return file;
 }
 
-struct Compiled {
-  RunResult run;
-  std::optional<std::string> file;
-};
-
-Compiled compile(const std::string& control) {
-  ScratchFolder folder;
-  folder.write("Bbs.Ctl", control);
-  RunResult run = run_tarnctl({.folder = folder.path()});
-  return {run, folder.read("Bbs.Prm")};
-}
-
-const std::string nul(1, '\0');
-const std::string no_comment = "\nComment character is `" + nul + "'";
-const std::string semicolon = "\nComment character is `;'";
-
-// What the compiler prints for a fault, after the banner and the control file's name.
-std::string fault(const std::string& comment_line, int line, const std::string& message,
-                  const std::string& detail) {
-  return std::string(compiler_banner) + "File with control information.....Bbs.Ctl\n" +
-         comment_line + "\n\aControl file error, line #" + std::to_string(line) + "\n" + message +
-         "\n\t***" + detail + "\n";
-}
 
 struct Setting {
   const char* name;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
@@ -14,27 +15,9 @@
 namespace tarn::test {
 namespace {
 
-const std::string nul(1, '\0');
-
-struct Compiled {
-  RunResult run;
-  std::optional<std::string> file;
-};
-
-Compiled compile(const std::string& control) {
-  ScratchFolder folder;
-  folder.write("Bbs.Ctl", control);
-  RunResult run = run_tarnctl({.folder = folder.path()});
-  return {run, folder.read("Bbs.Prm")};
-}
-
-const std::string opening =
-    std::string(compiler_banner) + "File with control information.....Bbs.Ctl\n";
-
 // What the compiler prints for a fault in a file whose comment character is ";".
 std::string fault(int line, const std::string& message, const std::string& detail) {
-  return opening + "\nComment character is `;'\n\aControl file error, line #" +
-         std::to_string(line) + "\n" + message + "\n\t***" + detail + "\n";
+  return test::fault(semicolon, line, message, detail);
 }
 
 // Offsets of the fields these statements write.
@@ -251,7 +234,7 @@ TEST(ModemStatements, CommandsFillThePoolUpToItsCapacityAndNoFurther) {
   // Even an empty command needs its NUL byte, and there is no room left for it.
   const Compiled over = compile(control + "outside exit\n");
   EXPECT_EQ(over.run.status, 1);
-  EXPECT_EQ(over.run.err, opening +
+  EXPECT_EQ(over.run.err, compile_opening +
                               "\nComment character is `;'\n\aControl file error, line #290\n"
                               "Out of room for texts\n\t***\n");
   EXPECT_FALSE(over.file.has_value());
