@@ -35,8 +35,7 @@ int answer_request(CommandRequest request, const ProgramAnswers& answers) {
   const std::string version = std::string(answers.name) + " " + PROGRAM_VERSION + "\n" +
                               answers.version_line + " parameter files of version " +
                               std::to_string(PARAMETER_VERSION) + "\n";
-  const int error =
-      write_answer(request == CommandRequest::help ? answers.usage : version.c_str());
+  const int error = write_answer(request == CommandRequest::help ? answers.usage : version.c_str());
   if (error == 0) return 0;
   std::fprintf(stderr, "\nstandard output: %s\n", platform::error_description(error).c_str());
   return 1;

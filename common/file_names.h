@@ -6,8 +6,8 @@
 
 namespace tarn {
 
-/// The name with its extension replaced by `extension`, or with "." and `extension` appended when it
-/// has none. The extension is what follows the last "." behind the last "\" or "/".
+/// The name with its extension replaced by `extension`, or with "." and `extension` appended when
+/// it has none. The extension is what follows the last "." behind the last "\" or "/".
 std::string with_extension(std::string_view name, std::string_view extension);
 
 /// The first `limit` bytes of a command-line argument.

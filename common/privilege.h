@@ -23,7 +23,8 @@ inline constexpr std::array<PrivilegeEntry, 8> privilege_table{{
     {11, "Hidden"},
 }};
 
-/// How a level without a name is written: as the bare number (the compiler) or after "#" (the chart).
+/// How a level without a name is written: as the bare number (the compiler) or after "#" (the
+/// chart).
 enum class UnnamedLevel { plain, hashed };
 
 /// The name of a level from the table, or the level as a signed decimal number in the given form.

@@ -18,9 +18,7 @@ constexpr std::int16_t HIGHEST_NEW_USER_LEVEL = 6;
 // Time limits above this many minutes are legal but probably a slip, so they are warned about.
 constexpr std::int16_t TIME_LIMIT_WARNING = 100;
 
-ParameterRecord& record() {
-  return parameters.record;
-}
+ParameterRecord& record() { return parameters.record; }
 
 // The class entry of a level; the default classes are the only entries, so a level without one
 // (Hidden, pre-registered) cannot be defined.
@@ -52,12 +50,8 @@ void define_logon_baud(ClassLimits& entry) {
   entry.logon_baud = read_baud_rate();
 }
 
-void define_file_baud(ClassLimits& entry) {
-  entry.file_baud = read_baud_rate();
-}
-void define_download_limit(ClassLimits& entry) {
-  entry.download_limit = read_number();
-}
+void define_file_baud(ClassLimits& entry) { entry.file_baud = read_baud_rate(); }
+void define_download_limit(ClassLimits& entry) { entry.download_limit = read_number(); }
 
 using ClassItem = void (*)(ClassLimits&);
 
@@ -80,12 +74,8 @@ constexpr std::array<Keyword<ClassItem>, 4> define_items{{
     {"file", 4, define_file_item},
 }};
 
-void logon_questionnaire() {
-  record().new_user_questionnaire = 1;
-}
-void logon_pre_register() {
-  record().new_user_level = PRE_REGISTER_LEVEL;
-}
+void logon_questionnaire() { record().new_user_questionnaire = 1; }
+void logon_pre_register() { record().new_user_level = PRE_REGISTER_LEVEL; }
 
 void logon_level() {
   const std::int16_t level = parse_privilege();

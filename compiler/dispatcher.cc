@@ -54,6 +54,7 @@ using Statement = void (*)();
 // The statement words in the order in which they are tried: where one word begins another
 // ("logon", "log"), the order decides.
 
+// clang-format off
 constexpr auto statement_words = std::to_array<Keyword<Statement>>({
     {"modem", 5, parse_modem},
     {"logon", 5, parse_logon},
@@ -82,6 +83,7 @@ constexpr auto statement_words = std::to_array<Keyword<Statement>>({
     {"kill", 4, parse_kill},
     {"extern", 6, parse_extern},
 });
+// clang-format on
 
 void dispatch_statement() {
   const Statement* statement = find_keyword(statement_words, current_word());

@@ -80,7 +80,8 @@ std::vector<std::uint8_t> parameter_file_bytes() {
 
 int run_compiler(int argc, char** argv) {
   std::fprintf(stderr, "The TARN-VESK Control File Compiler, Version %d\n", PARAMETER_VERSION);
-  std::fprintf(stderr, "Turns a control file into the parameter file that the Tarn host reads.\n\n");
+  std::fprintf(stderr,
+               "Turns a control file into the parameter file that the Tarn host reads.\n\n");
   reset_parameters();
   reader.comment_char = 0;
 

@@ -11,25 +11,15 @@
 namespace tarn {
 namespace {
 
-ParameterRecord& record() {
-  return parameters.record;
-}
+ParameterRecord& record() { return parameters.record; }
 
 void modem_init() {
   pool_add_string(record().slot(StringSlot::modem_init), read_rest_of_line().c_str());
 }
-void modem_com1() {
-  record().com_port = PORT_COM1;
-}
-void modem_com2() {
-  record().com_port = PORT_COM2;
-}
-void modem_dtr() {
-  record().busy_method = BUSY_DTR;
-}
-void modem_offhook() {
-  record().busy_method = BUSY_OFFHOOK;
-}
+void modem_com1() { record().com_port = PORT_COM1; }
+void modem_com2() { record().com_port = PORT_COM2; }
+void modem_dtr() { record().busy_method = BUSY_DTR; }
+void modem_offhook() { record().busy_method = BUSY_OFFHOOK; }
 
 using ModemWord = void (*)();
 

@@ -1,5 +1,5 @@
-// Replacing a file atomically on a POSIX host: a temporary file beside it, one write, fsync, rename.
-// An interrupt while the temporary file exists removes it before the program ends.
+// Replacing a file atomically on a POSIX host: a temporary file beside it, one write, fsync,
+// rename. An interrupt while the temporary file exists removes it before the program ends.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

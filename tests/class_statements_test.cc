@@ -15,8 +15,8 @@
 namespace tarn::test {
 namespace {
 
-// Standard error of a run that stores no text: the compile_opening, what the statements print, and the
-// statistics of an empty pool.
+// Standard error of a run that stores no text: the compile_opening, what the statements print, and
+// the statistics of an empty pool.
 std::string clean_run(const std::string& printed) {
   return compile_opening + printed +
          "Cumulative size of paths..........2\nTotal memory required for data....318\n";
@@ -42,9 +42,7 @@ enum Field : std::size_t {
   file_baud = 12
 };
 
-constexpr std::size_t at(Entry entry, Field field) {
-  return 0x03C + 14 * entry + field;
-}
+constexpr std::size_t at(Entry entry, Field field) { return 0x03C + 14 * entry + field; }
 
 constexpr std::size_t new_user_questionnaire = 0x004;
 constexpr std::size_t new_user_level = 0x013;
@@ -61,8 +59,9 @@ constexpr Word questionnaire_on{new_user_questionnaire, 1, 1};
 struct Stored {
   const char* name;
   std::string control;
-  std::vector<Word> words;   // every other byte stays as in the default file
-  std::string printed = "";  // what the statements print between the compile_opening and the statistics
+  std::vector<Word> words;  // every other byte stays as in the default file
+  std::string printed =
+      "";  // what the statements print between the compile_opening and the statistics
 };
 
 void expect_stored(const Stored& c) {

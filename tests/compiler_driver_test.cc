@@ -19,8 +19,8 @@ std::string statistics(int pool_used) {
 }
 
 std::string success_report(const std::string& control_name, int pool_used) {
-  return std::string(compiler_banner) + "File with control information....." + control_name +
-         "\n" + statistics(pool_used);
+  return std::string(compiler_banner) + "File with control information....." + control_name + "\n" +
+         statistics(pool_used);
 }
 
 TEST(CompilerDriver, AnEmptyControlFileGivesTheDefaultFile) {
@@ -139,8 +139,8 @@ TEST(CompilerDriver, TheControlFileIsSearchedInCtlThenPath) {
   for (const Case& c : cases) {
     const std::vector<std::string> args =
         c.base.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.base};
-    const RunResult run = run_tarnctl(
-        {.args = args, .folder = work, .env = {{"CTL", c.ctl}, {"PATH", c.path}}});
+    const RunResult run =
+        run_tarnctl({.args = args, .folder = work, .env = {{"CTL", c.ctl}, {"PATH", c.path}}});
     const std::string base = c.base.empty() ? "Bbs" : c.base;
     if (c.flag_offset == 0) {
       EXPECT_EQ(run.status, 1) << c.ctl;
@@ -164,8 +164,8 @@ TEST(CompilerDriver, AnchoredNamesAreNotSearched) {
                                        .folder = folder.path(),
                                        .env = {{"CTL", folder / "ctl"}, {"PATH", folder / "ctl"}}});
     EXPECT_EQ(run.status, 1) << base;
-    EXPECT_EQ(run.err, std::string(compiler_banner) + "\n" + base +
-                           ".Ctl: No such file or directory\n");
+    EXPECT_EQ(run.err,
+              std::string(compiler_banner) + "\n" + base + ".Ctl: No such file or directory\n");
   }
 }
 

@@ -14,16 +14,16 @@ namespace {
 
 // What the example sets, section by section, written from its statements.
 std::string example_chart_on_the_console() {
-  std::string chart = "\n\n" + labelled("Control file", "Bbs.Prm") +
-                      labelled("Compiler version", "7") + "\n\n";
-  chart += labelled("Log file", "DATA\\TARN.LOG") +
-           labelled("Intensity of the log", "Verbose Trace ");
+  std::string chart =
+      "\n\n" + labelled("Control file", "Bbs.Prm") + labelled("Compiler version", "7") + "\n\n";
+  chart +=
+      labelled("Log file", "DATA\\TARN.LOG") + labelled("Intensity of the log", "Verbose Trace ");
   chart += labelled("Task number", "0") + labelled("Communications port", "Com1:") +
            labelled("Setup command sent to modem", "ATS0=0 V0 E0 M0 X1") +
            labelled("Maximum baud rate for system", "19200") +
            labelled("Minimum baud for logon", "1200") +
-           labelled("Minimum baud for graphics", "2400") +
-           labelled("To look busy, use", "DTR") + labelled("DoubleDOS<tm> support", "On ");
+           labelled("Minimum baud for graphics", "2400") + labelled("To look busy, use", "DTR") +
+           labelled("DoubleDOS<tm> support", "On ");
   chart += labelled("Outside command method", "Chain") +  // "run" is stored as 3
            labelled("    Outside command", "C:\\DOORS\\TREK.EXE /C1 /N") +
            labelled("Sysop Zero command method", "DOS  ") +
@@ -41,8 +41,8 @@ std::string example_chart_on_the_console() {
            labelled("Name of schedule file", "DATA\\EVENTS") +
            labelled("Name of user file", "DATA\\USERS.BBS");
   chart += labelled("Messages assumed to be", "Private Kill/Sent ") +
-           labelled("User asked about", "Crash FileAttach ") +
-           "Minimum priv to see IFNA<tm>'s\n" + labelled("   embedded kludge", "Asstsysop") +
+           labelled("User asked about", "Crash FileAttach ") + "Minimum priv to see IFNA<tm>'s\n" +
+           labelled("   embedded kludge", "Asstsysop") +
            labelled("Crash mail is cheerfully", "Accepted") +
            labelled("Extract incomming ARCmail", "Yes") +
            labelled("Exit after incomming ARCmail", "Naw") +
@@ -93,8 +93,7 @@ std::string example_chart_on_the_console() {
 
 TEST(Example, CompilesAndChartsWithEverySetting) {
   ScratchFolder folder;
-  std::filesystem::copy(TARN_EXAMPLES_DIR, folder.path(),
-                        std::filesystem::copy_options::recursive);
+  std::filesystem::copy(TARN_EXAMPLES_DIR, folder.path(), std::filesystem::copy_options::recursive);
   const RunResult compiled = run_tarnctl({.args = {"Bbs"}, .folder = folder.path()});
   ASSERT_EQ(compiled.status, 0) << compiled.err;
   const RunResult charted =

@@ -36,9 +36,9 @@ TEST_F(HostNames, DriveFolderSeparatorsAndCase) {
       {"D:\\BOARD\\WELCOME.BBS", root + "/Board/Welcome.bbs"},  // "Board" sorts before "board"
       {"d:\\BOARD\\menu.bbs", root + "/Board/MENU.BBS"},
       {"d:\\board\\menu.bbs", root + "/board/menu.bbs"},  // "board" exists as written
-      {"D:MENU.BBS", root + "/MENU.BBS"},  // kept as written: there is no such file
-      {"D:\\Twice\\aBc", root + "/Twice/ABC"},  // the first by byte value
-      {"D:\\Twice\\abc", root + "/Twice/abc"},  // exists as written
+      {"D:MENU.BBS", root + "/MENU.BBS"},                 // kept as written: there is no such file
+      {"D:\\Twice\\aBc", root + "/Twice/ABC"},            // the first by byte value
+      {"D:\\Twice\\abc", root + "/Twice/abc"},            // exists as written
       {"D:\\NEW\\FILE.PRM", root + "/NEW/FILE.PRM"},
       {"D:/Board/Welcome.bbs", root + "/Board/Welcome.bbs"},
   };

@@ -48,7 +48,6 @@ std::string file_with(const std::vector<Field>& fields) {
   return file;
 }
 
-
 struct Setting {
   const char* name;
   std::string control;

@@ -36,12 +36,8 @@ struct Field {
   std::size_t width;  // 1 for a byte, 2 for a 16-bit word or a string slot
 };
 
-Field byte(std::size_t offset, int value) {
-  return {offset, value, 1};
-}
-Field word(std::size_t offset, int value) {
-  return {offset, value, 2};
-}
+Field byte(std::size_t offset, int value) { return {offset, value, 1}; }
+Field word(std::size_t offset, int value) { return {offset, value, 2}; }
 
 struct Stored {
   const char* name;

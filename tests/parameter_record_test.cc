@@ -1,4 +1,6 @@
 // The head's fields lie at the offsets and in the widths of the published layout, little-endian.
+#include "common/parameter_record.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,7 +8,6 @@
 #include <type_traits>
 #include <variant>
 
-#include "common/parameter_record.h"
 #include "support/parameter_bytes.h"
 
 namespace tarn {
@@ -77,7 +78,8 @@ TEST(ParameterRecord, EachFieldLandsAtItsOffsetAlone) {
     for (std::size_t i = 0; i < HEAD_SIZE; ++i) {
       std::uint8_t expected = 0;
       if (i == field.offset) expected = static_cast<std::uint8_t>(value & 0xFF);
-      if (field.width() == 2 && i == field.offset + 1) expected = static_cast<std::uint8_t>(value >> 8);
+      if (field.width() == 2 && i == field.offset + 1)
+        expected = static_cast<std::uint8_t>(value >> 8);
       ASSERT_EQ(head[i], expected) << field.name << " byte " << i;
     }
     EXPECT_EQ(decode_head(head).slots, record.slots);
@@ -105,9 +107,13 @@ TEST(ParameterRecord, ClassEntriesAreFourteenBytesFrom0x03C) {
   for (std::size_t c = 0; c < CLASS_COUNT; ++c) {
     ClassLimits& e = record.classes[c];
     const auto base = static_cast<std::int16_t>(c * 16);
-    e = {base, static_cast<std::int16_t>(base + 1), static_cast<std::int16_t>(base + 2),
-         static_cast<std::int16_t>(base + 3), static_cast<std::int16_t>(base + 4),
-         static_cast<std::int16_t>(base + 5), static_cast<std::int16_t>(base + 6)};
+    e = {base,
+         static_cast<std::int16_t>(base + 1),
+         static_cast<std::int16_t>(base + 2),
+         static_cast<std::int16_t>(base + 3),
+         static_cast<std::int16_t>(base + 4),
+         static_cast<std::int16_t>(base + 5),
+         static_cast<std::int16_t>(base + 6)};
   }
   const auto head = encode(record);
   for (std::size_t c = 0; c < CLASS_COUNT; ++c) {
@@ -122,28 +128,28 @@ TEST(ParameterRecord, ClassEntriesAreFourteenBytesFrom0x03C) {
 
 TEST(ParameterRecord, SlotsLieInRecordOrderFrom0x0E4To0x13A) {
   const std::pair<StringSlot, std::size_t> slots[] = {
-      {StringSlot::modem_init, 0x0E4},   {StringSlot::fkeys_path, 0x0E6},
-      {StringSlot::outside_command, 0x0E8}, {StringSlot::zero_command, 0x0EA},
-      {StringSlot::system_path, 0x0EC},  {StringSlot::user_file, 0x0EE},
-      {StringSlot::nodelist_path, 0x0F0}, {StringSlot::schedule_file, 0x0F2},
-      {StringSlot::logo_file, 0x0F4},    {StringSlot::welcome_file, 0x0F6},
-      {StringSlot::bulletin_file, 0x0F8}, {StringSlot::editorial_file, 0x0FA},
-      {StringSlot::quote_file, 0x0FC},   {StringSlot::menu_questionnaire_file, 0x0FE},
+      {StringSlot::modem_init, 0x0E4},        {StringSlot::fkeys_path, 0x0E6},
+      {StringSlot::outside_command, 0x0E8},   {StringSlot::zero_command, 0x0EA},
+      {StringSlot::system_path, 0x0EC},       {StringSlot::user_file, 0x0EE},
+      {StringSlot::nodelist_path, 0x0F0},     {StringSlot::schedule_file, 0x0F2},
+      {StringSlot::logo_file, 0x0F4},         {StringSlot::welcome_file, 0x0F6},
+      {StringSlot::bulletin_file, 0x0F8},     {StringSlot::editorial_file, 0x0FA},
+      {StringSlot::quote_file, 0x0FC},        {StringSlot::menu_questionnaire_file, 0x0FE},
       {StringSlot::menu_answers_file, 0x100}, {StringSlot::new_user1_file, 0x102},
-      {StringSlot::new_user2_file, 0x104}, {StringSlot::rookie_file, 0x106},
-      {StringSlot::application_file, 0x108}, {StringSlot::application_answers_file, 0x10A},
+      {StringSlot::new_user2_file, 0x104},    {StringSlot::rookie_file, 0x106},
+      {StringSlot::application_file, 0x108},  {StringSlot::application_answers_file, 0x10A},
       {StringSlot::editor_intro_help, 0x10C}, {StringSlot::editor_edit_help, 0x10E},
-      {StringSlot::inquire_help, 0x110}, {StringSlot::locate_help, 0x112},
-      {StringSlot::contents_help, 0x114}, {StringSlot::leaving_file, 0x116},
-      {StringSlot::returning_file, 0x118}, {StringSlot::day_limit_file, 0x11A},
+      {StringSlot::inquire_help, 0x110},      {StringSlot::locate_help, 0x112},
+      {StringSlot::contents_help, 0x114},     {StringSlot::leaving_file, 0x116},
+      {StringSlot::returning_file, 0x118},    {StringSlot::day_limit_file, 0x11A},
       {StringSlot::time_warning_file, 0x11C}, {StringSlot::sysop_name, 0x11E},
-      {StringSlot::too_slow_file, 0x120}, {StringSlot::xfer_baud_file, 0x122},
-      {StringSlot::msg_area_list, 0x124}, {StringSlot::file_area_list, 0x126},
-      {StringSlot::spare_slot, 0x128},   {StringSlot::logoff_file, 0x12A},
-      {StringSlot::kermit_command, 0x12C}, {StringSlot::wxmodem_command, 0x12E},
-      {StringSlot::zmodem_command, 0x130}, {StringSlot::spare_slot_1, 0x132},
-      {StringSlot::spare_slot_2, 0x134}, {StringSlot::spare_slot_3, 0x136},
-      {StringSlot::spare_slot_4, 0x138}, {StringSlot::log_file, 0x13A},
+      {StringSlot::too_slow_file, 0x120},     {StringSlot::xfer_baud_file, 0x122},
+      {StringSlot::msg_area_list, 0x124},     {StringSlot::file_area_list, 0x126},
+      {StringSlot::spare_slot, 0x128},        {StringSlot::logoff_file, 0x12A},
+      {StringSlot::kermit_command, 0x12C},    {StringSlot::wxmodem_command, 0x12E},
+      {StringSlot::zmodem_command, 0x130},    {StringSlot::spare_slot_1, 0x132},
+      {StringSlot::spare_slot_2, 0x134},      {StringSlot::spare_slot_3, 0x136},
+      {StringSlot::spare_slot_4, 0x138},      {StringSlot::log_file, 0x13A},
   };
   for (const auto& [slot, offset] : slots) {
     ParameterRecord record;

@@ -20,16 +20,16 @@ TEST(CharClasses, AsciiAndTheMirrorAbove128) {
     CharClass expected;
   };
   const Case cases[] = {
-      {0, CharClass::control},       {8, CharClass::control},      {9, CharClass::white},
-      {13, CharClass::white},        {14, CharClass::control},     {31, CharClass::control},
-      {32, CharClass::white},        {33, CharClass::punctuation}, {'0', CharClass::digit},
-      {'9', CharClass::digit},       {'A', CharClass::upper},      {'Z', CharClass::upper},
-      {'_', CharClass::punctuation}, {'a', CharClass::lower},      {'z', CharClass::lower},
-      {'~', CharClass::punctuation}, {127, CharClass::control},    {128, CharClass::control},
-      {137, CharClass::white},       {141, CharClass::white},      {142, CharClass::control},
+      {0, CharClass::control},       {8, CharClass::control},       {9, CharClass::white},
+      {13, CharClass::white},        {14, CharClass::control},      {31, CharClass::control},
+      {32, CharClass::white},        {33, CharClass::punctuation},  {'0', CharClass::digit},
+      {'9', CharClass::digit},       {'A', CharClass::upper},       {'Z', CharClass::upper},
+      {'_', CharClass::punctuation}, {'a', CharClass::lower},       {'z', CharClass::lower},
+      {'~', CharClass::punctuation}, {127, CharClass::control},     {128, CharClass::control},
+      {137, CharClass::white},       {141, CharClass::white},       {142, CharClass::control},
       {160, CharClass::white},       {161, CharClass::punctuation}, {175, CharClass::punctuation},
-      {176, CharClass::digit},       {185, CharClass::digit},      {193, CharClass::upper},
-      {218, CharClass::upper},       {225, CharClass::lower},      {250, CharClass::lower},
+      {176, CharClass::digit},       {185, CharClass::digit},       {193, CharClass::upper},
+      {218, CharClass::upper},       {225, CharClass::lower},       {250, CharClass::lower},
       {255, CharClass::control},
   };
   for (const Case& c : cases) {
@@ -45,12 +45,18 @@ TEST(KeywordMatch, FirstNCharactersWithTheEndCounting) {
     bool matches;
   };
   const Case cases[] = {
-      {"verbose", "verbo", 5, true},  {"verbo", "verbo", 5, true},
-      {"verb", "verbo", 5, false},    {"msgarea", "msgarea", 8, true},
-      {"msgareas", "msgarea", 8, false}, {"receipts", "receipt", 6, true},
-      {"receip", "receipt", 6, true}, {"recei", "receipt", 6, false},
-      {"file", "file", 6, true},      {"files", "file", 6, false},
-      {"", "area", 4, false},         {"logon", "log", 3, true},
+      {"verbose", "verbo", 5, true},
+      {"verbo", "verbo", 5, true},
+      {"verb", "verbo", 5, false},
+      {"msgarea", "msgarea", 8, true},
+      {"msgareas", "msgarea", 8, false},
+      {"receipts", "receipt", 6, true},
+      {"receip", "receipt", 6, true},
+      {"recei", "receipt", 6, false},
+      {"file", "file", 6, true},
+      {"files", "file", 6, false},
+      {"", "area", 4, false},
+      {"logon", "log", 3, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(keyword_matches(c.word, c.keyword, c.length), c.matches)
@@ -84,7 +90,9 @@ TEST_F(ReadNumber, WrapsModulo65536AndPassesOverWhatStandsBefore) {
       {"65541", 5, 5},
       {"0000012", 12, 7},
       {"12\xB0\xB1z", 12, 4},  // bytes of the digit class after the run are passed over
-      {"\xB0" "7", 0, 2},      // a digit-class byte first: the run of 0 to 9 is empty
+      {"\xB0"
+       "7",
+       0, 2},  // a digit-class byte first: the run of 0 to 9 is empty
   };
   for (const Case& c : cases) {
     set_line(c.line);
