@@ -186,6 +186,7 @@ void chart_from_bytes(std::span<const std::uint8_t> bytes, const std::string& fi
 }
 
 int run_chart(int argc, char** argv) {
+  platform::let_oversized_writes_fail();
   start_run(std::nullopt);
   std::fprintf(stderr, "%s", title_line);
   std::fprintf(stderr, "%s", notice_line);

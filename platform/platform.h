@@ -52,6 +52,10 @@ int replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes)
 /// The system's description of an error code.
 std::string error_description(int error);
 
+/// Lets a write past the process's file-size limit fail with EFBIG, like any other failed write,
+/// instead of ending the program with a signal.
+void let_oversized_writes_fail();
+
 /// Whether standard output is the interactive console.
 bool stdout_is_console();
 

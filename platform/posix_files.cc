@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,6 +53,8 @@ std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name) {
 }
 
 std::string error_description(int error) { return std::strerror(error); }
+
+void let_oversized_writes_fail() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool stdout_is_console() { return isatty(STDOUT_FILENO) == 1; }
 

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (the fuzz preset) and runs them.
+#
+#   fuzz/fuzz.sh check                  the bounded run that CI makes: a fixed seed and a fixed
+#                                       number of runs for each target; fails on any fault
+#   fuzz/fuzz.sh long [SECONDS] [NAME]  a longer run by hand (default 600 s, every target), on all
+#                                       cores, with a corpus kept in build/fuzz/corpus/NAME
+#
+# NAME is a target without its "_fuzzer": control_file or parameter_file. A fault leaves the
+# input that caused it in build/fuzz/findings/NAME/; once the fault is fixed, the input goes to
+# fuzz/regressions/NAME/, where the test suite and every later fuzz run replay it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build/fuzz
+
+targets=(control_file parameter_file)
+
+# Runs of the bounded check for each target: about a minute each on one core. The check reads
+# inputs of up to 4 KiB; a long run takes the length of the largest seed (a full string pool).
+declare -A check_runs=([control_file]=300000 [parameter_file]=1000000)
+
+# Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
+copy_other_seeds() {
+  case "$1" in
+    control_file) cp "$root"/examples/*.Ctl "$2"/ ;;
+  esac
+}
+
+# Fills the folder in which a target runs: the compiler's looks like the bundled example, so that
+# the display files that its control file names are there.
+prepare_run_folder() {
+  case "$1" in
+    control_file) cp -R "$root/examples/." "$2" ;;
+  esac
+}
+
+# Address-space randomisation reaches into the fuzzer's tables of compared values; without it, the
+# same seed gives the same run.
+fixed_addresses=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_addresses=(setarch "$(uname -m)" -R); fi
+
+usage() {
+  sed -n '4,11p' "$0" | sed 's/^# \{0,1\}//'
+  exit 2
+}
+
+build_targets() {
+  mkdir -p "$root/build"
+  cmake --workflow --preset fuzz >"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+}
+
+# Sets `dictionary` to the fuzzer's option for the target's dictionary of words, if it has one.
+find_dictionary() {
+  dictionary=()
+  if [ -f "$root/fuzz/$1.dict" ]; then dictionary=(-dict="$root/fuzz/$1.dict"); fi
+}
+
+# Sets `inputs` to the folders of inputs that a target starts from.
+collect_inputs() {
+  local name=$1 folder
+  inputs=()
+  for folder in "$root/fuzz/seeds/$name" "$root/fuzz/regressions/$name"; do
+    if [ -d "$folder" ]; then inputs+=("$folder"); fi
+  done
+}
+
+report_findings() {
+  local name=$1 findings=$2
+  local found
+  found=$(find "$findings" -type f 2>/dev/null | sort)
+  [ -z "$found" ] && return 0
+  echo "== $name: the fuzzer found a fault; the inputs that show it:"
+  for file in $found; do
+    echo "-- $file"
+    od -A d -c "$file" | head -40
+  done
+  echo "Fix the fault, then add each input to fuzz/regressions/$name/."
+  return 1
+}
+
+run_check() {
+  local name=$1
+  local work findings status=0
+  collect_inputs "$name"
+  find_dictionary "$name"
+  work=$(mktemp -d)
+  findings=$build/findings/$name
+  rm -rf "$findings" && mkdir -p "$findings" "$work/corpus" "$work/run"
+  copy_other_seeds "$name" "$work/corpus"
+  prepare_run_folder "$name" "$work/run"
+  echo "== fuzzing $name: seed 1, ${check_runs[$name]} runs"
+  # The target runs in a folder of its own, which is also drives C: and D:; its own output is sent
+  # to /dev/null (-close_fd_mask), the fuzzer's and the sanitizers' are kept.
+  (cd "$work/run" && export TARN_DRIVE_C=$PWD TARN_DRIVE_D=$PWD &&
+     "${fixed_addresses[@]}" "$build/fuzz/${name}_fuzzer" -seed=1 \
+     -runs="${check_runs[$name]}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+     -close_fd_mask=3 -print_final_stats=1 "${dictionary[@]}" -artifact_prefix="$findings/" \
+     "$work/corpus" "${inputs[@]}") >"$work/log" 2>&1 || status=$?
+  grep -E '^(INFO: seed corpus|#[0-9]+[[:space:]]+DONE|Done |stat::)' "$work/log" || true
+  if [ $status -ne 0 ] ||
+     grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$work/log"; then
+    tail -60 "$work/log"
+    report_findings "$name" "$findings" || true
+    rm -rf "$work"
+    echo "== $name: FAILED"
+    return 1
+  fi
+  rm -rf "$work"
+  echo "== $name: no fault"
+}
+
+run_long() {
+  local seconds=$1 name=$2
+  local corpus=$build/corpus/$name findings=$build/findings/$name run=$build/run/$name
+  mkdir -p "$corpus" "$findings" "$run"
+  collect_inputs "$name"
+  find_dictionary "$name"
+  copy_other_seeds "$name" "$corpus"
+  prepare_run_folder "$name" "$run"
+  echo "== fuzzing $name for $seconds s on $(nproc) cores; corpus $corpus"
+  (cd "$run" && export TARN_DRIVE_C=$PWD TARN_DRIVE_D=$PWD &&
+     "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 \
+     -rss_limit_mb=2048 -close_fd_mask=3 -jobs="$(nproc)" -workers="$(nproc)" \
+     "${dictionary[@]}" -artifact_prefix="$findings/" \
+     "$corpus" "${inputs[@]}") || true
+  report_findings "$name" "$findings"
+}
+
+mode=${1:-}
+case "$mode" in
+  check)
+    build_targets
+    failed=0
+    for name in "${targets[@]}"; do run_check "$name" || failed=1; done
+    exit $failed
+    ;;
+  long)
+    seconds=${2:-600}
+    [[ "$seconds" =~ ^[0-9]+$ ]] || usage
+    chosen=("${targets[@]}")
+    [ -n "${3:-}" ] && chosen=("$3")
+    build_targets
+    failed=0
+    for name in "${chosen[@]}"; do run_long "$seconds" "$name" || failed=1; done
+    exit $failed
+    ;;
+  *) usage ;;
+esac
