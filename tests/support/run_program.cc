@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 extern char** environ;
@@ -87,7 +89,36 @@ void drain(int out_fd, int err_fd, RunResult& result) {
 
 }  // namespace
 
-RunResult run_program(const std::string& binary, const RunOptions& options) {
+// A copy of the program that another user may run wherever the build lies (a build folder below a
+// home folder of mode 0700 is out of that user's reach); removed with its folder when it goes.
+class ReachableCopy {
+ public:
+  explicit ReachableCopy(const std::string& binary) {
+    std::string folder = (std::filesystem::temp_directory_path() / "tarn-bin-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    chmod(folder.c_str(), 0755);
+    folder_ = folder;
+    path_ = folder + "/" + std::filesystem::path(binary).filename().string();
+    std::filesystem::copy_file(binary, path_);
+    chmod(path_.c_str(), 0755);
+  }
+  ~ReachableCopy() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  ReachableCopy(const ReachableCopy&) = delete;
+  ReachableCopy& operator=(const ReachableCopy&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string folder_;
+  std::string path_;
+};
+
+RunResult run_program(const std::string& program, const RunOptions& options) {
+  std::optional<ReachableCopy> copy;
+  if (options.user_id) copy.emplace(program);
+  const std::string& binary = copy ? copy->path() : program;
   std::vector<std::string> environment = child_environment(options);
   int err_pipe[2];
   if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
