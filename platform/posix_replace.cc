@@ -122,7 +122,7 @@ int fill_temporary(int handle, std::span<const std::uint8_t> bytes, const struct
 }  // namespace
 
 int replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes) {
-  std::signal(SIGXFSZ, SIG_IGN);
+  let_oversized_writes_fail();
   auto resolved = host_path(dos_name);
   if (!resolved) return ENOENT;
   std::string target = *resolved;
