@@ -35,7 +35,8 @@ struct InputFile {
 /// Opens an ordinary file for reading; a folder fails with EISDIR. Returns 0 or the error code.
 int open_for_reading(std::string_view dos_name, InputFile& file);
 
-/// Reads up to `buffer.size()` bytes; returns the number read (0 at the end) or -1 with `error` set.
+/// Reads up to `buffer.size()` bytes; returns the number read (0 at the end) or -1 with `error`
+/// set.
 long read_block(InputFile file, std::span<std::uint8_t> buffer, int& error);
 
 /// Closes a file opened for reading.
