@@ -26,32 +26,10 @@ constexpr std::size_t toss_echomail = 0x023;
 constexpr std::size_t arcmail_exit_level = 0x024;
 constexpr std::size_t kludge_priv = 0x026;
 
-struct Field {
-  std::size_t offset;
-  int width;  // 1 or 2 bytes
-  int value;
-};
-
-Field u8(std::size_t offset, int value) { return {offset, 1, value}; }
-Field u16(std::size_t offset, int value) { return {offset, 2, value}; }
-
-// The default file with the given fields changed: the whole file the compiler must write.
-std::string file_with(const std::vector<Field>& fields) {
-  std::string file = default_parameter_file();
-  for (const Field& f : fields) {
-    if (f.width == 1) {
-      file.at(f.offset) = static_cast<char>(f.value);
-    } else {
-      put_u16(file, f.offset, static_cast<std::uint16_t>(f.value));
-    }
-  }
-  return file;
-}
-
 struct Setting {
   const char* name;
   std::string control;
-  std::vector<Field> fields;  // every other byte stays as in the default file
+  std::vector<HeadField> fields;  // every other byte stays as in the default file
 };
 
 void expect_settings(const std::vector<Setting>& cases) {
@@ -59,7 +37,7 @@ void expect_settings(const std::vector<Setting>& cases) {
     const Compiled result = compile(c.control);
     EXPECT_EQ(result.run.status, 0) << c.name << "\n" << result.run.err;
     ASSERT_TRUE(result.file.has_value()) << c.name;
-    EXPECT_EQ(*result.file, file_with(c.fields)) << c.name;
+    EXPECT_EQ(*result.file, default_file_with(c.fields)) << c.name;
   }
 }
 
@@ -80,121 +58,127 @@ void expect_faults(const std::vector<Fault>& cases) {
 
 TEST(MailStatements, MatrixOptionsSetTheirFields) {
   expect_settings({
-      {"refuse crash", "matrix refuse crash\n", {u8(crash_refused, 1)}},
-      {"crash is matched on five letters", "matrix refuses crashmail\n", {u8(crash_refused, 1)}},
-      {"extract", "matrix extract\n", {u8(extract_arcmail, 1)}},
-      {"toss", "Matrix TOSS\n", {u8(toss_echomail, 1)}},
+      {"refuse crash", "matrix refuse crash\n", {byte_at(crash_refused, 1)}},
+      {"crash is matched on five letters",
+       "matrix refuses crashmail\n",
+       {byte_at(crash_refused, 1)}},
+      {"extract", "matrix extract\n", {byte_at(extract_arcmail, 1)}},
+      {"toss", "Matrix TOSS\n", {byte_at(toss_echomail, 1)}},
       {"repeating a flag changes nothing",
        "matrix refuse crash\nmatrix refuse crash\nmatrix extract\nmatrix extract\n"
        "matrix toss\nmatrix toss\n",
-       {u8(crash_refused, 1), u8(extract_arcmail, 1), u8(toss_echomail, 1)}},
+       {byte_at(crash_refused, 1), byte_at(extract_arcmail, 1), byte_at(toss_echomail, 1)}},
       {"whatever follows the option is ignored",
        "matrix toss all of it, please\n",
-       {u8(toss_echomail, 1)}},
-      {"kludge", "matrix kludge asstsysop\n", {u16(kludge_priv, 8)}},
-      {"kludge for twits", "matrix kludge twit\n", {u16(kludge_priv, 0xFFFE)}},
-      {"kludge for pre-registered users", "matrix kludge private\n", {u16(kludge_priv, 30000)}},
+       {byte_at(toss_echomail, 1)}},
+      {"kludge", "matrix kludge asstsysop\n", {word_at(kludge_priv, 8)}},
+      {"kludge for twits", "matrix kludge twit\n", {word_at(kludge_priv, 0xFFFE)}},
+      {"kludge for pre-registered users", "matrix kludge private\n", {word_at(kludge_priv, 30000)}},
       {"a later kludge level overwrites",
        "matrix kludge sysop\nmatrix kludge normal\n",
-       {u16(kludge_priv, 2)}},
-      {"matrix is matched on six letters", "matrixes toss\n", {u8(toss_echomail, 1)}},
+       {word_at(kludge_priv, 2)}},
+      {"matrix is matched on six letters", "matrixes toss\n", {byte_at(toss_echomail, 1)}},
   });
 }
 
 TEST(MailStatements, ExitLevelsAfterCrashMailAndArcmail) {
   expect_settings({
-      {"crash mail, lowest value", "matrix after crash exit 5\n", {u8(crashmail_exit_level, 5)}},
-      {"arcmail, highest value", "matrix after arcmail exit 255\n", {u8(arcmail_exit_level, 255)}},
+      {"crash mail, lowest value",
+       "matrix after crash exit 5\n",
+       {byte_at(crashmail_exit_level, 5)}},
+      {"arcmail, highest value",
+       "matrix after arcmail exit 255\n",
+       {byte_at(arcmail_exit_level, 255)}},
       {"the two levels are separate",
        "matrix after crash exit 50\nmatrix after arcmail exit 60\n",
-       {u8(crashmail_exit_level, 50), u8(arcmail_exit_level, 60)}},
+       {byte_at(crashmail_exit_level, 50), byte_at(arcmail_exit_level, 60)}},
       {"crashmail begins with crash",
        "matrix after crashmail exit 100\n",
-       {u8(crashmail_exit_level, 100)}},
-      {"words in capitals", "MATRIX AFTER ARCMAIL EXIT 77\n", {u8(arcmail_exit_level, 77)}},
+       {byte_at(crashmail_exit_level, 100)}},
+      {"words in capitals", "MATRIX AFTER ARCMAIL EXIT 77\n", {byte_at(arcmail_exit_level, 77)}},
       {"exit is matched on four letters",
        "matrix after arcmail exiting 9\n",
-       {u8(arcmail_exit_level, 9)}},
+       {byte_at(arcmail_exit_level, 9)}},
       {"the value is the word's leading digits",
        "matrix after crash exit 20th\n",
-       {u8(crashmail_exit_level, 20)}},
+       {byte_at(crashmail_exit_level, 20)}},
       {"the value wraps at 65536 as a number does",
        "matrix after crash exit 65541\n",
-       {u8(crashmail_exit_level, 5)}},
+       {byte_at(crashmail_exit_level, 5)}},
       {"a later statement overwrites",
        "matrix after crash exit 9\nmatrix after crash exit 8\n",
-       {u8(crashmail_exit_level, 8)}},
+       {byte_at(crashmail_exit_level, 8)}},
       {"the exit after each caller is another field",
        "exit 40\nmatrix after crash exit 50\n",
-       {u8(0x00A, 40), u8(crashmail_exit_level, 50)}},
+       {byte_at(0x00A, 40), byte_at(crashmail_exit_level, 50)}},
   });
 }
 
 TEST(MailStatements, AttributeWordsGiveTheirBits) {
   expect_settings({
-      {"priv", "matrix ask priv\n", {u16(asked_attrs, 0x0001)}},
-      {"priv on four letters", "matrix ask private\n", {u16(asked_attrs, 0x0001)}},
-      {"crash", "matrix ask crash\n", {u16(asked_attrs, 0x0002)}},
-      {"file attach", "matrix assume file attach\n", {u16(assumed_attrs, 0x0010)}},
+      {"priv", "matrix ask priv\n", {word_at(asked_attrs, 0x0001)}},
+      {"priv on four letters", "matrix ask private\n", {word_at(asked_attrs, 0x0001)}},
+      {"crash", "matrix ask crash\n", {word_at(asked_attrs, 0x0002)}},
+      {"file attach", "matrix assume file attach\n", {word_at(assumed_attrs, 0x0010)}},
       {"file attach on six letters",
        "matrix assume file attachment\n",
-       {u16(assumed_attrs, 0x0010)}},
-      {"file request", "matrix assume file request\n", {u16(assumed_attrs, 0x0800)}},
-      {"file requests", "matrix assume file requests\n", {u16(assumed_attrs, 0x0800)}},
-      {"file update", "matrix assume file update\n", {u16(assumed_attrs, 0x8000)}},
-      {"kill", "matrix ask kill\n", {u16(asked_attrs, 0x0080)}},
-      {"audit", "matrix ask audit\n", {u16(asked_attrs, 0x4000)}},
-      {"receipt", "matrix ask receipt\n", {u16(asked_attrs, 0x1000)}},
-      {"receipt on six letters", "matrix ask receip\n", {u16(asked_attrs, 0x1000)}},
-      {"receipts", "matrix ask receipts\n", {u16(asked_attrs, 0x1000)}},
-      {"receiptrequest", "matrix ask receiptrequest\n", {u16(asked_attrs, 0x1000)}},
-      {"file then kill is kill", "matrix assume file kill\n", {u16(assumed_attrs, 0x0080)}},
-      {"file then audit is audit", "matrix assume file audit\n", {u16(assumed_attrs, 0x4000)}},
+       {word_at(assumed_attrs, 0x0010)}},
+      {"file request", "matrix assume file request\n", {word_at(assumed_attrs, 0x0800)}},
+      {"file requests", "matrix assume file requests\n", {word_at(assumed_attrs, 0x0800)}},
+      {"file update", "matrix assume file update\n", {word_at(assumed_attrs, 0x8000)}},
+      {"kill", "matrix ask kill\n", {word_at(asked_attrs, 0x0080)}},
+      {"audit", "matrix ask audit\n", {word_at(asked_attrs, 0x4000)}},
+      {"receipt", "matrix ask receipt\n", {word_at(asked_attrs, 0x1000)}},
+      {"receipt on six letters", "matrix ask receip\n", {word_at(asked_attrs, 0x1000)}},
+      {"receipts", "matrix ask receipts\n", {word_at(asked_attrs, 0x1000)}},
+      {"receiptrequest", "matrix ask receiptrequest\n", {word_at(asked_attrs, 0x1000)}},
+      {"file then kill is kill", "matrix assume file kill\n", {word_at(assumed_attrs, 0x0080)}},
+      {"file then audit is audit", "matrix assume file audit\n", {word_at(assumed_attrs, 0x4000)}},
       {"file then receipt is receipt",
        "matrix assume file receipt\n",
-       {u16(assumed_attrs, 0x1000)}},
-      {"words in capitals", "MATRIX ASSUME FILE UPDATE\n", {u16(assumed_attrs, 0x8000)}},
-      {"ask is matched on three letters", "matrix asking crash\n", {u16(asked_attrs, 0x0002)}},
+       {word_at(assumed_attrs, 0x1000)}},
+      {"words in capitals", "MATRIX ASSUME FILE UPDATE\n", {word_at(assumed_attrs, 0x8000)}},
+      {"ask is matched on three letters", "matrix asking crash\n", {word_at(asked_attrs, 0x0002)}},
   });
 }
 
 TEST(MailStatements, AttributeBitsAccumulate) {
   expect_settings({
-      {"one attribute a statement", "matrix ask priv crash\n", {u16(asked_attrs, 0x0001)}},
-      {"two statements", "matrix ask priv\nmatrix ask crash\n", {u16(asked_attrs, 0x0003)}},
+      {"one attribute a statement", "matrix ask priv crash\n", {word_at(asked_attrs, 0x0001)}},
+      {"two statements", "matrix ask priv\nmatrix ask crash\n", {word_at(asked_attrs, 0x0003)}},
       {"a bit given twice is set once",
        "matrix ask priv\nmatrix ask priv\n",
-       {u16(asked_attrs, 0x0001)}},
+       {word_at(asked_attrs, 0x0001)}},
       {"every attribute",
        "matrix assume priv\nmatrix assume crash\nmatrix assume file attach\n"
        "matrix assume kill\nmatrix assume file request\nmatrix assume receipt\n"
        "matrix assume audit\nmatrix assume file update\n",
-       {u16(assumed_attrs, 0xD893)}},
+       {word_at(assumed_attrs, 0xD893)}},
       {"asked and assumed are kept apart",
        "matrix assume priv\nmatrix ask crash\nmatrix assume kill\nmatrix ask file request\n",
-       {u16(assumed_attrs, 0x0081), u16(asked_attrs, 0x0802)}},
+       {word_at(assumed_attrs, 0x0081), word_at(asked_attrs, 0x0802)}},
       {"other statements between them",
        "matrix ask audit\nverbose\nmatrix toss\nmatrix ask file attach\n",
-       {u8(0x005, 1), u8(toss_echomail, 1), u16(asked_attrs, 0x4010)}},
+       {byte_at(0x005, 1), byte_at(toss_echomail, 1), word_at(asked_attrs, 0x4010)}},
   });
 }
 
 TEST(MailStatements, EchoAndKillSetTheirFields) {
   expect_settings({
-      {"echo seenby", "echo seenby sysop\n", {u16(seenby_priv, 10)}},
-      {"seenby on six letters", "Echo SeenByLines extra\n", {u16(seenby_priv, 6)}},
-      {"echo seenby twit", "echo seenby twit\n", {u16(seenby_priv, 0xFFFE)}},
+      {"echo seenby", "echo seenby sysop\n", {word_at(seenby_priv, 10)}},
+      {"seenby on six letters", "Echo SeenByLines extra\n", {word_at(seenby_priv, 6)}},
+      {"echo seenby twit", "echo seenby twit\n", {word_at(seenby_priv, 0xFFFE)}},
       {"echo and kludge are separate levels",
        "echo seenby hidden\nmatrix kludge privil\n",
-       {u16(seenby_priv, 11), u16(kludge_priv, 4)}},
-      {"kill always", "kill always\n", {u8(kill_mode, 2)}},
-      {"kill on five letters", "kill alway\n", {u8(kill_mode, 2)}},
-      {"kill alwaysss", "KILL ALWAYSSS\n", {u8(kill_mode, 2)}},
-      {"kill ask", "kill ask\n", {u8(kill_mode, 1)}},
-      {"kill asking", "kill asking\n", {u8(kill_mode, 1)}},
+       {word_at(seenby_priv, 11), word_at(kludge_priv, 4)}},
+      {"kill always", "kill always\n", {byte_at(kill_mode, 2)}},
+      {"kill on five letters", "kill alway\n", {byte_at(kill_mode, 2)}},
+      {"kill alwaysss", "KILL ALWAYSSS\n", {byte_at(kill_mode, 2)}},
+      {"kill ask", "kill ask\n", {byte_at(kill_mode, 1)}},
+      {"kill asking", "kill asking\n", {byte_at(kill_mode, 1)}},
       {"kill never after always", "kill always\nkill never\n", {}},
       {"kill nevermore", "kill ask\nkill nevermore\n", {}},
-      {"the rest of a kill line is ignored", "kill ask them first\n", {u8(kill_mode, 1)}},
+      {"the rest of a kill line is ignored", "kill ask them first\n", {byte_at(kill_mode, 1)}},
   });
 }
 

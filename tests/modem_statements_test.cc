@@ -30,19 +30,10 @@ constexpr std::size_t modem_init = 0x0E4;
 constexpr std::size_t outside_command = 0x0E8;
 constexpr std::size_t zero_command = 0x0EA;
 
-struct Field {
-  std::size_t offset;
-  int value;
-  std::size_t width;  // 1 for a byte, 2 for a 16-bit word or a string slot
-};
-
-Field byte(std::size_t offset, int value) { return {offset, value, 1}; }
-Field word(std::size_t offset, int value) { return {offset, value, 2}; }
-
 struct Stored {
   const char* name;
   std::string control;
-  std::vector<Field> fields;       // every other byte of the head stays as in the default file
+  std::vector<HeadField> fields;   // every other byte of the head stays as in the default file
   std::vector<std::string> texts;  // the pool's texts from offset 2 on, in order
 };
 
@@ -50,14 +41,7 @@ void expect_stored(const Stored& c) {
   const Compiled result = compile("; machine statements\n" + c.control);
   EXPECT_EQ(result.run.status, 0) << c.name << "\n" << result.run.err;
   ASSERT_TRUE(result.file.has_value()) << c.name;
-  std::string expected = default_parameter_file();
-  for (const Field& f : c.fields) {
-    if (f.width == 1) {
-      expected[f.offset] = static_cast<char>(f.value);
-    } else {
-      put_u16(expected, f.offset, static_cast<std::uint16_t>(f.value));
-    }
-  }
+  std::string expected = default_file_with(c.fields);
   for (const std::string& text : c.texts) expected += text + nul;
   EXPECT_EQ(*result.file, expected) << c.name;
 }
@@ -73,27 +57,33 @@ TEST(ModemStatements, ModemSetsTheSetupTextThePortAndTheBusyMethod) {
   const Stored cases[] = {
       {"setup text with its blanks",
        "modem init   ATZ  S0=1 \n",
-       {word(modem_init, 2)},
+       {word_at(modem_init, 2)},
        {"ATZ  S0=1 "}},
       {"setup text keeps its case and a comment",
        "Modem Init AtE0&c1 ; quiet\n",
-       {word(modem_init, 2)},
+       {word_at(modem_init, 2)},
        {"AtE0&c1 ; quiet"}},
-      {"setup text after a longer word", "MODEM INITIALIZE ATZ\n", {word(modem_init, 2)}, {"ATZ"}},
-      {"setup text directly after the word", "modem init=ATZ\n", {word(modem_init, 2)}, {"=ATZ"}},
-      {"an empty setup text is set", "modem init\n", {word(modem_init, 2)}, {""}},
+      {"setup text after a longer word",
+       "MODEM INITIALIZE ATZ\n",
+       {word_at(modem_init, 2)},
+       {"ATZ"}},
+      {"setup text directly after the word",
+       "modem init=ATZ\n",
+       {word_at(modem_init, 2)},
+       {"=ATZ"}},
+      {"an empty setup text is set", "modem init\n", {word_at(modem_init, 2)}, {""}},
       {"a second setup text is appended",
        "modem init ATZ\nmodem init ATX4\n",
-       {word(modem_init, 6)},
+       {word_at(modem_init, 6)},
        {"ATZ", "ATX4"}},
-      {"com2", "modem com2\n", {word(com_port, 1)}, {}},
+      {"com2", "modem com2\n", {word_at(com_port, 1)}, {}},
       {"com1 after com2", "modem com2\nmodem COM1\n", {}, {}},
-      {"one word for each statement", "modem com2 dtr\n", {word(com_port, 1)}, {}},
-      {"dtr", "modems DTR\n", {byte(busy_method, 1)}, {}},
+      {"one word for each statement", "modem com2 dtr\n", {word_at(com_port, 1)}, {}},
+      {"dtr", "modems DTR\n", {byte_at(busy_method, 1)}, {}},
       {"offhook after dtr", "modem dtr\nmodem offhook\n", {}, {}},
       {"port, busy method and setup text together",
        "modem dtr\nmodem com2\nmodem init ATZ\n",
-       {byte(busy_method, 1), word(com_port, 1), word(modem_init, 2)},
+       {byte_at(busy_method, 1), word_at(com_port, 1), word_at(modem_init, 2)},
        {"ATZ"}},
   };
   for (const Stored& c : cases) expect_stored(c);
@@ -103,54 +93,57 @@ TEST(ModemStatements, OutsideAndZeroStoreTheirMethodAndCommand) {
   const Stored cases[] = {
       {"run with two blanks and a trailing blank",
        "outside run door.exe  /n:1 \n",
-       {byte(outside_method, 3), word(outside_command, 2)},
+       {byte_at(outside_method, 3), word_at(outside_command, 2)},
        {"door.exe  /n:1 "}},
       {"exit with no command stores an empty text",
        "outside exit\n",
-       {byte(outside_method, 1), word(outside_command, 2)},
+       {byte_at(outside_method, 1), word_at(outside_command, 2)},
        {""}},
       {"chain keeps case and backslashes",
        "Outside CHAIN C:\\Doors\\Game.EXE\n",
-       {byte(outside_method, 2), word(outside_command, 2)},
+       {byte_at(outside_method, 2), word_at(outside_command, 2)},
        {"C:\\Doors\\Game.EXE"}},
       {"dos, after a longer statement word",
        "outsider dos\n",
-       {byte(outside_method, 4), word(outside_command, 2)},
+       {byte_at(outside_method, 4), word_at(outside_command, 2)},
        {""}},
       {"the command keeps a comment",
        "outside run door ; the game\n",
-       {byte(outside_method, 3), word(outside_command, 2)},
+       {byte_at(outside_method, 3), word_at(outside_command, 2)},
        {"door ; the game"}},
       {"a longer method word is consumed whole",
        "outside runner prog\n",
-       {byte(outside_method, 3), word(outside_command, 2)},
+       {byte_at(outside_method, 3), word_at(outside_command, 2)},
        {"prog"}},
       {"the command may follow the word directly",
        "outside exit=40\n",
-       {byte(outside_method, 1), word(outside_command, 2)},
+       {byte_at(outside_method, 1), word_at(outside_command, 2)},
        {"=40"}},
       {"a tab is a blank",
        "outside run\tdoor\tnow\n",
-       {byte(outside_method, 3), word(outside_command, 2)},
+       {byte_at(outside_method, 3), word_at(outside_command, 2)},
        {"door now"}},
       {"zero dos",
        "zero dos command.com\n",
-       {byte(zero_method, 4), word(zero_command, 2)},
+       {byte_at(zero_method, 4), word_at(zero_command, 2)},
        {"command.com"}},
       {"zero run, although dos is tried first",
        "ZERO RUN Cleanup.Bat\n",
-       {byte(zero_method, 3), word(zero_command, 2)},
+       {byte_at(zero_method, 3), word_at(zero_command, 2)},
        {"Cleanup.Bat"}},
-      {"zero exit", "zero exit\n", {byte(zero_method, 1), word(zero_command, 2)}, {""}},
-      {"zero chain", "zeros chain menu\n", {byte(zero_method, 2), word(zero_command, 2)}, {"menu"}},
+      {"zero exit", "zero exit\n", {byte_at(zero_method, 1), word_at(zero_command, 2)}, {""}},
+      {"zero chain",
+       "zeros chain menu\n",
+       {byte_at(zero_method, 2), word_at(zero_command, 2)},
+       {"menu"}},
       {"a later statement replaces both",
        "outside exit\noutside run door\n",
-       {byte(outside_method, 3), word(outside_command, 3)},
+       {byte_at(outside_method, 3), word_at(outside_command, 3)},
        {"", "door"}},
       {"outside and zero are separate",
        "outside dos sh\nzero exit\n",
-       {byte(outside_method, 4), word(outside_command, 2), byte(zero_method, 1),
-        word(zero_command, 5)},
+       {byte_at(outside_method, 4), word_at(outside_command, 2), byte_at(zero_method, 1),
+        word_at(zero_command, 5)},
        {"sh", ""}},
   };
   for (const Stored& c : cases) expect_stored(c);
@@ -158,20 +151,20 @@ TEST(ModemStatements, OutsideAndZeroStoreTheirMethodAndCommand) {
 
 TEST(ModemStatements, DateComparesTheRestOfTheLineAsWritten) {
   const Stored cases[] = {
-      {"yymmdd", "date yymmdd\n", {word(date_style, 1)}, {}},
-      {"mm/dd/yy", "date mm/dd/yy\n", {word(date_style, 2)}, {}},
-      {"mm/dd/yyyy begins with mm/dd/yy", "date mm/dd/yyyy\n", {word(date_style, 2)}, {}},
-      {"mm-dd-yy", "date mm-dd-yy\n", {word(date_style, 3)}, {}},
-      {"dd mmm yyyy", "date dd mmm yyyy\n", {word(date_style, 7)}, {}},
-      {"dd mmm yy", "date dd mmm yy\n", {word(date_style, 6)}, {}},
-      {"dd mmm yy that goes on otherwise", "date dd mmm yyy\n", {word(date_style, 6)}, {}},
-      {"dd mmm yy and more", "date dd mmm yy yy\n", {word(date_style, 6)}, {}},
-      {"none with more text", "date none of them, please\n", {word(date_style, -1)}, {}},
+      {"yymmdd", "date yymmdd\n", {word_at(date_style, 1)}, {}},
+      {"mm/dd/yy", "date mm/dd/yy\n", {word_at(date_style, 2)}, {}},
+      {"mm/dd/yyyy begins with mm/dd/yy", "date mm/dd/yyyy\n", {word_at(date_style, 2)}, {}},
+      {"mm-dd-yy", "date mm-dd-yy\n", {word_at(date_style, 3)}, {}},
+      {"dd mmm yyyy", "date dd mmm yyyy\n", {word_at(date_style, 7)}, {}},
+      {"dd mmm yy", "date dd mmm yy\n", {word_at(date_style, 6)}, {}},
+      {"dd mmm yy that goes on otherwise", "date dd mmm yyy\n", {word_at(date_style, 6)}, {}},
+      {"dd mmm yy and more", "date dd mmm yy yy\n", {word_at(date_style, 6)}, {}},
+      {"none with more text", "date none of them, please\n", {word_at(date_style, -1)}, {}},
       {"the statement word in capitals, blanks before the style",
        "DATES    yymmdd\n",
-       {word(date_style, 1)},
+       {word_at(date_style, 1)},
        {}},
-      {"a later date replaces", "date yymmdd\ndate none\n", {word(date_style, -1)}, {}},
+      {"a later date replaces", "date yymmdd\ndate none\n", {word_at(date_style, -1)}, {}},
   };
   for (const Stored& c : cases) expect_stored(c);
 }

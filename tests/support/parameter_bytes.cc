@@ -41,6 +41,18 @@ std::string default_parameter_file() {
   return file;
 }
 
+std::string default_file_with(const std::vector<HeadField>& fields) {
+  std::string file = default_parameter_file();
+  for (const HeadField& f : fields) {
+    if (f.width == 1) {
+      file.at(f.offset) = static_cast<char>(f.value);
+    } else {
+      put_u16(file, f.offset, static_cast<std::uint16_t>(f.value));
+    }
+  }
+  return file;
+}
+
 std::string pool_text(const std::string& file, std::size_t k) {
   const std::size_t start = 0x13C + k;
   const std::size_t end = file.find('\0', start);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tarn::test {
 
@@ -17,6 +18,19 @@ std::uint16_t u16_at(const std::string& file, std::size_t offset);
 
 /// Writes a little-endian 16-bit number at an offset of the file.
 void put_u16(std::string& file, std::size_t offset, std::uint16_t value);
+
+/// A field of the head with the value it must hold: a byte, or a 16-bit number or string slot.
+struct HeadField {
+  std::size_t offset;
+  int width;  // 1 or 2 bytes
+  int value;
+};
+
+inline HeadField byte_at(std::size_t offset, int value) { return {offset, 1, value}; }
+inline HeadField word_at(std::size_t offset, int value) { return {offset, 2, value}; }
+
+/// The default file with the given fields changed.
+std::string default_file_with(const std::vector<HeadField>& fields);
 
 /// The NUL-terminated text at pool offset `k` of a parameter file.
 std::string pool_text(const std::string& file, std::size_t k);
