@@ -77,17 +77,14 @@ std::string example_chart_on_the_console() {
            labelled("File area listing", "DISPLAY\\FILEAREA") +
            labelled("File shown at logoff", "DISPLAY\\BYEBYE");
   chart += "\n\n";
-  chart +=
-      "               -- TIME LIMITS --    MAX    - MIN.BAUD -\n"
-      "ACCESS LEVEL   PER DAY  PER CALL     DL    LOGON  FILES\n"
-      "----------------------------------------------------------\n"
-      "Sysop              180       180    900        0      0\n"
-      "Asstsysop          100       100    900        0      0\n"
-      "Extra               60        60    150        0      0\n"
-      "Privil              90        60    400        0      0\n"
-      "Normal              60        45    200        0   1200\n"
-      "Disgrace            30        30     50        0      0\n"
-      "Twit                15        10      0     1200      0\n";
+  chart += std::string(class_table_heading) +
+           "Sysop              180       180    900        0      0\n"
+           "Asstsysop          100       100    900        0      0\n"
+           "Extra               60        60    150        0      0\n"
+           "Privil              90        60    400        0      0\n"
+           "Normal              60        45    200        0   1200\n"
+           "Disgrace            30        30     50        0      0\n"
+           "Twit                15        10      0     1200      0\n";
   return chart + "\n\n";
 }
 

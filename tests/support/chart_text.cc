@@ -34,6 +34,11 @@ const std::vector<std::string> section_titles = {
     "Other stuff",
 };
 
+const char* const class_table_heading =
+    "               -- TIME LIMITS --    MAX    - MIN.BAUD -\n"
+    "ACCESS LEVEL   PER DAY  PER CALL     DL    LOGON  FILES\n"
+    "----------------------------------------------------------\n";
+
 std::string chart_usage() {
   return "\n\nTarnChart [7]\n"
          "Generates a chart that shows file locations and file names and other\n"
@@ -121,17 +126,14 @@ std::string default_chart(const std::string& file_name, bool decorated) {
   page_header(3);
   chart += "\n\n";
   if (decorated) chart += "\nTHE CASTE SYSTEM: some animals are more equal than others\n\n";
-  chart +=
-      "               -- TIME LIMITS --    MAX    - MIN.BAUD -\n"
-      "ACCESS LEVEL   PER DAY  PER CALL     DL    LOGON  FILES\n"
-      "----------------------------------------------------------\n"
-      "Sysop              180       180    900        0      0\n"
-      "Asstsysop          100       100    900        0      0\n"
-      "Extra               60        60    150        0      0\n"
-      "Privil              45        45    150        0      0\n"
-      "Normal              45        45    100        0      0\n"
-      "Disgrace            30        30     50        0      0\n"
-      "Twit                10        10      0        0      0\n";
+  chart += std::string(class_table_heading) +
+           "Sysop              180       180    900        0      0\n"
+           "Asstsysop          100       100    900        0      0\n"
+           "Extra               60        60    150        0      0\n"
+           "Privil              45        45    150        0      0\n"
+           "Normal              45        45    100        0      0\n"
+           "Disgrace            30        30     50        0      0\n"
+           "Twit                10        10      0        0      0\n";
   chart += "\n\n";
   return chart;
 }

@@ -19,6 +19,9 @@ std::string section_header(const std::string& title);
 /// The titles of the twelve sections, in the order of the chart.
 extern const std::vector<std::string> section_titles;
 
+/// The three heading lines of the class table.
+extern const char* const class_table_heading;
+
 /// The usage text, on the error stream.
 std::string chart_usage();
 
