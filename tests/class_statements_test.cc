@@ -81,10 +81,7 @@ void expect_stored(const Stored& c) {
 }
 
 void expect_fault(const char* name, const std::string& control, const std::string& report) {
-  const Compiled result = compile("; class statements\n" + control);
-  EXPECT_EQ(result.run.status, 1) << name;
-  EXPECT_EQ(result.run.err, report) << name;
-  EXPECT_FALSE(result.file.has_value()) << name;
+  test::expect_fault(name, "; class statements\n" + control, report);
 }
 
 TEST(ClassStatements, DefineChangesOneLimitOfTheNamedClass) {

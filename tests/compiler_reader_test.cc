@@ -66,12 +66,7 @@ TEST(CompilerReader, FaultsAreReportedWithLineMessageAndDetail) {
       {"digit-class bytes are word characters", "\xB1\xB2 x\n",
        fault(no_comment, 1, "Command expected", " x")},
   };
-  for (const Case& c : cases) {
-    const Compiled result = compile(c.control);
-    EXPECT_EQ(result.run.status, 1) << c.name;
-    EXPECT_EQ(result.run.err, c.report) << c.name;
-    EXPECT_FALSE(result.file.has_value()) << c.name;
-  }
+  for (const Case& c : cases) expect_fault(c.name, c.control, c.report);
 }
 
 TEST(CompilerReader, StatementsSetTheirFields) {

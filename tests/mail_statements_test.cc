@@ -48,12 +48,7 @@ struct Fault {
 };
 
 void expect_faults(const std::vector<Fault>& cases) {
-  for (const Fault& c : cases) {
-    const Compiled result = compile(c.control);
-    EXPECT_EQ(result.run.status, 1) << c.name;
-    EXPECT_EQ(result.run.err, c.report) << c.name;
-    EXPECT_FALSE(result.file.has_value()) << c.name;
-  }
+  for (const Fault& c : cases) expect_fault(c.name, c.control, c.report);
 }
 
 TEST(MailStatements, MatrixOptionsSetTheirFields) {

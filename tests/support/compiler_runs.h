@@ -34,4 +34,8 @@ inline const std::string semicolon = "\nComment character is `;'";
 std::string fault(const std::string& comment_line, int line, const std::string& message,
                   const std::string& detail);
 
+/// Compiles `control` and expects the fault's report, status 1 and no parameter file; `name`
+/// names the case in a failure.
+void expect_fault(const std::string& name, const std::string& control, const std::string& report);
+
 }  // namespace tarn::test
