@@ -97,7 +97,8 @@ void cut_rest_at_blanks() {
 std::string stored_text(NameKind kind, const std::string& name) {
   if (kind == NameKind::directory_path) return name;
   const std::string derived = with_extension(name, display_extension);
-  if (kind == NameKind::existing_display_file && !platform::ordinary_file_size(derived)) {
+  if (kind == NameKind::existing_display_file &&
+      !platform::ordinary_file_size(derived, platform::NameCharacters::dos)) {
     control_file_error("File not found", derived.c_str());
   }
   if (kind == NameKind::user_file_name) return derived;

@@ -2,6 +2,7 @@
 
 #include "common/command_line.h"
 #include "compiler/driver.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ constexpr const char* usage_text =
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarn::platform::Arguments arguments = tarn::platform::program_arguments(argc, argv);
+  argc = static_cast<int>(arguments.texts.size());
+  argv = arguments.pointers.data();
   const tarn::CommandRequest request = tarn::command_request(argc, argv);
   if (request != tarn::CommandRequest::run) {
     return tarn::answer_request(request, {"TarnCtl", usage_text, "Writes"});

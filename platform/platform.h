@@ -8,14 +8,25 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarn::platform {
 
-/// The host path of a DOS name: "\" becomes "/", a drive letter takes the folder of
+/// The characters that a name is written in: the host's own (the command line, the environment),
+/// or the DOS character set (a name read from a control file or a parameter file).
+enum class NameCharacters { host, dos };
+
+/// The error code of a name that is no file on a disk (a device, a FIFO, a socket), described as
+/// "Not an ordinary file". It lies outside the range of the system's own codes.
+inline constexpr int not_ordinary_file = 0x10000;
+
+/// The host path of a DOS name. On POSIX, "\" becomes "/", a drive letter takes the folder of
 /// TARN_DRIVE_<LETTER>, and each component that does not exist as written takes the entry of its
-/// folder that differs from it in ASCII case only (the first by byte value). Empty when the drive
-/// has no folder.
-std::optional<std::string> host_path(std::string_view dos_name);
+/// folder that differs from it in ASCII case only (the first by byte value); empty when the drive
+/// has no folder. On Windows, the full path in UTF-8, a drive taking the folder of its
+/// TARN_DRIVE_<LETTER> only where that is set, in the "\\?\" form when it is long.
+std::optional<std::string> host_path(std::string_view dos_name,
+                                     NameCharacters characters = NameCharacters::host);
 
 /// While one lives, `host_path` reads the entries of each folder that it searches only once: for a
 /// run that looks up many names in the same few folders and adds none to them meanwhile.
@@ -27,12 +38,14 @@ class RememberedFolders {
   RememberedFolders& operator=(const RememberedFolders&) = delete;
 };
 
-/// An open file, for reading only.
+/// An open file, for reading only: the host's handle of it (a descriptor on POSIX, a HANDLE on
+/// Windows), -1 while none is open.
 struct InputFile {
-  int handle = -1;
+  std::intptr_t handle = -1;
 };
 
-/// Opens an ordinary file for reading; a folder fails with EISDIR. Returns 0 or the error code.
+/// Opens an ordinary file for reading; a folder fails with EISDIR, a device with
+/// `not_ordinary_file`. Returns 0 or the error code.
 int open_for_reading(std::string_view dos_name, InputFile& file);
 
 /// Reads up to `buffer.size()` bytes; returns the number read (0 at the end) or -1 with `error`
@@ -42,8 +55,11 @@ long read_block(InputFile file, std::span<std::uint8_t> buffer, int& error);
 /// Closes a file opened for reading.
 void close_file(InputFile& file);
 
-/// The size of an ordinary file of that name (links followed); empty when there is none.
-std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name);
+/// The size of an ordinary file of that name (links followed), as the DOS directory search finds
+/// it: a folder, a device, and on Windows a hidden or system file, is none. Empty when there is
+/// none.
+std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name,
+                                                NameCharacters characters = NameCharacters::host);
 
 /// Replaces the file of that name, atomically, by `bytes`: a temporary file in the same folder,
 /// one write, flushed to the disk, then renamed over it. Returns 0 or the error code; on a failure
@@ -65,5 +81,15 @@ std::optional<std::string> environment(const char* name);
 
 /// The separator of the host's PATH variable.
 char path_list_separator();
+
+/// The program's arguments as the host gives them: on Windows read wide from the command line and
+/// turned into UTF-8, on POSIX as they are.
+struct Arguments {
+  std::vector<std::string> texts;
+  std::vector<char*> pointers;  // to each text, then a null pointer: an argument vector
+};
+
+/// The arguments of `main`, or on Windows those of the wide command line.
+Arguments program_arguments(int argc, char** argv);
 
 }  // namespace tarn::platform

@@ -33,18 +33,18 @@ int open_for_reading(std::string_view dos_name, InputFile& file) {
 long read_block(InputFile file, std::span<std::uint8_t> buffer, int& error) {
   ssize_t count;
   do {
-    count = ::read(file.handle, buffer.data(), buffer.size());
+    count = ::read(static_cast<int>(file.handle), buffer.data(), buffer.size());
   } while (count < 0 && errno == EINTR);
   if (count < 0) error = errno;
   return static_cast<long>(count);
 }
 
 void close_file(InputFile& file) {
-  if (file.handle >= 0) ::close(file.handle);
+  if (file.handle >= 0) ::close(static_cast<int>(file.handle));
   file.handle = -1;
 }
 
-std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name) {
+std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name, NameCharacters) {
   const auto path = host_path(dos_name);
   if (!path) return std::nullopt;
   struct stat info;
@@ -52,7 +52,10 @@ std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::string error_description(int error) { return std::strerror(error); }
+std::string error_description(int error) {
+  if (error == not_ordinary_file) return "Not an ordinary file";
+  return std::strerror(error);
+}
 
 void let_oversized_writes_fail() { std::signal(SIGXFSZ, SIG_IGN); }
 
@@ -65,5 +68,13 @@ std::optional<std::string> environment(const char* name) {
 }
 
 char path_list_separator() { return ':'; }
+
+Arguments program_arguments(int argc, char** argv) {
+  Arguments arguments;
+  arguments.texts.assign(argv, argv + argc);
+  for (std::string& text : arguments.texts) arguments.pointers.push_back(text.data());
+  arguments.pointers.push_back(nullptr);
+  return arguments;
+}
 
 }  // namespace tarn::platform

@@ -102,7 +102,7 @@ RememberedFolders::~RememberedFolders() {
   remembered_folders.clear();
 }
 
-std::optional<std::string> host_path(std::string_view dos_name) {
+std::optional<std::string> host_path(std::string_view dos_name, NameCharacters) {
   std::string name(dos_name);
   for (char& c : name) {
     if (c == '\\') c = '/';

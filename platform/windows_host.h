@@ -1,0 +1,42 @@
+// What the parts of the host layer's Windows side share: wide texts, the Windows path of a DOS
+// name, and the system's error codes as the C run time's error numbers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace tarn::platform::windows {
+
+/// The UTF-16 text of a UTF-8 text (what the host gave us, turned into UTF-8 on the way in).
+std::wstring wide_from_utf8(std::string_view text);
+
+/// The UTF-8 text of a UTF-16 text; a lone surrogate becomes U+FFFD.
+std::string utf8_from_wide(std::wstring_view text);
+
+/// The UTF-16 text of DOS bytes: each byte from 128 to 255 is its code page 437 character.
+std::wstring wide_from_dos(std::string_view text);
+
+/// The full Windows path of a DOS name: "/" becomes "\", a drive whose TARN_DRIVE_<LETTER> is set
+/// takes that folder, the rest is resolved against the current folder (and the drive's own); a
+/// path of MAX_PATH characters or more takes the "\\?\" form. A device ("CON", "NUL", "COM1")
+/// keeps the "\\.\" form that Windows gives it. Empty when the name cannot be a path.
+std::optional<std::wstring> windows_path(std::string_view dos_name, NameCharacters characters);
+
+/// Whether a full path names a device rather than a file on a disk.
+bool is_device_path(std::wstring_view path);
+
+/// The "\\?\" form of a full path once it is too long for the ordinary one; shorter paths and
+/// devices as they are.
+std::wstring long_path_form(std::wstring path);
+
+/// The C run time's error number (the same as on POSIX) of a Windows error code.
+int error_number(std::uint32_t windows_error);
+
+/// The error number of the calling thread's last Windows error.
+int last_error_number();
+
+}  // namespace tarn::platform::windows

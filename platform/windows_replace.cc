@@ -1,0 +1,123 @@
+// Replacing a file atomically on a Windows host: a temporary file beside it, one write, flushed to
+// the disk, moved over it. Ctrl-C or Ctrl-Break while the temporary file exists removes it and
+// ends the program with status 1.
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/windows_host.h"
+
+namespace tarn::platform {
+namespace {
+
+// The temporary file that an interrupt removes. The name is complete before `temporary_exists`
+// is set, and the handler reads it only then.
+wchar_t temporary_name[32768];
+std::atomic<bool> temporary_exists{false};
+
+BOOL WINAPI remove_temporary_and_stop(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  // The file is open for the writer with sharing of deletion: it goes once the process has ended.
+  if (temporary_exists) DeleteFileW(temporary_name);
+  TerminateProcess(GetCurrentProcess(), 1);
+  return TRUE;
+}
+
+// Installs the handler of Ctrl-C and Ctrl-Break for as long as it lives.
+class InterruptGuard {
+ public:
+  InterruptGuard() { SetConsoleCtrlHandler(remove_temporary_and_stop, TRUE); }
+  ~InterruptGuard() { SetConsoleCtrlHandler(remove_temporary_and_stop, FALSE); }
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+};
+
+std::wstring folder_of(const std::wstring& path) {
+  const std::size_t separator = path.rfind(L'\\');
+  return separator == std::wstring::npos ? std::wstring(L".") : path.substr(0, separator);
+}
+
+std::wstring leaf_of(const std::wstring& path) {
+  const std::size_t separator = path.rfind(L'\\');
+  return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+// Without the "\\?\" form, whose name is longer than the ordinary form allows.
+std::wstring ordinary_form(const std::wstring& path) {
+  if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+  if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+  return path;
+}
+
+int open_temporary(const std::wstring& target, HANDLE& handle) {
+  const std::wstring stem = ordinary_form(folder_of(target)) + L"\\." + leaf_of(target) + L".new-" +
+                            std::to_wstring(GetCurrentProcessId()) + L"-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::wstring name = windows::long_path_form(stem + std::to_wstring(attempt));
+    if (name.size() >= std::size(temporary_name)) return ENAMETOOLONG;
+    name.copy(temporary_name, name.size());
+    temporary_name[name.size()] = L'\0';
+    temporary_exists = true;
+    handle = CreateFileW(temporary_name, GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return 0;
+    const DWORD error = GetLastError();
+    temporary_exists = false;
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      return windows::error_number(error);
+    }
+  }
+  return EEXIST;
+}
+
+// Writes, flushes and closes the open temporary file. Returns 0 or the first error.
+int fill_temporary(HANDLE handle, std::span<const std::uint8_t> bytes) {
+  int error = 0;
+  DWORD written = 0;
+  if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+    error = windows::last_error_number();
+  } else if (written < bytes.size()) {
+    error = ENOSPC;
+  }
+  if (error == 0 && !FlushFileBuffers(handle)) error = windows::last_error_number();
+  if (!CloseHandle(handle) && error == 0) error = windows::last_error_number();
+  return error;
+}
+
+// Refuses to replace what DOS would not overwrite: a folder, a device, a read-only file.
+int check_target(const std::wstring& target) {
+  if (windows::is_device_path(target)) return not_ordinary_file;
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? 0 : windows::error_number(error);
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return EACCES;
+  return 0;
+}
+
+}  // namespace
+
+int replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes) {
+  const auto resolved = windows::windows_path(dos_name, NameCharacters::host);
+  if (!resolved) return ENOENT;
+  const std::wstring& target = *resolved;
+  if (const int error = check_target(target)) return error;
+
+  InterruptGuard guard;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (const int error = open_temporary(target, handle)) return error;
+  int error = fill_temporary(handle, bytes);
+  if (error == 0 && !MoveFileExW(temporary_name, target.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = windows::last_error_number();
+  }
+  if (error != 0) DeleteFileW(temporary_name);
+  temporary_exists = false;
+  return error;
+}
+
+}  // namespace tarn::platform
