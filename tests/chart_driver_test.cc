@@ -40,9 +40,9 @@ TEST(ChartDriver, TheCompilersFileIsChartedWithItsDecorationOnAFile) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, title_lines());
   const std::string chart = folder.read("chart.txt").value();
-  EXPECT_EQ(lines_of(chart), lines_of(default_chart("Bbs.Prm", true)));
-  EXPECT_EQ(chart, default_chart("Bbs.Prm", true));
-  EXPECT_EQ(chart.rfind(title_lines(), 0), 0u);
+  EXPECT_EQ(lines_of(chart), lines_of(as_text_file(default_chart("Bbs.Prm", true))));
+  EXPECT_EQ(chart, as_text_file(default_chart("Bbs.Prm", true)));
+  EXPECT_EQ(chart.rfind(as_text_file(title_lines()), 0), 0u);
   EXPECT_EQ(std::count(chart.begin(), chart.end(), '\f'), 2);
 }
 
@@ -54,6 +54,7 @@ TEST(ChartDriver, OnAPipeTheDecorationIsWrittenToo) {
 }
 
 TEST(ChartDriver, OnTheConsoleTheChartIsShownWithoutDecoration) {
+  if (testing_windows_programs()) GTEST_SKIP() << terminal_is_posix_only;
   const RunResult run = chart_of(default_parameter_file(), true);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, title_lines());
@@ -150,6 +151,7 @@ TEST(ChartDriver, AnotherVersionIsRefusedWithThreeLines) {
 }
 
 TEST(ChartDriver, AReadOnlyFileIsCharted) {
+  if (testing_windows_programs()) GTEST_SKIP() << other_user_is_posix_only;
   // The chart never writes, so it needs no write permission; another user than root is needed to
   // show it, since root may open any file for writing.
   ScratchFolder folder;
@@ -162,6 +164,7 @@ TEST(ChartDriver, AReadOnlyFileIsCharted) {
 }
 
 TEST(ChartDriver, AFileThatCannotBeOpenedIsNotFound) {
+  if (testing_windows_programs()) GTEST_SKIP() << other_user_is_posix_only;
   ScratchFolder folder;
   chmod(folder.write("Bbs.Prm", default_parameter_file()).c_str(), 0200);
   const RunResult run = run_tarnchart(
@@ -195,6 +198,8 @@ TEST(ChartDriver, AFullDiskOnStandardOutputIsReported) {
 }
 
 TEST(ChartDriver, AClosedPipeEndsTheChartInSilence) {
+  if (testing_windows_programs())
+    GTEST_SKIP() << "Windows has no SIGPIPE: the Windows tests see the report";
   ScratchFolder folder;
   folder.write("Bbs.Prm", default_parameter_file());
   const RunResult run =

@@ -196,6 +196,7 @@ TEST(ChartSections, TheOtherStatementsLandInTheirLines) {
 }
 
 TEST(ChartSections, AnExitAfterTheCallerIsFollowedByAnEmptyLine) {
+  if (testing_windows_programs()) GTEST_SKIP() << terminal_is_posix_only;
   std::string file = default_parameter_file();
   file[0x00A] = 5;
   EXPECT_NE(chart_of(file, true)
@@ -257,7 +258,7 @@ TEST(ChartSections, EveryTextSlotIsShownAfterItsLabel) {
   for (const std::size_t spare : {0x128, 0x132, 0x134, 0x136, 0x138}) {
     add_text(file, spare, "SPARE" + std::to_string(spare));
   }
-  for (const bool on_terminal : {false, true}) {
+  for (const bool on_terminal : stdout_on_terminal_cases()) {
     const RunResult run = chart_of(file, on_terminal);
     EXPECT_EQ(run.status, 0);
     for (const auto& [offset, label] : slots) {
@@ -313,6 +314,7 @@ TEST(ChartSections, SectionHeadersAreWrittenOnlyOffTheConsole) {
     EXPECT_NE(on_file.out.find(section_header(title)), std::string::npos) << title;
   }
 
+  if (testing_windows_programs()) GTEST_SKIP() << terminal_is_posix_only;
   const RunResult on_console = chart_of(default_parameter_file(), true);
   EXPECT_EQ(on_console.out.find("----- "), std::string::npos);
   EXPECT_NE(on_console.out.find("Intensity of the log............Regular\n"
@@ -340,7 +342,7 @@ TEST(ChartSections, TheClassTableShowsTheEntriesInUse) {
   entry(7, {0, 30, 0, 0, 0, 0, 0});               // level 0 with a per-day limit: Disgrace
   entry(8, {5, -1, 32767, -32768, 0, 19200, 0});  // an unnamed level
   entry(11, {11, 1, 2, 3, 0, 4, 5});
-  for (const bool on_terminal : {false, true}) {
+  for (const bool on_terminal : stdout_on_terminal_cases()) {
     const RunResult run = chart_of(file, on_terminal);
     EXPECT_EQ(run.status, 0);
     const std::string table = headings +

@@ -181,6 +181,7 @@ TEST(CompilerDriver, AFaultLeavesTheEarlierParameterFileAsItWas) {
 }
 
 TEST(CompilerDriver, AShortWriteIsAFullDiskAndTheOldFileSurvives) {
+  if (testing_windows_programs()) GTEST_SKIP() << file_size_limit_is_posix_only;
   ScratchFolder folder;
   const std::string old = "an earlier parameter file";
   folder.write("Bbs.Prm", old);
@@ -200,6 +201,10 @@ TEST(CompilerDriver, AShortWriteIsAFullDiskAndTheOldFileSurvives) {
 }
 
 TEST(CompilerDriver, ReplacingKeepsModeCaseAndLinks) {
+  if (testing_windows_programs()) {
+    GTEST_SKIP()
+        << "permission bits and symbolic links are POSIX's own; the Windows tests keep the case";
+  }
   ScratchFolder folder;
   folder.write("Bbs.Ctl", "");
   folder.write("BBS.PRM", "old");
@@ -241,6 +246,7 @@ TEST(CompilerDriver, AParameterFileThatIsAFolderIsReportedByTheRename) {
 }
 
 TEST(CompilerDriver, AReadOnlyParameterFileIsNotReplaced) {
+  if (testing_windows_programs()) GTEST_SKIP() << other_user_is_posix_only;
   // Root may write any file, so the refusal is shown by another user, in a folder that user may
   // write: only the file's own permission stands in the way.
   ScratchFolder folder;

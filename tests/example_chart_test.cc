@@ -93,6 +93,7 @@ TEST(Example, CompilesAndChartsWithEverySetting) {
   std::filesystem::copy(TARN_EXAMPLES_DIR, folder.path(), std::filesystem::copy_options::recursive);
   const RunResult compiled = run_tarnctl({.args = {"Bbs"}, .folder = folder.path()});
   ASSERT_EQ(compiled.status, 0) << compiled.err;
+  if (testing_windows_programs()) GTEST_SKIP() << terminal_is_posix_only;
   const RunResult charted =
       run_tarnchart({.args = {"Bbs"}, .folder = folder.path(), .stdout_on_terminal = true});
   EXPECT_EQ(charted.status, 0) << charted.err;

@@ -53,6 +53,7 @@ TEST(FileFaults, AParameterFileInAFolderThatDoesNotExistIsReportedWithItsName) {
 }
 
 TEST(FileFaults, AParameterFileInAFolderWithoutWritePermissionIsNotReplaced) {
+  if (testing_windows_programs()) GTEST_SKIP() << other_user_is_posix_only;
   // Root may write in any folder, so the refusal is shown by another user when the tests run as
   // root. The parameter file itself may be written; only its folder stands in the way.
   ScratchFolder folder;
@@ -102,6 +103,7 @@ class SmallDisk {
 };
 
 TEST(FileFaults, ADiskThatFillsUpDuringTheWriteKeepsTheOldFile) {
+  if (testing_windows_programs()) GTEST_SKIP() << mount_is_posix_only;
   ScratchFolder folder;
   folder.write("ctl/Bbs.Ctl", control_file_of_a_full_pool());
   const std::string disk_folder = folder.make_folder("disk");
@@ -125,6 +127,7 @@ TEST(FileFaults, ADiskThatFillsUpDuringTheWriteKeepsTheOldFile) {
 }
 
 TEST(FileFaults, AParameterFileOnAReadOnlyDiskIsNotReplaced) {
+  if (testing_windows_programs()) GTEST_SKIP() << mount_is_posix_only;
   // Even root may not write on a write-protected medium.
   for (const bool existing : {true, false}) {
     ScratchFolder folder;
@@ -176,6 +179,7 @@ TEST(FileFaults, AControlFileThatCannotBeReadLeavesTheParameterFileAsItWas) {
 }
 
 TEST(FileFaults, AnUnreadableControlFileIsReportedWithItsName) {
+  if (testing_windows_programs()) GTEST_SKIP() << other_user_is_posix_only;
   // Root may read any file, so the refusal is shown by another user when the tests run as root.
   ScratchFolder folder;
   folder.write("Bbs.Ctl", "verbose\n");
@@ -190,6 +194,7 @@ TEST(FileFaults, AnUnreadableControlFileIsReportedWithItsName) {
 }
 
 TEST(FileFaults, AChartPastTheFileSizeLimitIsReported) {
+  if (testing_windows_programs()) GTEST_SKIP() << file_size_limit_is_posix_only;
   // A chart sent to a file may meet the user's file-size limit: that write fails like one to a
   // full disk, with status 1, where the system would otherwise end the chart with a signal.
   ScratchFolder folder;

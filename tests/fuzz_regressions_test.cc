@@ -79,7 +79,7 @@ TEST(FuzzRegressions, ParameterFilesThatOnceFoundAFault) {
   const std::vector<Input> inputs = regression_inputs("parameter_file");
   if (inputs.empty()) GTEST_SKIP() << "no parameter file has shown a fault yet";
   for (const Input& input : inputs) {
-    for (const bool on_terminal : {false, true}) {
+    for (const bool on_terminal : stdout_on_terminal_cases()) {
       ScratchFolder folder;
       folder.write("Bbs.Prm", input.bytes);
       const RunResult run = run_tarnchart(

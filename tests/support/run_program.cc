@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -22,18 +23,52 @@ extern char** environ;
 namespace tarn::test {
 namespace {
 
-std::vector<std::string> child_environment(const RunOptions& options) {
+bool is_windows_program(const std::string& binary) {
+  return binary.size() > 4 && binary.compare(binary.size() - 4, 4, ".exe") == 0;
+}
+
+// A variable as a Windows program under Wine gets it: Wine builds the program's PATH from its own
+// settings and WINEPATH, whose folders it puts first; the list separator of Windows is ";".
+std::string variable_for(const std::string& binary, const std::string& name,
+                         const std::string& value) {
+  if (!is_windows_program(binary) || name != "PATH") return name + "=" + value;
+  std::string folders = value;
+  for (char& c : folders) {
+    if (c == ':') c = ';';
+  }
+  return "WINEPATH=" + folders;
+}
+
+std::vector<std::string> child_environment(const std::string& binary, const RunOptions& options) {
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
-    if (text.rfind("CTL=", 0) == 0 || text.rfind("TARN_DRIVE_", 0) == 0) continue;
+    if (text.rfind("CTL=", 0) == 0 || text.rfind("TARN_DRIVE_", 0) == 0 ||
+        text.rfind("WINEPATH=", 0) == 0) {
+      continue;
+    }
     bool replaced = false;
     for (const auto& [name, value] : options.env) {
       if (text.rfind(name + "=", 0) == 0) replaced = true;
     }
     if (!replaced) result.push_back(text);
   }
-  for (const auto& [name, value] : options.env) result.push_back(name + "=" + value);
+  for (const auto& [name, value] : options.env) result.push_back(variable_for(binary, name, value));
+  return result;
+}
+
+// The text of a Windows program's stream with its line ends as on POSIX. Every line end must be
+// CR LF, as DOS text streams wrote them: a LF alone fails the test that ran the program.
+std::string with_posix_line_ends(const std::string& text, const char* stream) {
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+      ADD_FAILURE() << "a line end without CR at byte " << i << " of " << stream << ":\n" << text;
+    }
+    result += text[i];
+  }
   return result;
 }
 
@@ -51,13 +86,17 @@ std::vector<std::string> child_environment(const RunOptions& options) {
                        static_cast<rlim_t>(*options.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+  std::vector<char*> argv;
+#ifdef TARN_WINE
+  if (is_windows_program(binary)) argv.push_back(const_cast<char*>(TARN_WINE));
+#endif
+  argv.push_back(const_cast<char*>(binary.c_str()));
   for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  execve(binary.c_str(), argv.data(), envp.data());
+  execve(argv[0], argv.data(), envp.data());
   _exit(127);
 }
 
@@ -119,7 +158,7 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   std::optional<ReachableCopy> copy;
   if (options.user_id) copy.emplace(program);
   const std::string& binary = copy ? copy->path() : program;
-  std::vector<std::string> environment = child_environment(options);
+  std::vector<std::string> environment = child_environment(binary, options);
   int err_pipe[2];
   if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
   int out_fd = -1;
@@ -177,6 +216,27 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
     result.status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     result.signal = WTERMSIG(status);
+  }
+  if (is_windows_program(binary)) {
+    result.out = with_posix_line_ends(result.out, "standard output");
+    result.err = with_posix_line_ends(result.err, "the error stream");
+  }
+  return result;
+}
+
+bool testing_windows_programs() { return is_windows_program(TARNCTL_PATH); }
+
+std::vector<bool> stdout_on_terminal_cases() {
+  if (testing_windows_programs()) return {false};
+  return {false, true};
+}
+
+std::string as_text_file(const std::string& text) {
+  if (!testing_windows_programs()) return text;
+  std::string result;
+  for (const char c : text) {
+    if (c == '\n') result += '\r';
+    result += c;
   }
   return result;
 }

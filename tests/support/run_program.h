@@ -28,8 +28,32 @@ struct RunResult {
 };
 
 /// Runs `binary` with the options. The environment is this process's, less CTL and every
-/// TARN_DRIVE_ variable, plus `options.env`.
+/// TARN_DRIVE_ variable, plus `options.env`. A Windows program (a name ending in ".exe") runs
+/// under Wine: its PATH is given as WINEPATH with ";" between the folders, and the CR LF line ends
+/// of its streams come back as LF, a LF without CR failing the test.
 RunResult run_program(const std::string& binary, const RunOptions& options);
+
+/// Whether the programs under test are the Windows ones, run under Wine. A test of what only a
+/// POSIX host has (file-size limits, pseudo-terminals, another user, devices, signals) is
+/// skipped for them, saying why.
+bool testing_windows_programs();
+
+/// A text as the programs under test write it to a file: with CR LF line ends on Windows.
+std::string as_text_file(const std::string& text);
+
+/// Whether standard output is on a pseudo-terminal, for each run of a test that tries both: a
+/// pipe, and a terminal where the programs under test can be run on one.
+std::vector<bool> stdout_on_terminal_cases();
+
+/// Why a test is skipped for the Windows programs: what it needs that only a POSIX host has.
+inline constexpr char terminal_is_posix_only[] =
+    "a pseudo-terminal is POSIX's own: Wine draws its console on one with escape sequences";
+inline constexpr char other_user_is_posix_only[] =
+    "another user cannot run a program in this user's Wine prefix";
+inline constexpr char file_size_limit_is_posix_only[] =
+    "a file-size limit is POSIX's own (and would stop Wine's server too)";
+inline constexpr char mount_is_posix_only[] =
+    "Wine's server, which opens the files, lies outside the test's mount namespace";
 
 /// Runs the built compiler.
 RunResult run_tarnctl(const RunOptions& options);

@@ -1,0 +1,308 @@
+// The host layer's Windows side on its own: how DOS names become Windows paths, which files the
+// directory search counts, devices, the texts of errors and the replace of a file.
+#include "platform/windows_host.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tarn::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder below the temporary folder, removed with everything in it at the end.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    wchar_t temporary[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH + 1, temporary);
+    for (int attempt = 0;; ++attempt) {
+      path_ = fs::path(temporary) / (L"tarn-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                     std::to_wstring(attempt));
+      if (CreateDirectoryW(path_.c_str(), nullptr)) break;
+    }
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(long_form(path_), ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+      SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    fs::remove_all(long_form(path_), ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::wstring& wide() const { return path_.native(); }
+  std::string utf8() const { return windows::utf8_from_wide(path_.native()); }
+
+  /// Writes a file of that name (a path below the folder) with the attributes.
+  void write(const std::wstring& name, const std::string& bytes,
+             DWORD attributes = FILE_ATTRIBUTE_NORMAL) const {
+    const std::wstring file = long_form(path_ / name);
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream stream(fs::path(file), std::ios::binary | std::ios::trunc);
+    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    stream.close();
+    ASSERT_TRUE(stream) << windows::utf8_from_wide(file);
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), attributes));
+  }
+
+  /// The bytes of a file, or nothing when there is none.
+  std::optional<std::string> read(const std::wstring& name) const {
+    std::ifstream stream(fs::path(long_form(path_ / name)), std::ios::binary);
+    if (!stream) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(stream), {});
+  }
+
+  /// The names in a folder below this one, sorted.
+  std::vector<std::wstring> list(const std::wstring& name = L".") const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW((long_form(path_ / name) + L"\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::wstring found = entry.cFileName;
+      if (found != L"." && found != L"..") names.push_back(found);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static std::wstring long_form(const fs::path& path) {
+    return windows::long_path_form(path.lexically_normal().native());
+  }
+
+ private:
+  fs::path path_;
+};
+
+// Sets an environment variable for as long as it lives.
+class Variable {
+ public:
+  Variable(const wchar_t* name, const std::wstring& value) : name_(name) {
+    SetEnvironmentVariableW(name, value.c_str());
+  }
+  ~Variable() { SetEnvironmentVariableW(name_, nullptr); }
+  Variable(const Variable&) = delete;
+  Variable& operator=(const Variable&) = delete;
+
+ private:
+  const wchar_t* name_;
+};
+
+std::wstring current_folder() {
+  wchar_t folder[32768];
+  GetCurrentDirectoryW(32768, folder);
+  return folder;
+}
+
+const std::string long_component(150, 'a');
+
+TEST(WindowsNames, DrivesFoldersDevicesAndLongPaths) {
+  ScratchFolder folder;
+  const Variable drive(L"TARN_DRIVE_D", folder.wide());
+  const Variable slashed(L"TARN_DRIVE_E", folder.wide() + L"\\");
+  SetEnvironmentVariableW(L"TARN_DRIVE_Q", nullptr);
+  const std::wstring root = folder.wide();
+  const std::wstring here = current_folder();
+  const std::wstring long_tail = windows::wide_from_utf8(long_component + "\\" + long_component);
+  struct Case {
+    std::string name;
+    NameCharacters characters;
+    std::wstring path;
+  };
+  const Case cases[] = {
+      {"D:\\BOARD\\WELCOME.BBS", NameCharacters::host, root + L"\\BOARD\\WELCOME.BBS"},
+      {"d:/board/menu.bbs", NameCharacters::host, root + L"\\board\\menu.bbs"},
+      {"D:MENU.BBS", NameCharacters::host, root + L"\\MENU.BBS"},
+      {"D:", NameCharacters::host, root},
+      {"E:\\MENU.BBS", NameCharacters::host, root + L"\\MENU.BBS"},
+      {"Q:\\BBS.CTL", NameCharacters::host, L"Q:\\BBS.CTL"},  // a drive of Windows' own
+      {"Q:/BOARD/../BBS.CTL", NameCharacters::host, L"Q:\\BBS.CTL"},
+      {"SUB\\BBS.CTL", NameCharacters::host, here + L"\\SUB\\BBS.CTL"},
+      {"CON", NameCharacters::host, L"\\\\.\\CON"},
+      {"NUL", NameCharacters::host, L"\\\\.\\NUL"},
+      {"COM1", NameCharacters::host, L"\\\\.\\COM1"},
+      // The same character, as a control file holds it and as the command line gives it.
+      {"Q:\\\x9a"
+       "BER.BBS",
+       NameCharacters::dos, L"Q:\\\u00dcBER.BBS"},
+      {"Q:\\\xc3\x9c"
+       "BER.BBS",
+       NameCharacters::host, L"Q:\\\u00dcBER.BBS"},
+      {"Q:\\\xb0\xe1.BBS", NameCharacters::dos, L"Q:\\\u2591\u00df.BBS"},
+      {"D:\\" + long_component + "\\" + long_component, NameCharacters::host,
+       L"\\\\?\\" + root + L"\\" + long_tail},
+      {"\\\\SERVER\\SHARE\\" + long_component + "\\" + long_component, NameCharacters::host,
+       L"\\\\?\\UNC\\SERVER\\SHARE\\" + long_tail},
+  };
+  for (const Case& c : cases) {
+    const auto path = windows::windows_path(c.name, c.characters);
+    ASSERT_TRUE(path.has_value()) << c.name;
+    EXPECT_EQ(windows::utf8_from_wide(*path), windows::utf8_from_wide(c.path)) << c.name;
+  }
+  EXPECT_EQ(host_path("D:\\\xc3\x9c"
+                      "BER.BBS"),
+            folder.utf8() +
+                "\\\xc3\x9c"
+                "BER.BBS");
+}
+
+TEST(WindowsFiles, TheDirectorySearchCountsOnlyVisibleFilesOnTheDisk) {
+  ScratchFolder folder;
+  const Variable drive(L"TARN_DRIVE_D", folder.wide());
+  folder.write(L"WELCOME.BBS", "12345");
+  folder.write(L"HIDDEN.BBS", "x", FILE_ATTRIBUTE_HIDDEN);
+  folder.write(L"SYSTEM.BBS", "x", FILE_ATTRIBUTE_SYSTEM);
+  folder.write(L"READONLY.BBS", "123", FILE_ATTRIBUTE_READONLY);
+  folder.write(L"FOLDER.BBS\\INSIDE.BBS", "x");
+  folder.write(L"\u00dcBER.BBS", "1234");
+  const std::wstring long_name = windows::wide_from_utf8(long_component + "\\" + long_component);
+  folder.write(long_name, "12");
+  struct Case {
+    std::string name;
+    NameCharacters characters;
+    std::optional<std::uint64_t> size;
+  };
+  const Case cases[] = {
+      {"D:\\WELCOME.BBS", NameCharacters::host, 5},
+      {"d:\\welcome.bbs", NameCharacters::dos, 5},
+      {"D:\\WEL*.BBS", NameCharacters::dos, std::nullopt},  // no wildcards
+      {"D:\\WELCOME.BB?", NameCharacters::dos, std::nullopt},
+      {"D:\\HIDDEN.BBS", NameCharacters::dos, std::nullopt},
+      {"D:\\SYSTEM.BBS", NameCharacters::dos, std::nullopt},
+      {"D:\\READONLY.BBS", NameCharacters::dos, 3},
+      {"D:\\FOLDER.BBS", NameCharacters::dos, std::nullopt},
+      {"D:\\MISSING.BBS", NameCharacters::dos, std::nullopt},
+      {"D:\\\x9a"
+       "BER.BBS",
+       NameCharacters::dos, 4},
+      {"D:\\\x9a"
+       "BER.BBS",
+       NameCharacters::host, std::nullopt},  // not UTF-8: another name
+      {"NUL", NameCharacters::dos, std::nullopt},
+      {"CON", NameCharacters::dos, std::nullopt},
+      {"D:\\" + long_component + "\\" + long_component, NameCharacters::host, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ordinary_file_size(c.name, c.characters), c.size) << c.name;
+  }
+}
+
+TEST(WindowsFiles, AnyDiskFileOpensForReadingAndNothingElse) {
+  ScratchFolder folder;
+  const Variable drive(L"TARN_DRIVE_D", folder.wide());
+  folder.write(L"HIDDEN.CTL", "verbose\r\n", FILE_ATTRIBUTE_HIDDEN);
+  folder.write(L"FOLDER.CTL\\X", "x");
+  InputFile file;
+  ASSERT_EQ(open_for_reading("d:\\hidden.ctl", file), 0);
+  std::uint8_t buffer[64];
+  int error = 0;
+  EXPECT_EQ(read_block(file, buffer, error), 9);
+  EXPECT_EQ(std::string(buffer, buffer + 9), "verbose\r\n");
+  EXPECT_EQ(read_block(file, buffer, error), 0);
+  close_file(file);
+  EXPECT_EQ(file.handle, -1);
+
+  struct Case {
+    const char* name;
+    int error;
+  };
+  const Case cases[] = {
+      {"CON", not_ordinary_file},         {"NUL", not_ordinary_file}, {"COM1", not_ordinary_file},
+      {"D:\\CON.CTL", not_ordinary_file}, {"D:\\FOLDER.CTL", EISDIR}, {"D:\\MISSING.CTL", ENOENT},
+      {"D:\\NOWHERE\\BBS.CTL", ENOENT},   {"D:\\B*.CTL", ENOENT},
+  };
+  for (const Case& c : cases) {
+    InputFile none;
+    EXPECT_EQ(open_for_reading(c.name, none), c.error) << c.name;
+    EXPECT_EQ(none.handle, -1) << c.name;
+  }
+}
+
+TEST(WindowsErrors, TheTextsAreThoseOfPosixForTheSameFault) {
+  struct Case {
+    DWORD windows_error;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ERROR_FILE_NOT_FOUND, "No such file or directory"},
+      {ERROR_PATH_NOT_FOUND, "No such file or directory"},
+      {ERROR_INVALID_NAME, "No such file or directory"},
+      {ERROR_ACCESS_DENIED, "Permission denied"},
+      {ERROR_DISK_FULL, "No space left on device"},
+      {ERROR_HANDLE_DISK_FULL, "No space left on device"},
+      {ERROR_WRITE_PROTECT, "Read-only file system"},
+      {ERROR_SHARING_VIOLATION, "Device or resource busy"},
+      {ERROR_FILENAME_EXCED_RANGE, "File name too long"},
+      {ERROR_NOT_ENOUGH_MEMORY, "Cannot allocate memory"},
+      {ERROR_FILE_EXISTS, "File exists"},
+      {ERROR_BROKEN_PIPE, "Broken pipe"},
+      {ERROR_NO_DATA, "Broken pipe"},
+      {ERROR_DIRECTORY, "Not a directory"},
+      {ERROR_CRC, "Input/output error"},  // a fault of the disk, as POSIX reports one
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(error_description(windows::error_number(c.windows_error)), c.text) << c.windows_error;
+  }
+  EXPECT_EQ(error_description(EISDIR), "Is a directory");
+  EXPECT_EQ(error_description(EFBIG), "File too large");
+  EXPECT_EQ(error_description(not_ordinary_file), "Not an ordinary file");
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) {
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+TEST(WindowsReplace, TheNewFileTakesThePlaceOfTheOldAndNothingElseRemains) {
+  ScratchFolder folder;
+  const Variable drive(L"TARN_DRIVE_D", folder.wide());
+  folder.write(L"Bbs.Prm", "the old file");
+  EXPECT_EQ(replace_file("D:\\BBS.PRM", bytes_of("the new file")), 0);
+  EXPECT_EQ(folder.list(), std::vector<std::wstring>{L"Bbs.Prm"});
+  EXPECT_EQ(folder.read(L"Bbs.Prm"), "the new file");
+
+  EXPECT_EQ(replace_file("D:\\NEW.PRM", bytes_of("made")), 0);
+  EXPECT_EQ(folder.read(L"NEW.PRM"), "made");
+
+  const std::string long_folder = long_component + "\\" + long_component;
+  folder.write(windows::wide_from_utf8(long_folder + "\\OLD.PRM"), "old");
+  EXPECT_EQ(replace_file("D:\\" + long_folder + "\\OLD.PRM", bytes_of("new")), 0);
+  EXPECT_EQ(folder.read(windows::wide_from_utf8(long_folder + "\\OLD.PRM")), "new");
+  EXPECT_EQ(folder.list(windows::wide_from_utf8(long_folder)),
+            std::vector<std::wstring>{L"OLD.PRM"});
+}
+
+TEST(WindowsReplace, WhatDosWouldNotOverwriteIsRefusedAndKept) {
+  ScratchFolder folder;
+  const Variable drive(L"TARN_DRIVE_D", folder.wide());
+  folder.write(L"READONLY.PRM", "kept", FILE_ATTRIBUTE_READONLY);
+  folder.write(L"FOLDER.PRM\\X", "x");
+  struct Case {
+    const char* name;
+    int error;
+  };
+  const Case cases[] = {
+      {"D:\\READONLY.PRM", EACCES},
+      {"D:\\FOLDER.PRM", EISDIR},
+      {"D:\\NOWHERE\\BBS.PRM", ENOENT},
+      {"NUL", not_ordinary_file},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(replace_file(c.name, bytes_of("new")), c.error) << c.name;
+  }
+  EXPECT_EQ(folder.read(L"READONLY.PRM"), "kept");
+  EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"FOLDER.PRM", L"READONLY.PRM"}));
+}
+
+}  // namespace
+}  // namespace tarn::platform
