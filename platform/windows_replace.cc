@@ -86,9 +86,30 @@ int fill_temporary(HANDLE handle, std::span<const std::uint8_t> bytes) {
   return error;
 }
 
-// Refuses to replace what DOS would not overwrite: a folder, a device, a read-only file.
+// The file that is really replaced: an existing one under the name it has on the disk, so that
+// writing Bbs.Prm where BBS.PRM exists replaces BBS.PRM as DOS would, and through a link the file
+// that the link leads to. A name that exists in no case stays as it is.
+std::wstring existing_target(const std::wstring& target) {
+  const HANDLE file = CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return target;
+  std::wstring name(MAX_PATH, L'\0');
+  DWORD length = 0;
+  for (;;) {
+    length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
+                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length < name.size()) break;
+    name.resize(length);
+  }
+  CloseHandle(file);
+  if (length == 0) return target;
+  name.resize(length);
+  return windows::long_path_form(ordinary_form(name));
+}
+
+// Refuses to replace what DOS would not overwrite: a folder, a read-only file.
 int check_target(const std::wstring& target) {
-  if (windows::is_device_path(target)) return not_ordinary_file;
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
@@ -104,7 +125,8 @@ int check_target(const std::wstring& target) {
 int replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes) {
   const auto resolved = windows::windows_path(dos_name, NameCharacters::host);
   if (!resolved) return ENOENT;
-  const std::wstring& target = *resolved;
+  if (windows::is_device_path(*resolved)) return not_ordinary_file;
+  const std::wstring target = existing_target(*resolved);
   if (const int error = check_target(target)) return error;
 
   InterruptGuard guard;
