@@ -18,7 +18,6 @@ ChartImage chart;
 
 namespace {
 
-constexpr std::size_t base_name_limit = 63;
 constexpr char title_line[] = "The TARN-VESK Setup Chart\n";
 constexpr char notice_line[] =
     "Shows every setting that the Tarn host reads from its parameter file.\n";
@@ -194,7 +193,7 @@ int run_chart(int argc, char** argv) {
     print_usage();
     return 1;
   }
-  const std::string file_name = with_extension(cut_to(argv[1], base_name_limit), "Prm");
+  const std::string file_name = with_extension(cut_base_name(argv[1]), "Prm");
   load_parameter_file(file_name);
   convert_string_slots();
   print_chart(file_name);

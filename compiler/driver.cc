@@ -15,8 +15,6 @@ ParameterArea parameters;
 
 namespace {
 
-constexpr std::size_t base_name_limit = 63;
-
 struct DefaultClass {
   std::int16_t level;
   std::int16_t minutes;
@@ -85,7 +83,7 @@ int run_compiler(int argc, char** argv) {
   reset_parameters();
   reader.comment_char = 0;
 
-  const std::string base = argc > 1 ? cut_to(argv[1], base_name_limit) : std::string("Bbs");
+  const std::string base = argc > 1 ? cut_base_name(argv[1]) : std::string("Bbs");
   const std::string control_name = with_extension(base, "Ctl");
   if (compile_control_file(control_name) != 0) return 1;
 
