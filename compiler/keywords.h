@@ -1,16 +1,38 @@
-// Keyword tables: rows of (keyword, match length, action), searched in order.
+// Keyword tables: rows of (full word, match prefix and length, action), searched in order, with
+// the fault that a word matching no row is reported as.
 #pragma once
 
 #include <array>
 #include <cstddef>
 
+#include "compiler/messages.h"
+
 namespace tarn {
 
 template <typename Action>
 struct Keyword {
-  const char* word;
-  int match_length;
+  const char* full_word;  // the word as a sysop writes it in full, as the reference spells it
+  const char* prefix;     // the letters that count
+  int match_length;       // how many characters are compared, the end of a text counting as one
   Action action;
+};
+
+/// What the report of a word that matches no row shows as its detail.
+enum class FaultDetail : std::uint8_t {
+  word,          // the word as read, lower-cased
+  rest_of_line,  // the line from the reading position on
+  whole_line,    // the line from its start
+  none,          // an empty detail
+};
+
+/// One keyword table of the control language: its rows in the order in which they are tried, and
+/// how a word that matches none of them is reported.
+template <typename Action, std::size_t N>
+struct KeywordTable {
+  const char* name;  // what its words are: "statement word", "file kind", ...
+  std::array<Keyword<Action>, N> rows;
+  Fault fault;
+  FaultDetail detail;
 };
 
 /// Whether `word` matches `keyword`: their first `match_length` characters agree, the end of a
@@ -24,13 +46,26 @@ inline bool keyword_matches(const char* word, const char* keyword, int match_len
   return true;
 }
 
-/// The action of the first row of the table that `word` matches, or nullptr.
+/// Whether `word` matches the row.
+template <typename Action>
+bool row_matches(const char* word, const Keyword<Action>& row) {
+  return keyword_matches(word, row.prefix, row.match_length);
+}
+
+/// The first row of the table that `word` matches, or nullptr.
 template <typename Action, std::size_t N>
-const Action* find_keyword(const std::array<Keyword<Action>, N>& table, const char* word) {
-  for (const Keyword<Action>& row : table) {
-    if (keyword_matches(word, row.word, row.match_length)) return &row.action;
+const Keyword<Action>* find_row(const KeywordTable<Action, N>& table, const char* word) {
+  for (const Keyword<Action>& row : table.rows) {
+    if (row_matches(word, row)) return &row;
   }
   return nullptr;
+}
+
+/// The action of the first row of the table that `word` matches, or nullptr.
+template <typename Action, std::size_t N>
+const Action* find_keyword(const KeywordTable<Action, N>& table, const char* word) {
+  const Keyword<Action>* row = find_row(table, word);
+  return row != nullptr ? &row->action : nullptr;
 }
 
 }  // namespace tarn

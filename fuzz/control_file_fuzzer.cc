@@ -5,69 +5,56 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "common/parameter_record.h"
+#include "common/program_exit.h"
+#include "compiler/compilation.h"
 #include "compiler/dispatcher.h"
-#include "compiler/driver.h"
-#include "compiler/reader.h"
 #include "compiler/text_reader.h"
 #include "platform/platform.h"
 
 namespace {
 
-// A control file held in memory and handed out one byte a read.
-class TrickleSource final : public tarn::ByteSource {
- public:
-  explicit TrickleSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  long read(std::span<std::uint8_t> buffer, int& /*error*/) override {
-    if (bytes_.empty() || buffer.empty()) return 0;
-    buffer[0] = bytes_[0];
-    bytes_ = bytes_.subspan(1);
-    return 1;
-  }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-};
-
 struct Outcome {
   bool failed = false;
-  int line_number = 0;
+  std::int64_t line_number = 0;
   std::vector<std::uint8_t> parameter_file;  // when it did not fail
   bool operator==(const Outcome&) const = default;
 };
 
 // Every text a slot points at must lie whole inside the pool that is written: the host and the
 // chart read it from there.
-void check_parameter_file(const std::vector<std::uint8_t>& bytes) {
-  const auto pool_used = static_cast<std::size_t>(tarn::parameters.pool_used);
+void check_parameter_file(const tarn::ParameterArea& parameters,
+                          const std::vector<std::uint8_t>& bytes) {
+  const auto pool_used = static_cast<std::size_t>(parameters.pool_used);
   if (pool_used < 2 || pool_used > static_cast<std::size_t>(tarn::POOL_CAPACITY)) std::abort();
   if (bytes.size() != tarn::HEAD_SIZE + pool_used) std::abort();
-  for (const std::uint16_t offset : tarn::parameters.record.slots) {
+  for (const std::uint16_t offset : parameters.record.slots) {
     if (offset == 0) continue;
     if (offset < 2 || offset >= pool_used) std::abort();
     std::size_t end = offset;
-    while (end < pool_used && tarn::parameters.pool[end] != 0) ++end;
+    while (end < pool_used && parameters.pool[end] != 0) ++end;
     if (end == pool_used) std::abort();
   }
 }
 
 Outcome compile(tarn::ByteSource& source) {
   const tarn::platform::RememberedFolders folders;  // as while a control file is compiled
-  tarn::reset_parameters();
-  tarn::reader.comment_char = 0;
-  if (!tarn::allocate_line_buffers()) std::abort();
+  const auto compilation = std::make_unique<tarn::Compilation>();
+  if (!tarn::start_compilation(*compilation)) std::abort();
   tarn::TextReader text(source);
   try {
-    tarn::compile_lines(text, "Bbs.Ctl");
+    tarn::compile_lines(*compilation, text, "Bbs.Ctl");
   } catch (const tarn::ProgramExit& stop) {
     if (stop.status != 1) std::abort();  // every failure ends with status 1
-    return {true, tarn::reader.line_number, {}};
+    return {true, compilation->reader.line_number, {}};
   }
-  Outcome outcome{false, tarn::reader.line_number, tarn::parameter_file_bytes()};
-  check_parameter_file(outcome.parameter_file);
+  Outcome outcome{false, compilation->reader.line_number,
+                  tarn::parameter_file_bytes(compilation->parameters)};
+  check_parameter_file(compilation->parameters, outcome.parameter_file);
   return outcome;
 }
 
@@ -77,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
   tarn::MemorySource whole(bytes);
   const Outcome read_whole = compile(whole);
-  TrickleSource trickle(bytes);
+  tarn::OneByteSource trickle(bytes);
   if (compile(trickle) != read_whole) std::abort();
   return 0;
 }
