@@ -185,6 +185,32 @@ TEST(ChartDriver, TheWholeLengthOfALongFileIsRead) {
             std::vector<std::string>{"Log file........................C:\\BOARD\\TARN.LOG"});
 }
 
+TEST(ChartDriver, ATextEndsAtTheLastPoolOffsetThatASlotReaches) {
+  // A slot reaches pool offset 65,535 at the most: a file of 65,852 bytes ends there, and in a
+  // longer one the text at that offset ends there too.
+  struct Case {
+    std::size_t length;
+    std::string text;  // the bytes from pool offset 65,533 on
+    std::string shown;
+  };
+  const Case cases[] = {
+      {65852, "XYZ", "XYZ"},
+      {65853, "XYZW", "XYZ"},
+      {70000, "XYZWVU", "XYZ"},
+  };
+  for (const Case& c : cases) {
+    std::string file = default_parameter_file();
+    file.resize(c.length, '\0');
+    file.replace(0x13C + 65533, c.text.size(), c.text);
+    put_u16(file, 0x13A, 65533);
+    const RunResult run = chart_of(file);
+    EXPECT_EQ(run.status, 0) << c.length;
+    EXPECT_EQ(lines_with_label(run.out, "Log file"),
+              std::vector<std::string>{"Log file........................" + c.shown})
+        << c.length;
+  }
+}
+
 TEST(ChartDriver, AFullDiskOnStandardOutputIsReported) {
   ScratchFolder folder;
   folder.write("Bbs.Prm", default_parameter_file());

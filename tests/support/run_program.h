@@ -21,10 +21,11 @@ struct RunOptions {
 };
 
 struct RunResult {
-  int status = -1;  // the exit status, or -1 when a signal ended the program
-  int signal = 0;   // the signal that ended it, if any
-  std::string out;  // standard output
-  std::string err;  // standard error
+  int status = -1;          // the exit status, or -1 when a signal ended the program
+  int signal = 0;           // the signal that ended it, if any
+  std::string out;          // standard output
+  std::string err;          // standard error
+  long peak_memory_kb = 0;  // the peak resident memory, at least that of the test at the fork
 };
 
 /// Runs `binary` with the options. The environment is this process's, less CTL and every
