@@ -12,7 +12,6 @@
 namespace tarn {
 namespace {
 
-constexpr std::size_t base_name_limit = 63;
 constexpr char title_line[] = "The TARN-VESK Setup Chart\n";
 constexpr char notice_line[] =
     "Shows every setting that the Tarn host reads from its parameter file.\n";
@@ -148,7 +147,7 @@ int run_chart(int argc, char** argv) {
     print_usage();
     return 1;
   }
-  const std::string file_name = with_extension(cut_to(argv[1], base_name_limit), "Prm");
+  const std::string file_name = with_extension(cut_base_name(argv[1]), "Prm");
   load_from_disk(chart.file, file_name);
   print_chart(chart, file_name);
   return 0;

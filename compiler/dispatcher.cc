@@ -162,6 +162,9 @@ void compile_lines(Compilation& c, TextReader& text, const std::string& name) {
     if (text.error() != 0) fatal_file_error(name, text.error());
     clean_line(line, length);
     ++reader.line_number;
+    if (const auto& foreign = text.foreign_text()) {
+      control_file_error(c, Fault::foreign_character, foreign->c_str());
+    }
     if (line[0] == '\0') continue;
     reader.line_pos = 0;
     skip_white_space(c);

@@ -12,11 +12,6 @@
 #include "platform/platform.h"
 
 namespace tarn {
-namespace {
-
-constexpr std::size_t base_name_limit = 63;
-
-}  // namespace
 
 int run_compiler(int argc, char** argv) {
   std::fprintf(stderr, "The TARN-VESK Control File Compiler, Version %d\n", PARAMETER_VERSION);
@@ -29,7 +24,7 @@ int run_compiler(int argc, char** argv) {
     return 1;
   }
 
-  const std::string base = argc > 1 ? cut_to(argv[1], base_name_limit) : std::string("Bbs");
+  const std::string base = argc > 1 ? cut_base_name(argv[1]) : std::string("Bbs");
   const std::string control_name = with_extension(base, "Ctl");
   compile_control_file(*compilation, control_name);
 
