@@ -94,11 +94,14 @@ const Keyword<Statement>* find_statement(const char* word) {
 
 namespace {
 
-// Ends the piece, whose control characters the text reader has already made NULs, at its line
-// end or behind its last character.
-void end_piece(char* line, std::size_t length) {
+// Turns TABs into blanks and every other control character into NUL, so that the line ends at the
+// first of them. Written without branches, so that the compiler does it many characters at a time.
+void clean_line(char* line, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto ch = static_cast<unsigned char>(line[i]);
+    line[i] = ch == '\t' ? ' ' : ch < 32 ? '\0' : line[i];
+  }
   line[length] = '\0';
-  if (length > 0 && line[length - 1] == '\n') line[length - 1] = '\0';
 }
 
 // The open control file, closed when it goes, however the compile ends.
@@ -167,9 +170,9 @@ void compile_lines(Compilation& c, TextReader& text, const std::string& name) {
   ReaderState& reader = c.reader;
   char* line = reader.line_buffer.get();
   while (!text.at_end()) {
-    const std::size_t length = text.read_piece(line);
+    const std::size_t length = text.read_piece(line, LINE_PIECE_LIMIT);
     if (text.error() != 0) fatal_file_error(name, text.error());
-    end_piece(line, length);
+    clean_line(line, length);
     ++reader.line_number;
     if (const auto& foreign = text.foreign_text()) {
       control_file_error(c, Fault::foreign_character, foreign->c_str());

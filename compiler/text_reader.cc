@@ -89,17 +89,6 @@ std::string as_written(const std::string& raw, std::size_t room) {
   return text;
 }
 
-// Cleans the bytes as the statement reader cleans a line: a TAB becomes a blank and every other
-// control character but the line end a NUL, which ends the line there. The rule looks at one byte
-// at a time, so it is applied to each block once its carriage returns are dropped rather than to
-// each line: a loop the compiler turns into vector instructions.
-void clean_bytes(std::uint8_t* from, std::uint8_t* to) {
-  for (; from != to; ++from) {
-    const std::uint8_t c = *from;
-    *from = c >= 32 || c == '\n' ? c : c == '\t' ? ' ' : 0;
-  }
-}
-
 // The first byte of that value from `from` on, or `to` when there is none.
 std::uint8_t* find_byte(std::uint8_t* from, std::uint8_t* to, int value) {
   void* found = std::memchr(from, value, static_cast<std::size_t>(to - from));
@@ -223,7 +212,6 @@ bool TextReader::refill() {
     read_more();
     drop_carriage_returns();
   }
-  clean_bytes(buffer_.data(), buffer_.data() + filled_);
   return filled_ > 0;
 }
 
@@ -245,39 +233,21 @@ void TextReader::skip_byte_order_mark() {
     decode_pending();
   }
   drop_carriage_returns();
-  clean_bytes(buffer_.data() + next_, buffer_.data() + filled_);
-}
-
-std::size_t TextReader::read_piece(char* out) {
-  if (started_ && filled_ - next_ >= PIECE_LIMIT) {
-    // The whole piece lies in the buffer: it is copied at its longest, whatever its length, since a
-    // copy of a fixed size costs less than one of a size that changes from line to line.
-    const std::uint8_t* run = buffer_.data() + next_;
-    std::memcpy(out, run, PIECE_LIMIT);
-    const void* line_end = std::memchr(run, '\n', PIECE_LIMIT);
-    const std::size_t length =
-        line_end != nullptr
-            ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(line_end) - run) + 1
-            : PIECE_LIMIT;
-    next_ += length;
-    return length;
-  }
-  return read_piece_across_blocks(out);
 }
 
 // The piece is copied out of the buffer a run at a time, each run ending at the first line end or
 // where the room or the buffer ends.
-std::size_t TextReader::read_piece_across_blocks(char* out) {
+std::size_t TextReader::read_piece(char* out, std::size_t limit) {
   if (!started_) skip_byte_order_mark();
   std::size_t count = 0;
-  while (count < PIECE_LIMIT && !at_end_) {
+  while (count < limit && !at_end_) {
     if (next_ == filled_ && !refill()) {
       at_end_ = true;
-      if (stopped_) foreign_text_ = as_written(foreign_bytes_, PIECE_LIMIT - count);
+      if (stopped_) foreign_text_ = as_written(foreign_bytes_, limit - count);
       break;
     }
     const std::uint8_t* run = buffer_.data() + next_;
-    std::size_t length = std::min(PIECE_LIMIT - count, filled_ - next_);
+    std::size_t length = std::min(limit - count, filled_ - next_);
     const void* line_end = std::memchr(run, '\n', length);
     if (line_end != nullptr) {
       length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(line_end) - run) + 1;
