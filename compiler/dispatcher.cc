@@ -2,7 +2,6 @@
 // statement words and the statements it carries out itself.
 #include "compiler/dispatcher.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "compiler/char_class.h"
@@ -12,6 +11,7 @@
 #include "compiler/mail_statements.h"
 #include "compiler/modem_statements.h"
 #include "compiler/reader.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace tarn {
@@ -193,7 +193,7 @@ void compile_control_file(Compilation& c, const std::string& name) {
   // The file statements look up many display files in the same few folders.
   const platform::RememberedFolders folders;
   OpenFile file(open_control_file(name));
-  std::fprintf(stderr, "File with control information.....%s\n", name.c_str());
+  platform::print_error("File with control information.....%s\n", name.c_str());
   TextReader text(file);
   compile_lines(c, text, name);
 }
