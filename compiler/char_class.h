@@ -32,10 +32,10 @@ constexpr std::array<char, 256> make_word_characters() {
   std::array<char, 256> word{};
   for (int c = 1; c < 256; ++c) {
     const CharClass cls = char_classes[static_cast<std::size_t>(c)];
-    const bool in_word = cls == CharClass::upper || cls == CharClass::lower ||
-                         cls == CharClass::digit || c == '_';
-    if (in_word) word[static_cast<std::size_t>(c)] =
-        static_cast<char>(cls == CharClass::upper ? c + 32 : c);
+    const bool in_word =
+        cls == CharClass::upper || cls == CharClass::lower || cls == CharClass::digit || c == '_';
+    if (in_word)
+      word[static_cast<std::size_t>(c)] = static_cast<char>(cls == CharClass::upper ? c + 32 : c);
   }
   return word;
 }
