@@ -32,9 +32,11 @@ void next_word(Compilation& c) {
     return;
   }
   if (first == '\0' || first == reader.comment_char) return;
-  if (word_character(first) == 0) control_file_error(c, Fault::not_a_command, line_rest(c));
+  if (!is_word_char(first)) control_file_error(c, Fault::not_a_command, line_rest(c));
   std::size_t length = 0;
-  for (char ch; (ch = word_character(line[pos])) != 0; ++pos) word[length++] = ch;
+  for (char ch = first; is_word_char(ch); ch = line[++pos]) {
+    word[length++] = is_upper(ch) ? static_cast<char>(ch + 32) : ch;
+  }
   word[length] = '\0';
   reader.line_pos = pos;
 }
