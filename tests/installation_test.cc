@@ -5,12 +5,11 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/version.h"
+#include "support/compiler_runs.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -21,20 +20,6 @@ namespace fs = std::filesystem;
 
 const fs::path source_dir = TARN_SOURCE_DIR;
 const std::vector<std::string> programs = {"TarnCtl", "TarnChart"};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The number that a line of the compiler's statistics gives, or -1.
-long statistic(const std::string& report, const std::string& label) {
-  const std::size_t at = report.find(label);
-  if (at == std::string::npos) return -1;
-  return std::stol(report.substr(at + label.size()));
-}
 
 // Checks the programs, links, manual pages, reference and example under an installed prefix.
 void expect_installed_files(const fs::path& prefix) {
@@ -75,10 +60,8 @@ void expect_example_compiles(const fs::path& prefix) {
   EXPECT_EQ(run.status, 0) << run.err;
   const std::optional<std::string> file = work.read("Bbs.Prm");
   ASSERT_TRUE(file.has_value()) << run.err;
-  EXPECT_EQ(static_cast<long>(file->size()),
-            statistic(run.err, "Total memory required for data...."));
-  EXPECT_EQ(static_cast<long>(file->size()),
-            316 + statistic(run.err, "Cumulative size of paths.........."));
+  EXPECT_EQ(static_cast<long>(file->size()), statistic(run.err, file_length_label));
+  EXPECT_EQ(static_cast<long>(file->size()), 316 + statistic(run.err, pool_size_label));
   EXPECT_EQ((*file)[0], '\x07');
 
   const RunResult chart =
