@@ -3,8 +3,9 @@
 same files: TarnCtl on a large control file against `wc -l` and `cat`, TarnCtl on the example
 against `dd` writing its parameter file, TarnChart against `cat` of the parameter file. Prints the
 median of several runs of each, the ratios and their targets, and the peak resident memory of each
-program on a small and on a large input. Timings are reported, never judged: the exit status only
-says whether the benchmark itself could run.
+program on a small and on a large input, the chart's also on a parameter file made 3 GB long by a
+hole. Timings are reported, never judged: the exit status only says whether the benchmark itself
+could run.
 
     python3 bench/benchmark.py            # the full run: a 100 MB control file
     python3 bench/benchmark.py --smoke    # a quick run on small inputs, as CI does
@@ -26,6 +27,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 GNU_TIME = "/usr/bin/time"
 POOL_CAPACITY = 32767
 HEAD_SIZE = 316
+HUGE_FILE_SIZE = 3 << 30  # a parameter file with a hole: all but its first bytes never stored
 
 # One block of the large control file: statements that store no text, comments, blank lines, TABs,
 # and long lines, which the compiler reads in pieces of 126 characters.
@@ -237,6 +239,9 @@ def main():
     typical_prm = os.path.join(typical, "Bbs.Prm")
     full_prm = os.path.join(full, "Full.Prm")
     assert os.path.getsize(full_prm) == HEAD_SIZE + POOL_CAPACITY
+    huge_prm = os.path.join(full, "Huge.Prm")
+    shutil.copyfile(full_prm, huge_prm)
+    os.truncate(huge_prm, HUGE_FILE_SIZE)
     large_ctl = os.path.join(large, "Large.Ctl")
     crlf_ctl = os.path.join(crlf, "Large.Ctl")
     megabytes = os.path.getsize(large_ctl) / 1e6
@@ -260,6 +265,7 @@ def main():
         chart_typical = Command([tarnchart, "Bbs"], typical)
         cat_typical = Command(["cat", typical_prm], typical)
         chart_full = Command([tarnchart, "Full"], full)
+        chart_huge = Command([tarnchart, "Huge"], full)
         cat_full = Command(["cat", full_prm], full)
         short += [chart_typical, cat_typical, chart_full, cat_full]
 
@@ -306,6 +312,8 @@ def main():
         memory("TarnCtl example / large file, CR LF ends", ctl_typical, ctl_crlf)
         if have_chart:
             memory("TarnChart Bbs.Prm / Full.Prm", chart_typical, chart_full)
+            memory("TarnChart Full.Prm / the same made 3 GB by a hole", chart_full, chart_huge,
+                   1.1)
         print_table(rows)
     else:
         print(f"Peak resident memory: not measured, it needs setarch and GNU time as {GNU_TIME} "
@@ -316,6 +324,7 @@ def main():
 
     for folder in (large, crlf):
         os.remove(os.path.join(folder, "Large.Ctl"))
+    os.remove(huge_prm)
 
 
 if __name__ == "__main__":

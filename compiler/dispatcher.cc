@@ -2,7 +2,6 @@
 // statement words and the statements it carries out itself.
 #include "compiler/dispatcher.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "compiler/char_class.h"
@@ -12,6 +11,7 @@
 #include "compiler/mail_statements.h"
 #include "compiler/modem_statements.h"
 #include "compiler/reader.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace tarn {
@@ -162,6 +162,9 @@ void compile_lines(Compilation& c, TextReader& text, const std::string& name) {
     if (text.error() != 0) fatal_file_error(name, text.error());
     clean_line(line, length);
     ++reader.line_number;
+    if (const auto& foreign = text.foreign_text()) {
+      control_file_error(c, Fault::foreign_character, foreign->c_str());
+    }
     if (line[0] == '\0') continue;
     reader.line_pos = 0;
     skip_white_space(c);
@@ -178,7 +181,7 @@ void compile_control_file(Compilation& c, const std::string& name) {
   // The file statements look up many display files in the same few folders.
   const platform::RememberedFolders folders;
   OpenFile file(open_control_file(name));
-  std::fprintf(stderr, "File with control information.....%s\n", name.c_str());
+  platform::print_error("File with control information.....%s\n", name.c_str());
   TextReader text(file);
   compile_lines(c, text, name);
 }

@@ -1,10 +1,13 @@
-// The control file read as DOS reads a text file: carriage returns dropped, Ctrl-Z ends the file;
-// a UTF-8 byte-order mark at the very start is skipped.
+// The control file read as DOS reads a text file: carriage returns dropped, Ctrl-Z ends the file.
+// A file that begins with a UTF-8 byte-order mark is UTF-8: it is decoded to the DOS bytes of its
+// characters before anything else sees them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tarn {
@@ -52,8 +55,15 @@ class TextReader {
   /// The system's error code of a failed read, 0 when none failed.
   int error() const { return error_; }
 
+  /// When the piece just read stopped at a character that the DOS character set lacks (in a UTF-8
+  /// file: or at bytes that are not UTF-8), the rest of the piece from there on as the file has
+  /// it, each byte that is not UTF-8 shown as \xNN; the file then counts as ended.
+  const std::optional<std::string>& foreign_text() const { return foreign_text_; }
+
  private:
   void read_more();
+  void decode_pending();
+  void keep_foreign_bytes(const std::uint8_t* from, const std::uint8_t* to);
   void drop_carriage_returns();
   bool refill();
   void skip_byte_order_mark();
@@ -66,6 +76,13 @@ class TextReader {
   bool at_end_ = false;
   bool source_done_ = false;
   int error_ = 0;
+  // UTF-8 files only: the bytes behind the decoded ones that do not yet make a whole character.
+  bool utf8_ = false;
+  std::size_t pending_ = 0;
+  // From the first byte that does not decode on: the raw bytes, up to the line end.
+  bool stopped_ = false;
+  std::string foreign_bytes_;
+  std::optional<std::string> foreign_text_;
 };
 
 }  // namespace tarn

@@ -43,6 +43,13 @@ TEST(CompilerDriver, BaseNamesTakeTheirExtensions) {
     std::string parameter;
   };
   const std::string long_name(70, 'n');
+  // Only the name after the last folder separator is cut: the folders are the host's.
+  const std::string long_folder = std::string(66, 'f') + "/";
+  const std::string long_path = [] {
+    std::string path;
+    for (int i = 0; i < 5; ++i) path += std::string(49, static_cast<char>('a' + i)) + "/";
+    return path + std::string(46, 'z') + "/Bbs";
+  }();
   const Case cases[] = {
       {{}, "Bbs.Ctl", "Bbs.Prm"},
       {{"Regular"}, "Regular.Ctl", "Regular.Prm"},
@@ -51,8 +58,17 @@ TEST(CompilerDriver, BaseNamesTakeTheirExtensions) {
       {{"conf\\Main"}, "conf\\Main.Ctl", "conf\\Main.Prm"},
       {{"v.1\\Main"}, "v.1\\Main.Ctl", "v.1\\Main.Prm"},
       {{long_name}, long_name.substr(0, 63) + ".Ctl", long_name.substr(0, 63) + ".Prm"},
+      {{long_folder + "Bbs"}, long_folder + "Bbs.Ctl", long_folder + "Bbs.Prm"},
+      {{std::string(66, 'f') + "\\Bbs"},
+       std::string(66, 'f') + "\\Bbs.Ctl",
+       std::string(66, 'f') + "\\Bbs.Prm"},
+      {{"conf/" + long_name},
+       "conf/" + long_name.substr(0, 63) + ".Ctl",
+       "conf/" + long_name.substr(0, 63) + ".Prm"},
+      {{long_path}, long_path + ".Ctl", long_path + ".Prm"},
       {{"First", "Second"}, "First.Ctl", "First.Prm"},
   };
+  ASSERT_EQ(long_path.size(), 300u);
   for (const Case& c : cases) {
     ScratchFolder folder;
     std::string on_disk = c.control;

@@ -88,6 +88,20 @@ TEST(ParameterFile, ASlotAtOrPastTheEndOfThePoolIsDamaged) {
   }
 }
 
+TEST(ParameterFile, ALongFileIsReadAsFarAsASlotReaches) {
+  // Of a file of 3 GB, the head image and pool offsets 1 to 65,535; its length stays what it is.
+  std::string bytes = default_parameter_file();
+  bytes.resize(317 + 65535, '\0');
+  bytes.replace(0x13C + 65534, 2, "YZ");
+  put_u16(bytes, log_file_slot, 65534);
+  ParameterFile file;
+  ASSERT_EQ(load_parameter_file(test::as_bytes(bytes), std::uint64_t{3} << 30, file), std::nullopt);
+  EXPECT_EQ(file.length, std::uint64_t{3} << 30);
+  EXPECT_EQ(pool_bytes(file).size(), 65536u);
+  EXPECT_STREQ(slot_text(file, StringSlot::log_file), "YZ");
+  EXPECT_FALSE(slot_is_damaged(file, StringSlot::log_file));
+}
+
 TEST(ParameterFile, TellsTheCodesThatHaveAMeaning) {
   for (const int method : {0, 1, 2, 3, 4}) EXPECT_TRUE(method_is_known(method)) << method;
   for (const int method : {5, 255}) EXPECT_FALSE(method_is_known(method)) << method;
