@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,7 @@ void expect_installed_files(const fs::path& prefix) {
 // Checks the package's copyright file: Debian's machine-readable format, every file under the MIT
 // licence (Debian's name for it is Expat) with the terms of LICENSE, held by the Tarn project.
 void expect_copyright(const fs::path& root) {
-  const std::string copyright = read_file(root / "usr/share/doc/tarn/copyright");
+  const std::string copyright = read_file(root / "usr/share/doc/tarn/copyright").value_or("");
   ASSERT_FALSE(copyright.empty()) << "no usr/share/doc/tarn/copyright";
   EXPECT_EQ(copyright.rfind(
                 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
@@ -70,7 +71,7 @@ void expect_copyright(const fs::path& root) {
 
   // The licence's terms follow its copyright line; the copyright file indents each line by one
   // blank and writes an empty one as " .".
-  const std::string license = read_file(source_dir / "LICENSE");
+  const std::string license = read_file(source_dir / "LICENSE").value_or("");
   const std::string copyright_line = "Copyright (c) 2026 The Tarn project\n\n";
   const std::size_t terms_at = license.find(copyright_line);
   ASSERT_NE(terms_at, std::string::npos) << license;

@@ -93,7 +93,7 @@ TEST(ParameterFile, ALongFileIsReadAsFarAsASlotReaches) {
   std::string bytes = default_parameter_file();
   bytes.resize(317 + 65535, '\0');
   bytes.replace(0x13C + 65534, 2, "YZ");
-  put_u16(bytes, log_file_slot, 65534);
+  put_u16(bytes, log_file, 65534);
   ParameterFile file;
   ASSERT_EQ(load_parameter_file(test::as_bytes(bytes), std::uint64_t{3} << 30, file), std::nullopt);
   EXPECT_EQ(file.length, std::uint64_t{3} << 30);
