@@ -138,7 +138,7 @@ void print_header(Chart& chart, const char* header) {
 }
 
 void print_text_line(Chart& chart, const char* format, StringSlot slot) {
-  chart_print(chart, format, slot_text(chart, slot));
+  chart_print(chart, format, shown_slot_text(chart, slot).c_str());
 }
 
 void print_text_lines(Chart& chart, std::span<const TextLine> lines) {

@@ -53,4 +53,12 @@ int print_to(Stream stream, const char* format, ...) {
   return error;
 }
 
+int print_error(const char* format, ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
+  const int error = print_to_v(Stream::error, format, arguments);
+  va_end(arguments);
+  return error;
+}
+
 }  // namespace tarn::platform

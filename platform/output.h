@@ -29,6 +29,9 @@ int write_to_stream(Stream stream, std::string_view bytes);
 /// The same with the arguments as a va_list.
 int print_to_v(Stream stream, const char* format, std::va_list arguments);
 
+/// Formats like printf and writes the result to the error stream; returns 0 or the error code.
+[[gnu::format(printf, 1, 2)]] int print_error(const char* format, ...);
+
 /// Writes out what the stream still holds; returns 0 or the error code of a failed write.
 int flush_stream(Stream stream);
 

@@ -14,6 +14,7 @@ struct RunOptions {
   std::string folder;                                    // the current folder of the program
   std::vector<std::pair<std::string, std::string>> env;  // variables set for this run
   bool stdout_on_terminal = false;      // standard output on a pseudo-terminal instead of a pipe
+  bool stderr_on_terminal = false;      // the error stream on a pseudo-terminal instead of a pipe
   std::optional<long> file_size_limit;  // RLIMIT_FSIZE in bytes, for the child only
   std::string stdout_file;              // when set, standard output goes to this file instead
   bool stdout_reader_closed = false;    // standard output on a pipe that nobody reads any more
