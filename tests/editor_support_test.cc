@@ -406,9 +406,13 @@ TEST(VimSupport, TheCommentCharacterFollowsTheEdits) {
       "call add(out, Role(2, 1) . ' ' . Role(3, 1))\n"
       "call setline(1, '; a comment now')\n"
       "doautocmd TextChanged\n"
-      "call add(out, Role(1, 1) . ' ' . Role(2, 1) . ' ' . Role(3, 1))\n";
+      "call add(out, Role(1, 1) . ' ' . Role(2, 1) . ' ' . Role(3, 1))\n"
+      "1delete\n"
+      "doautocmd TextChanged\n"
+      "call add(out, Role(1, 1) . ' ' . Role(2, 1))\n";
   EXPECT_EQ(run_vim(folder, body),
-            (std::vector<std::string>{"Comment Error", "Comment Error Comment", "errors: "}));
+            (std::vector<std::string>{"Comment Error", "Comment Error Comment", "Comment Error",
+                                      "errors: "}));
 }
 
 // The quickfix entries as file|line|column|type|valid|text.

@@ -330,13 +330,14 @@ function! s:CommentCharOfPiece(piece) abort
   return what ==# 'comment' ? word : -1
 endfunction
 
-" The comment character of the buffer as a byte of the file, or -1 while it has none. A line is
-" read in pieces of 126 bytes, each a statement of its own; a Ctrl-Z ends the file.
+" The comment character of the buffer as a byte of the file and the line that gives it, or -1 and
+" 0 while it has none. A line is read in pieces of 126 bytes, each a statement of its own; a
+" Ctrl-Z ends the file.
 function! s:CommentChar() abort
   for lnum in range(1, line('$'))
     let text = s:FileBytes(getline(lnum))
     if text is v:null
-      return -1
+      break
     endif
     let text = substitute(text, "\r", '', 'g')
     let end = stridx(text, "\x1a")
@@ -344,14 +345,14 @@ function! s:CommentChar() abort
     for start in range(0, length - 1, 126)
       let found = s:CommentCharOfPiece(strpart(text, start, min([126, length - start])))
       if found >= 0
-        return found
+        return [found, lnum]
       endif
     endfor
     if end >= 0
-      return -1
+      break
     endif
   endfor
-  return -1
+  return [-1, 0]
 endfunction
 
 " A pattern of the characters of the buffer that stand for the byte in the file.
@@ -394,18 +395,21 @@ function! s:DefineComments(byte) abort
   endif
 endfunction
 
+" Looks for the comment character again after a change before the line that gave it (or anywhere
+" while there is none), and shows the comments anew when it is another.
 function! s:Refresh() abort
   if get(b:, 'current_syntax', '') !=# 'tarnctl'
+        \ || (b:tarnctl_comment_line > 0 && line("'[") > b:tarnctl_comment_line)
     return
   endif
-  let byte = s:CommentChar()
-  if byte != get(b:, 'tarnctl_comment_char', -2)
+  let [byte, b:tarnctl_comment_line] = s:CommentChar()
+  if byte != b:tarnctl_comment_char
     let b:tarnctl_comment_char = byte
     call s:DefineComments(byte)
   endif
 endfunction
 
-let b:tarnctl_comment_char = s:CommentChar()
+let [b:tarnctl_comment_char, b:tarnctl_comment_line] = s:CommentChar()
 call s:DefineComments(b:tarnctl_comment_char)
 
 " The comment character changes as the file is edited.
