@@ -235,19 +235,36 @@ void TextReader::skip_byte_order_mark() {
   drop_carriage_returns();
 }
 
+std::size_t TextReader::read_piece(char* out) {
+  if (started_ && filled_ - next_ >= PIECE_LIMIT) {
+    // The whole piece lies in the buffer: it is copied at its longest, whatever its length, since a
+    // copy of a fixed size costs less than one whose size changes from line to line.
+    const std::uint8_t* run = buffer_.data() + next_;
+    std::memcpy(out, run, PIECE_LIMIT);
+    const void* line_end = std::memchr(run, '\n', PIECE_LIMIT);
+    const std::size_t length =
+        line_end != nullptr
+            ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(line_end) - run) + 1
+            : PIECE_LIMIT;
+    next_ += length;
+    return length;
+  }
+  return read_piece_across_blocks(out);
+}
+
 // The piece is copied out of the buffer a run at a time, each run ending at the first line end or
 // where the room or the buffer ends.
-std::size_t TextReader::read_piece(char* out, std::size_t limit) {
+std::size_t TextReader::read_piece_across_blocks(char* out) {
   if (!started_) skip_byte_order_mark();
   std::size_t count = 0;
-  while (count < limit && !at_end_) {
+  while (count < PIECE_LIMIT && !at_end_) {
     if (next_ == filled_ && !refill()) {
       at_end_ = true;
-      if (stopped_) foreign_text_ = as_written(foreign_bytes_, limit - count);
+      if (stopped_) foreign_text_ = as_written(foreign_bytes_, PIECE_LIMIT - count);
       break;
     }
     const std::uint8_t* run = buffer_.data() + next_;
-    std::size_t length = std::min(limit - count, filled_ - next_);
+    std::size_t length = std::min(PIECE_LIMIT - count, filled_ - next_);
     const void* line_end = std::memchr(run, '\n', length);
     if (line_end != nullptr) {
       length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(line_end) - run) + 1;

@@ -41,13 +41,17 @@ class OneByteSource final : public ByteSource {
   std::span<const std::uint8_t> bytes_;
 };
 
+/// The most characters that one read of a line delivers; a longer line is read in pieces.
+inline constexpr std::size_t PIECE_LIMIT = 126;
+
 class TextReader {
  public:
   explicit TextReader(ByteSource& source) : source_(source), buffer_(64 * 1024) {}
 
-  /// Reads characters up to and including the first line end, at most `limit` of them, into `out`
-  /// and returns how many. Sets the end of the file when a character is asked for and none is left.
-  std::size_t read_piece(char* out, std::size_t limit);
+  /// Reads characters up to and including the first line end, at most PIECE_LIMIT of them, into
+  /// `out`, which has room for PIECE_LIMIT, and returns how many; what `out` holds behind them is
+  /// left undefined. Sets the end of the file when a character is asked for and none is left.
+  std::size_t read_piece(char* out);
 
   /// Whether the end of the file has been reached.
   bool at_end() const { return at_end_; }
@@ -61,6 +65,7 @@ class TextReader {
   const std::optional<std::string>& foreign_text() const { return foreign_text_; }
 
  private:
+  std::size_t read_piece_across_blocks(char* out);
   void read_more();
   void decode_pending();
   void keep_foreign_bytes(const std::uint8_t* from, const std::uint8_t* to);

@@ -398,7 +398,10 @@ def make_cases(source, count, seed):
         for where in ("pipe", "terminal"):
             cases.append(Case(f"{name} ({where})", "TarnChart", ["Bbs"], {"Bbs.Prm": data},
                               stdout=where))
+        cases.append(Case(f"{name} (UTF-8 terminal)", "TarnChart", ["Bbs"], {"Bbs.Prm": data},
+                          stdout="terminal", env=utf8))
 
+    utf8 = {"LC_ALL": "C.UTF-8"}  # a terminal that shows UTF-8, as most do today
     index = 0
     for origin, files in (("seed", seeds_ctl), ("regression", regressions_ctl)):
         for name, data in files.items():
@@ -428,9 +431,10 @@ def make_cases(source, count, seed):
     bases = list(seeds_prm.values()) or [bytes([7]) + bytes(317)]
     for number in range(count):
         data = parameter_file(r, bases)
-        where = "terminal" if number % 3 == 2 else "pipe"
+        where = ("pipe", "pipe", "terminal", "UTF-8 terminal")[number % 4]
         cases.append(Case(f"parameter file, generated {number} ({where})", "TarnChart", ["Bbs"],
-                          {"Bbs.Prm": data}, stdout=where))
+                          {"Bbs.Prm": data}, stdout="pipe" if where == "pipe" else "terminal",
+                          env=utf8 if where.startswith("UTF-8") else {}))
 
     drives = {"TARN_DRIVE_C": "{folder}", "TARN_DRIVE_D": "{folder}"}
     example_ctl = {"Bbs.Ctl": example["Bbs.Ctl"]}
@@ -464,6 +468,8 @@ def make_cases(source, count, seed):
              with_example=True, stdout="full", env=drives),
         Case("TarnCtl, the example on a terminal", "TarnCtl", [], example_ctl,
              with_example=True, stdout="terminal", env=drives),
+        Case("TarnChart of the example's seed on a UTF-8 terminal", "TarnChart", ["Bbs"],
+             {"Bbs.Prm": seeds_prm.get("example", default_prm)}, stdout="terminal", env=utf8),
     ]
     return cases, example
 

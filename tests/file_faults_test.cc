@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
@@ -27,12 +28,6 @@ namespace tarn::test {
 namespace {
 
 const std::string old_parameter_file = "the parameter file of the last good run";
-
-std::string report_before_writing(const std::string& control_name, int pool_used) {
-  return std::string(compiler_banner) + "File with control information....." + control_name + "\n" +
-         "Cumulative size of paths.........." + std::to_string(pool_used) + "\n" +
-         "Total memory required for data...." + std::to_string(316 + pool_used) + "\n";
-}
 
 // A control file whose pool grows to 32,702 bytes: 327 names of 99 letters.
 std::string control_file_of_a_full_pool() {
@@ -51,8 +46,8 @@ TEST(FileFaults, AParameterFileInAFolderThatDoesNotExistIsReportedWithItsName) {
   const RunResult run =
       run_tarnctl({.args = {"Gone\\Bbs"}, .folder = work, .env = {{"CTL", folder / "ctl"}}});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, report_before_writing("Gone\\Bbs.Ctl", 2) +
-                         "\nGone\\Bbs.Prm: No such file or directory\n");
+  EXPECT_EQ(run.err,
+            compile_report("Gone\\Bbs.Ctl", 2) + "\nGone\\Bbs.Prm: No such file or directory\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(folder.list("work"), std::vector<std::string>{"Bbs.Prm"});
   EXPECT_EQ(folder.read("work/Bbs.Prm"), old_parameter_file);
@@ -69,7 +64,7 @@ TEST(FileFaults, AParameterFileInAFolderWithoutWritePermissionIsNotReplaced) {
   const RunResult run =
       run_tarnctl({.folder = folder.path(), .user_id = unprivileged_user(folder, 0555)});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, report_before_writing("Bbs.Ctl", 2) + "\nBbs.Prm: Permission denied\n");
+  EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 2) + "\nBbs.Prm: Permission denied\n");
   EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));
   EXPECT_EQ(folder.read("Bbs.Prm"), old_parameter_file);
 }
@@ -117,8 +112,7 @@ TEST(FileFaults, ADiskThatFillsUpDuringTheWriteKeepsTheOldFile) {
   // 33,018 bytes do not fit in the three free pages: the write stops part way.
   const RunResult run = run_tarnctl({.folder = disk_folder, .env = {{"CTL", folder / "ctl"}}});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            report_before_writing("Bbs.Ctl", 32702) + "\nBbs.Prm: No space left on device\n");
+  EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 32702) + "\nBbs.Prm: No space left on device\n");
   EXPECT_EQ(folder.list("disk"), std::vector<std::string>{"Bbs.Prm"});
   EXPECT_EQ(folder.read("disk/Bbs.Prm"), old_parameter_file);
 
@@ -142,7 +136,7 @@ TEST(FileFaults, AParameterFileOnAReadOnlyDiskIsNotReplaced) {
     ASSERT_TRUE(disk.make_read_only());
     const RunResult run = run_tarnctl({.folder = disk_folder, .env = {{"CTL", folder / "ctl"}}});
     EXPECT_EQ(run.status, 1) << existing;
-    EXPECT_EQ(run.err, report_before_writing("Bbs.Ctl", 2) + "\nBbs.Prm: Read-only file system\n")
+    EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 2) + "\nBbs.Prm: Read-only file system\n")
         << existing;
     if (existing) {
       EXPECT_EQ(folder.list("disk"), std::vector<std::string>{"Bbs.Prm"});
@@ -335,7 +329,7 @@ TEST(FileFaults, TheSearchForTheControlFileGoesOnPastWhatIsNoOrdinaryFile) {
         {.folder = work, .env = {{"CTL", folder / "ctl"}, {"PATH", folder / "bin"}}});
     if (c.report.empty()) {
       EXPECT_EQ(run.status, 0) << c.name;
-      EXPECT_EQ(run.err, report_before_writing("Bbs.Ctl", 2)) << c.name;
+      EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 2)) << c.name;
       EXPECT_EQ(folder.read("work/Bbs.Prm"), default_parameter_file()) << c.name;
     } else {
       EXPECT_EQ(run.status, 1) << c.name;
@@ -358,8 +352,7 @@ void expect_not_replaced(const std::string& name,
   const std::string target_before = what_stands_at(folder / "work/target");
   const RunResult run = run_tarnctl({.folder = work, .env = {{"CTL", folder / "ctl"}}});
   EXPECT_EQ(run.status, 1) << name;
-  EXPECT_EQ(run.err, report_before_writing("Bbs.Ctl", 2) + "\nBbs.Prm: Not an ordinary file\n")
-      << name;
+  EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 2) + "\nBbs.Prm: Not an ordinary file\n") << name;
   EXPECT_EQ(folder.list("work"), entries) << name;
   EXPECT_EQ(what_stands_at(folder / "work/Bbs.Prm"), before) << name;
   EXPECT_EQ(what_stands_at(folder / "work/target"), target_before) << name;
@@ -436,8 +429,7 @@ TEST(FileFaults, ALinkPlantedInAFolderThatAnyoneMayWriteIsNotFollowed) {
       EXPECT_EQ(folder.read("store/secret"), default_parameter_file()) << c.name;
     } else {
       EXPECT_EQ(run.status, 1) << c.name;
-      EXPECT_EQ(run.err, report_before_writing("Bbs.Ctl", 2) + "\nBbs.Prm: Permission denied\n")
-          << c.name;
+      EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 2) + "\nBbs.Prm: Permission denied\n") << c.name;
       EXPECT_EQ(folder.read("store/secret"), old_parameter_file) << c.name;
     }
   }

@@ -5,12 +5,12 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/version.h"
+#include "support/compiler_runs.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -21,20 +21,6 @@ namespace fs = std::filesystem;
 
 const fs::path source_dir = TARN_SOURCE_DIR;
 const std::vector<std::string> programs = {"TarnCtl", "TarnChart"};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The number that a line of the compiler's statistics gives, or -1.
-long statistic(const std::string& report, const std::string& label) {
-  const std::size_t at = report.find(label);
-  if (at == std::string::npos) return -1;
-  return std::stol(report.substr(at + label.size()));
-}
 
 // Checks the programs, links, manual pages, reference and example under an installed prefix.
 void expect_installed_files(const fs::path& prefix) {
@@ -73,7 +59,7 @@ void expect_installed_files(const fs::path& prefix) {
 // Checks the package's copyright file: Debian's machine-readable format, every file under the MIT
 // licence (Debian's name for it is Expat) with the terms of LICENSE, held by the Tarn project.
 void expect_copyright(const fs::path& root) {
-  const std::string copyright = read_file(root / "usr/share/doc/tarn/copyright");
+  const std::string copyright = read_file(root / "usr/share/doc/tarn/copyright").value_or("");
   ASSERT_FALSE(copyright.empty()) << "no usr/share/doc/tarn/copyright";
   EXPECT_EQ(copyright.rfind(
                 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
@@ -85,7 +71,7 @@ void expect_copyright(const fs::path& root) {
 
   // The licence's terms follow its copyright line; the copyright file indents each line by one
   // blank and writes an empty one as " .".
-  const std::string license = read_file(source_dir / "LICENSE");
+  const std::string license = read_file(source_dir / "LICENSE").value_or("");
   const std::string copyright_line = "Copyright (c) 2026 The Tarn project\n\n";
   const std::size_t terms_at = license.find(copyright_line);
   ASSERT_NE(terms_at, std::string::npos) << license;
@@ -127,10 +113,8 @@ void expect_example_compiles(const fs::path& prefix) {
   EXPECT_EQ(run.status, 0) << run.err;
   const std::optional<std::string> file = work.read("Bbs.Prm");
   ASSERT_TRUE(file.has_value()) << run.err;
-  EXPECT_EQ(static_cast<long>(file->size()),
-            statistic(run.err, "Total memory required for data...."));
-  EXPECT_EQ(static_cast<long>(file->size()),
-            316 + statistic(run.err, "Cumulative size of paths.........."));
+  EXPECT_EQ(static_cast<long>(file->size()), statistic(run.err, file_length_label));
+  EXPECT_EQ(static_cast<long>(file->size()), 316 + statistic(run.err, pool_size_label));
   EXPECT_EQ((*file)[0], '\x07');
 
   const RunResult chart =

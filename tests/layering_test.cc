@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,7 +60,7 @@ std::vector<std::string> layering_faults(const fs::path& root) {
     for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
       if (!entry.is_regular_file()) continue;
       const fs::path file = fs::relative(entry.path(), root);
-      std::ifstream in(entry.path());
+      std::istringstream in(read_file(entry.path()).value_or(""));
       std::string line;
       for (int number = 1; std::getline(in, line); ++number) {
         std::smatch include;

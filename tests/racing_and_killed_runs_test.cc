@@ -16,6 +16,7 @@
 
 #include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
+#include "support/parameter_fields.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -24,18 +25,12 @@ extern char** environ;
 namespace tarn::test {
 namespace {
 
-constexpr std::size_t sysop_name_slot = 0x11E;
-
 // The file that a control file of "sysop" statements compiles to: the texts from pool offset 2
 // on, the slot at the last.
 std::string file_of_sysop_names(const std::vector<std::string>& names) {
-  std::size_t last = 2;
-  std::string pool;
-  for (const std::string& name : names) {
-    last = 2 + pool.size();
-    pool += name + nul;
-  }
-  return default_file_with({word_at(sysop_name_slot, static_cast<int>(last))}) + pool;
+  std::vector<PoolText> texts(names.begin(), names.end());
+  if (!texts.empty()) texts.back().slot = field::sysop_name;
+  return expected_file({}, texts);
 }
 
 std::string control_file_of(const std::vector<std::string>& names) {

@@ -5,21 +5,22 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
+#include "support/parameter_fields.h"
 #include "support/scratch_folder.h"
 
 namespace tarn::test {
 namespace {
 
 const std::string mark = "\xEF\xBB\xBF";
-constexpr std::size_t sysop_name_slot = 0x11E;
 const char* const foreign = "Character not in the DOS character set";
 
 // The default file with the sysop's name as the one text of the pool.
 std::string file_with_sysop(const std::string& name) {
-  return default_file_with({word_at(sysop_name_slot, 2)}) + name + nul;
+  return expected_file({}, {{field::sysop_name, name}});
 }
 
 TEST(Utf8ControlFiles, TextsAreStoredAsDosBytes) {
@@ -43,11 +44,10 @@ TEST(Utf8ControlFiles, TextsAreStoredAsDosBytes) {
       {"a code page 437 file is stored as it is", "sysop J\x81rgen \xC9\xCD\n",
        "J\x81rgen \xC9\xCD"},
   };
-  for (const Case& c : cases) {
-    const Compiled result = compile(c.control);
-    EXPECT_EQ(result.run.status, 0) << c.name << "\n" << result.run.err;
-    EXPECT_EQ(result.file, file_with_sysop(c.stored)) << c.name;
-  }
+  std::vector<Settings> settings;
+  for (const Case& c : cases)
+    settings.push_back({c.name, c.control, {}, {{field::sysop_name, c.stored}}});
+  expect_settings(settings);
 }
 
 TEST(Utf8ControlFiles, TheMarkAloneIsAnEmptyControlFile) {
