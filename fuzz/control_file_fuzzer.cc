@@ -72,17 +72,19 @@ class UnevenSource final : public tarn::ByteSource {
   std::uint64_t state_;
 };
 
-// The compiler sees a control file only through the pieces that its text reader hands out, so two
-// readers that hand out the same pieces, the same end and the same error give the same outcome.
+// The compiler sees a control file only through what its text reader hands out: two readers that
+// hand out the same pieces, the same foreign text, the same end and the same error give the same
+// outcome.
 void expect_the_same_pieces(tarn::ByteSource& one, tarn::ByteSource& other) {
   tarn::TextReader first(one);
   tarn::TextReader second(other);
   char first_piece[tarn::LINE_BUFFER_SIZE];
   char second_piece[tarn::LINE_BUFFER_SIZE];
   while (!first.at_end() || !second.at_end()) {
-    const std::size_t length = first.read_piece(first_piece, tarn::LINE_PIECE_LIMIT);
-    if (second.read_piece(second_piece, tarn::LINE_PIECE_LIMIT) != length ||
-        std::memcmp(first_piece, second_piece, length) != 0 || first.at_end() != second.at_end() ||
+    const std::size_t length = first.read_piece(first_piece);
+    if (second.read_piece(second_piece) != length ||
+        std::memcmp(first_piece, second_piece, length) != 0 ||
+        first.foreign_text() != second.foreign_text() || first.at_end() != second.at_end() ||
         first.error() != second.error()) {
       std::abort();
     }
