@@ -5,28 +5,31 @@
 #include <array>
 #include <cstdint>
 
+#include "chart/chart.h"
+
 namespace tarn {
 
-using SectionPrinter = void (*)();
+/// Prints one section of the chart.
+using SectionPrinter = void (*)(Chart& chart);
 
-void print_log_section();
-void print_machinery_section();
-void print_adventure_section();
-void print_torpedo_section();
-void print_database_section();
-void print_matrix_section();
-void print_echomail_section();
-void print_connection_section();
-void print_editor_section();
-void print_help_section();
-void print_external_section();
-void print_other_section();
+void print_log_section(Chart& chart);
+void print_machinery_section(Chart& chart);
+void print_adventure_section(Chart& chart);
+void print_torpedo_section(Chart& chart);
+void print_database_section(Chart& chart);
+void print_matrix_section(Chart& chart);
+void print_echomail_section(Chart& chart);
+void print_connection_section(Chart& chart);
+void print_editor_section(Chart& chart);
+void print_help_section(Chart& chart);
+void print_external_section(Chart& chart);
+void print_other_section(Chart& chart);
 
 /// The names of the message attributes set in `attributes`, or "Nothing", and a line end.
-void print_attribute_list(std::uint16_t attributes);
+void print_attribute_list(Chart& chart, std::uint16_t attributes);
 
 /// The access classes in use, under their column headings.
-void print_class_table();
+void print_class_table(Chart& chart);
 
 /// The sections of the first page, after the control-file lines.
 inline constexpr std::array<SectionPrinter, 5> first_page_sections{

@@ -8,7 +8,7 @@ function(tarn_wine_server_fixture wine)
                NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   set(quiet "</dev/null >/dev/null 2>&1")
   add_test(NAME wine_server_start COMMAND sh -c
-           "'${TARN_WINESERVER}' -p ${quiet} && '${wine}' wineboot ${quiet}")
+           "'${TARN_WINESERVER}' -p ${quiet}; '${wine}' wineboot ${quiet}")
   add_test(NAME wine_server_stop COMMAND sh -c "'${TARN_WINESERVER}' -k || true")
   set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine_server)
   set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine_server)

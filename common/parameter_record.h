@@ -20,11 +20,19 @@ inline constexpr std::size_t SLOT_COUNT = 44;
 inline constexpr std::size_t RESERVED_SIZE = 20;
 inline constexpr std::size_t CLASSES_OFFSET = 0x03C;
 inline constexpr std::size_t SLOTS_OFFSET = 0x0E4;
-inline constexpr std::size_t POOL_OFFSET = 0x13C;
 
-// Date styles (`date_style`).
+// The named privilege levels; fields that hold a level may hold any other number too.
+inline constexpr std::int16_t LEVEL_TWIT = -2;
+inline constexpr std::int16_t LEVEL_DISGRACE = 0;
+inline constexpr std::int16_t LEVEL_NORMAL = 2;
+inline constexpr std::int16_t LEVEL_PRIVIL = 4;
+inline constexpr std::int16_t LEVEL_EXTRA = 6;
+inline constexpr std::int16_t LEVEL_ASSTSYSOP = 8;
+inline constexpr std::int16_t LEVEL_SYSOP = 10;
+inline constexpr std::int16_t LEVEL_HIDDEN = 11;
+
+// Date styles (`date_style`); 0 lets the host choose.
 inline constexpr std::int16_t DATE_NONE = -1;
-inline constexpr std::int16_t DATE_AUTOMATIC = 0;
 inline constexpr std::int16_t DATE_YYMMDD = 1;
 inline constexpr std::int16_t DATE_MM_DD_YY_SLASH = 2;
 inline constexpr std::int16_t DATE_MM_DD_YY_DASH = 3;
@@ -32,7 +40,6 @@ inline constexpr std::int16_t DATE_DD_MMM_YY = 6;
 inline constexpr std::int16_t DATE_DD_MMM_YYYY = 7;
 
 // Methods of the outside and zero commands (`outside_method`, `zero_method`).
-inline constexpr std::uint8_t METHOD_NONE = 0;
 inline constexpr std::uint8_t METHOD_EXIT = 1;
 inline constexpr std::uint8_t METHOD_CHAIN = 2;
 inline constexpr std::uint8_t METHOD_RUN = 3;
@@ -71,6 +78,25 @@ struct ClassLimits {
   std::int16_t logon_baud = 0;
   std::int16_t file_baud = 0;
 };
+
+/// One access class that every parameter file starts with: its level, its time limit per day and
+/// per call, and its download limit.
+struct DefaultClass {
+  std::int16_t level;
+  std::int16_t minutes;
+  std::int16_t download_limit;
+};
+
+/// The access classes before any statement, in the order of their entries 0 to 6.
+inline constexpr std::array<DefaultClass, 7> default_classes{{
+    {LEVEL_SYSOP, 180, 900},
+    {LEVEL_ASSTSYSOP, 100, 900},
+    {LEVEL_EXTRA, 60, 150},
+    {LEVEL_PRIVIL, 45, 150},
+    {LEVEL_NORMAL, 45, 100},
+    {LEVEL_DISGRACE, 30, 50},
+    {LEVEL_TWIT, 10, 0},
+}};
 
 // The string slots in the order in which they lie in the head, from 0x0E4 on, two bytes each.
 enum class StringSlot : std::uint8_t {

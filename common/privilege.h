@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/parameter_record.h"
+
 namespace tarn {
 
 struct PrivilegeEntry {
@@ -13,14 +15,14 @@ struct PrivilegeEntry {
 };
 
 inline constexpr std::array<PrivilegeEntry, 8> privilege_table{{
-    {-2, "Twit"},
-    {0, "Disgrace"},
-    {2, "Normal"},
-    {4, "Privil"},
-    {6, "Extra"},
-    {8, "Asstsysop"},
-    {10, "Sysop"},
-    {11, "Hidden"},
+    {LEVEL_TWIT, "Twit"},
+    {LEVEL_DISGRACE, "Disgrace"},
+    {LEVEL_NORMAL, "Normal"},
+    {LEVEL_PRIVIL, "Privil"},
+    {LEVEL_EXTRA, "Extra"},
+    {LEVEL_ASSTSYSOP, "Asstsysop"},
+    {LEVEL_SYSOP, "Sysop"},
+    {LEVEL_HIDDEN, "Hidden"},
 }};
 
 /// How a level without a name is written: as the bare number (the compiler) or after "#" (the

@@ -2,108 +2,117 @@
 // statement words and the statements it carries out itself.
 #include "compiler/dispatcher.h"
 
-#include <cstdio>
-#include <new>
 #include <optional>
-#include <vector>
 
 #include "compiler/char_class.h"
 #include "compiler/class_statements.h"
-#include "compiler/driver.h"
+#include "compiler/file_error.h"
 #include "compiler/file_statements.h"
-#include "compiler/keywords.h"
 #include "compiler/mail_statements.h"
 #include "compiler/modem_statements.h"
 #include "compiler/reader.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace tarn {
 namespace {
 
-ParameterRecord& record() { return parameters.record; }
+void statement_verbose(Compilation& c) { record_of(c).log_verbose = 1; }
+void statement_trace(Compilation& c) {
+  record_of(c).log_verbose = 1;
+  record_of(c).log_trace = 1;
+}
+void statement_terse(Compilation& c) { record_of(c).log_terse = 1; }
+void statement_graphics(Compilation& c) { record_of(c).min_graphics_baud = read_baud_rate(c); }
+void statement_baud(Compilation& c) { record_of(c).max_baud = read_baud_rate(c); }
+void statement_minimum(Compilation& c) { record_of(c).min_logon_baud = read_baud_rate(c); }
+void statement_keyboard(Compilation& c) { record_of(c).keyboard_mode = 1; }
+void statement_snoop(Compilation& c) { record_of(c).snoop_mode = 1; }
+void statement_doubledos(Compilation& c) { record_of(c).doubledos = 1; }
+void statement_exit(Compilation& c) {
+  record_of(c).caller_exit_level = static_cast<std::uint8_t>(read_number(c) & 0xFF);
+}
+void statement_outside(Compilation& c) {
+  parse_method(c, &ParameterRecord::outside_method, StringSlot::outside_command);
+}
+void statement_zero(Compilation& c) {
+  parse_method(c, &ParameterRecord::zero_method, StringSlot::zero_command);
+}
+void statement_sysop(Compilation& c) {
+  pool_add_string(c, StringSlot::sysop_name, read_rest_of_line(c).c_str());
+}
+void statement_uses(Compilation& c) { parse_file_statement(c, true); }
+void statement_file(Compilation& c) { parse_file_statement(c, false); }
 
-void statement_verbose() { record().log_verbose = 1; }
-void statement_trace() {
-  record().log_verbose = 1;
-  record().log_trace = 1;
-}
-void statement_terse() { record().log_terse = 1; }
-void statement_graphics() { record().min_graphics_baud = read_baud_rate(); }
-void statement_baud() { record().max_baud = read_baud_rate(); }
-void statement_minimum() { record().min_logon_baud = read_baud_rate(); }
-void statement_keyboard() { record().keyboard_mode = 1; }
-void statement_snoop() { record().snoop_mode = 1; }
-void statement_doubledos() { record().doubledos = 1; }
-void statement_exit() {
-  record().caller_exit_level = static_cast<std::uint8_t>(read_number() & 0xFF);
-}
-void statement_outside() {
-  parse_method(record().outside_method, record().slot(StringSlot::outside_command));
-}
-void statement_zero() {
-  parse_method(record().zero_method, record().slot(StringSlot::zero_command));
-}
-void statement_sysop() {
-  pool_add_string(record().slot(StringSlot::sysop_name), read_rest_of_line().c_str());
-}
-void statement_uses() { parse_file_statement(true); }
-void statement_file() { parse_file_statement(false); }
+}  // namespace
 
-using Statement = void (*)();
+// Where one word begins another ("logon", "log"), the order decides.
+constexpr KeywordTable<Statement, 26> statement_words{
+    "statement word",
+    {{
+        {"modem", "modem", 5, parse_modem},
+        {"logon", "logon", 5, parse_logon},
+        {"verbose", "verbo", 5, statement_verbose},
+        {"trace", "trace", 5, statement_trace},
+        {"terse", "terse", 5, statement_terse},
+        {"graphics", "graph", 5, statement_graphics},
+        {"baud", "baud", 4, statement_baud},
+        {"minimum", "minim", 5, statement_minimum},
+        {"keyboard", "keybo", 5, statement_keyboard},
+        {"snoop", "snoop", 5, statement_snoop},
+        {"uses", "uses", 4, statement_uses},
+        {"file", "file", 4, statement_file},
+        {"path", "path", 4, statement_file},
+        {"show", "show", 4, parse_show},
+        {"define", "defin", 5, parse_define},
+        {"log", "log", 3, parse_log},
+        {"doubledos", "doubl", 5, statement_doubledos},
+        {"exit", "exit", 4, statement_exit},
+        {"outside", "outsi", 5, statement_outside},
+        {"zero", "zero", 4, statement_zero},
+        {"sysop", "sysop", 5, statement_sysop},
+        {"date", "date", 4, parse_date},
+        {"matrix", "matrix", 6, parse_matrix},
+        {"echo", "echo", 4, parse_echo},
+        {"kill", "kill", 4, parse_kill},
+        {"extern", "extern", 6, parse_extern},
+    }},
+    Fault::command_expected,
+    FaultDetail::rest_of_line,
+};
 
-// The statement words in the order in which they are tried: where one word begins another
-// ("logon", "log"), the order decides.
+namespace {
 
-// clang-format off
-constexpr auto statement_words = std::to_array<Keyword<Statement>>({
-    {"modem", 5, parse_modem},
-    {"logon", 5, parse_logon},
-    {"verbo", 5, statement_verbose},
-    {"trace", 5, statement_trace},
-    {"terse", 5, statement_terse},
-    {"graph", 5, statement_graphics},
-    {"baud", 4, statement_baud},
-    {"minim", 5, statement_minimum},
-    {"keybo", 5, statement_keyboard},
-    {"snoop", 5, statement_snoop},
-    {"uses", 4, statement_uses},
-    {"file", 4, statement_file},
-    {"path", 4, statement_file},
-    {"show", 4, parse_show},
-    {"defin", 5, parse_define},
-    {"log", 3, parse_log},
-    {"doubl", 5, statement_doubledos},
-    {"exit", 4, statement_exit},
-    {"outsi", 5, statement_outside},
-    {"zero", 4, statement_zero},
-    {"sysop", 5, statement_sysop},
-    {"date", 4, parse_date},
-    {"matrix", 6, parse_matrix},
-    {"echo", 4, parse_echo},
-    {"kill", 4, parse_kill},
-    {"extern", 6, parse_extern},
-});
-// clang-format on
+// Every line but a comment or an empty one looks up its first word here.
+constexpr FirstCharacterIndex statement_index = index_by_first_character(statement_words);
 
-void dispatch_statement() {
-  const Statement* statement = find_keyword(statement_words, current_word());
-  if (statement == nullptr) control_file_error("Command expected", line_rest());
-  (*statement)();
+}  // namespace
+
+const Keyword<Statement>* find_statement(const char* word) {
+  return find_row_indexed(statement_words, statement_index, word);
 }
+
+namespace {
 
 // Turns TABs into blanks and every other control character into NUL, so that the line ends at the
-// first of them. Written without branches, so that the compiler does it many characters at a time.
+// first of them. The whole buffer is cleaned, whatever the piece's length: a loop of a fixed
+// length, without branches, that the compiler does many characters at a time, where one that
+// stops behind the piece would cost a mispredicted branch on every line.
 void clean_line(char* line, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    line[i] = c == '\t' ? ' ' : c < 32 ? '\0' : line[i];
+  for (std::size_t i = 0; i < LINE_BUFFER_SIZE; ++i) {
+    const auto ch = static_cast<unsigned char>(line[i]);
+    line[i] = ch == '\t' ? ' ' : ch < 32 ? '\0' : line[i];
   }
   line[length] = '\0';
 }
 
-class FileSource final : public ByteSource {
+// The open control file, closed when it goes, however the compile ends.
+class OpenFile final : public ByteSource {
  public:
-  explicit FileSource(platform::InputFile file) : file_(file) {}
+  explicit OpenFile(platform::InputFile file) : file_(file) {}
+  ~OpenFile() override { platform::close_file(file_); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
   long read(std::span<std::uint8_t> buffer, int& error) override {
     return platform::read_block(file_, buffer, error);
   }
@@ -151,58 +160,44 @@ platform::InputFile open_control_file(const std::string& name) {
   fatal_file_error(name, first_error);
 }
 
-}  // namespace
-
-bool allocate_line_buffers() {
-  reader.line_buffer.reset(new (std::nothrow) char[LINE_BUFFER_SIZE]);
-  reader.word_buffer.reset(new (std::nothrow) char[LINE_BUFFER_SIZE]);
-  if (!reader.line_buffer || !reader.word_buffer) return false;
-  reader.line_buffer[0] = reader.word_buffer[0] = '\0';
-  reader.line_pos = 0;
-  reader.line_number = 0;
-  return true;
+void dispatch_statement(Compilation& c) {
+  const Keyword<Statement>* row = find_statement(current_word(c));
+  if (row == nullptr) report_unmatched(c, statement_words.fault, statement_words.detail);
+  row->action(c);
 }
 
-void compile_lines(TextReader& text, const std::string& name) {
+}  // namespace
+
+void compile_lines(Compilation& c, TextReader& text, const std::string& name) {
+  ReaderState& reader = c.reader;
   char* line = reader.line_buffer.get();
   while (!text.at_end()) {
-    const std::size_t length = text.read_piece(line, LINE_PIECE_LIMIT);
+    const std::size_t length = text.read_piece(line);
     if (text.error() != 0) fatal_file_error(name, text.error());
     clean_line(line, length);
     ++reader.line_number;
+    if (const auto& foreign = text.foreign_text()) {
+      control_file_error(c, Fault::foreign_character, foreign->c_str());
+    }
     if (line[0] == '\0') continue;
     reader.line_pos = 0;
-    skip_white_space();
+    skip_white_space(c);
     const char first = line[reader.line_pos];
     if (reader.comment_char == 0 && is_punctuation(first)) reader.comment_char = first;
     if (first == reader.comment_char) continue;
-    next_word();
-    if (current_word()[0] == '\0') continue;
-    dispatch_statement();
+    next_word(c);
+    if (current_word(c)[0] == '\0') continue;
+    dispatch_statement(c);
   }
 }
 
-int compile_control_file(const std::string& name) {
-  if (!allocate_line_buffers()) {
-    std::fputs("MEMOVFL", stderr);
-    return 1;
-  }
+void compile_control_file(Compilation& c, const std::string& name) {
   // The file statements look up many display files in the same few folders.
   const platform::RememberedFolders folders;
-  platform::InputFile file = open_control_file(name);
-  std::fprintf(stderr, "File with control information.....%s\n", name.c_str());
-  FileSource source(file);
-  TextReader text(source);
-  try {
-    compile_lines(text, name);
-  } catch (...) {
-    platform::close_file(file);
-    throw;
-  }
-  platform::close_file(file);
-  reader.line_buffer.reset();
-  reader.word_buffer.reset();
-  return 0;
+  OpenFile file(open_control_file(name));
+  platform::print_error("File with control information.....%s\n", name.c_str());
+  TextReader text(file);
+  compile_lines(c, text, name);
 }
 
 }  // namespace tarn

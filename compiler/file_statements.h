@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "common/parameter_record.h"
+#include "compiler/compilation.h"
+#include "compiler/keywords.h"
+
 namespace tarn {
 
 /// How the name reader treats a name.
@@ -14,23 +18,34 @@ enum class NameKind : std::uint8_t {
   user_file_name,         // stored with its extension replaced by BBS
 };
 
+/// What a file kind stores: the slot, and how its name is read. A display file is checked for
+/// existence only when the statement word was "uses".
+struct FileKind {
+  StringSlot slot;
+  NameKind name_kind;
+};
+
+/// The kind words of the file statement.
+extern const KeywordTable<FileKind, 32> file_kinds;
+
+/// The transfer protocols of the extern statement, with the slot of each one's command.
+extern const KeywordTable<StringSlot, 3> protocols;
+
+/// The word after "show" that keeps file areas from being named after their sub-directories.
+extern const KeywordTable<bool, 1> show_words;
+
 /// The file statement: a kind word that selects a string slot, then the name to store in it.
 /// `uses` is true when the statement word was "uses", which asks that display files exist.
-void parse_file_statement(bool uses);
-
-/// Reads the name at the reading position, upper-cased and ending at its first blank, checks it
-/// for its kind, appends the text to be stored to the pool and returns its pool offset. Changes
-/// the line in place: the rest of it is upper-cased and every blank in it becomes a NUL.
-std::uint16_t store_file_name(NameKind kind);
+void parse_file_statement(Compilation& c, bool uses);
 
 /// The show statement: any word but one that begins with "area" names file areas after their
 /// sub-directories.
-void parse_show();
+void parse_show(Compilation& c);
 
 /// The log statement: the rest of the line, upper-cased, names the log file.
-void parse_log();
+void parse_log(Compilation& c);
 
 /// The extern statement: a transfer protocol, then its command line, upper-cased.
-void parse_extern();
+void parse_extern(Compilation& c);
 
 }  // namespace tarn

@@ -2,18 +2,11 @@
 // options "ask" and "assume" share.
 #include "compiler/mail_statements.h"
 
-#include <array>
-
-#include "common/parameter_record.h"
-#include "compiler/driver.h"
-#include "compiler/keywords.h"
 #include "compiler/privilege_parser.h"
 #include "compiler/reader.h"
 
 namespace tarn {
 namespace {
-
-ParameterRecord& record() { return parameters.record; }
 
 // The value of a word's leading digits in the 16-bit arithmetic of read_number, so that a value
 // past 65535 wraps; 0 when the word does not begin with a digit.
@@ -25,117 +18,154 @@ std::int16_t word_value(const char* word) {
   return static_cast<std::int16_t>(value);
 }
 
-// The attribute words are tried in three groups: after "file" the second word is tested against
-// the file attributes and then, as a word of its own, against the last group only.
-constexpr std::array<Keyword<std::uint16_t>, 2> leading_attribute_words{{
-    {"priv", 4, ATTR_PRIVATE},
-    {"crash", 5, ATTR_CRASH},
-}};
-
-constexpr std::array<Keyword<std::uint16_t>, 3> file_attribute_words{{
-    {"attach", 6, ATTR_FILE_ATTACH},
-    {"request", 7, ATTR_FILE_REQUEST},
-    {"update", 6, ATTR_FILE_UPDATE},
-}};
-
-constexpr std::array<Keyword<std::uint16_t>, 3> trailing_attribute_words{{
-    {"kill", 4, ATTR_KILL_SENT},
-    {"audit", 6, ATTR_AUDIT_TRAIL},
-    {"receipt", 6, ATTR_RECEIPT_REQUEST},
-}};
-
-using ExitLevelField = std::uint8_t ParameterRecord::*;
-
-constexpr std::array<Keyword<ExitLevelField>, 2> mail_kinds{{
-    {"crash", 5, &ParameterRecord::crashmail_exit_level},
-    {"arcmail", 7, &ParameterRecord::arcmail_exit_level},
-}};
-
-void matrix_refuse() {
-  next_word();
-  if (!keyword_matches(current_word(), "crash", 5)) {
-    control_file_error("The word `CRASH' expected here", current_word());
-  }
-  record().crash_refused = 1;
+void matrix_refuse(Compilation& c) {
+  expect_keyword(c, refuse_words);
+  record_of(c).crash_refused = 1;
 }
 
 // The exit value is the word after "exit", not the next number further along the line.
-void matrix_after() {
-  next_word();
-  const ExitLevelField* field = find_keyword(mail_kinds, current_word());
-  if (field == nullptr) control_file_error("CRASHMAIL expected", current_word());
-  next_word();
-  if (!keyword_matches(current_word(), "exit", 4)) {
-    control_file_error("EXIT expected", current_word());
+void matrix_after(Compilation& c) {
+  const ExitLevelField field = expect_keyword(c, mail_kinds);
+  expect_keyword(c, exit_words);
+  next_word(c);
+  const std::int16_t value = word_value(current_word(c));
+  if (value < 5 || value > 255) {
+    control_file_error(c, Fault::exit_value_out_of_range, current_word(c));
   }
-  next_word();
-  const std::int16_t value = word_value(current_word());
-  if (value < 5 || value > 255) control_file_error("Exit value must be 5-255", current_word());
-  record().*(*field) = static_cast<std::uint8_t>(value);
+  record_of(c).*field = static_cast<std::uint8_t>(value);
 }
 
-void matrix_ask() { record().asked_attrs |= parse_msg_attr(); }
-void matrix_assume() { record().assumed_attrs |= parse_msg_attr(); }
-void matrix_extract() { record().extract_arcmail = 1; }
-void matrix_toss() { record().toss_echomail = 1; }
-void matrix_kludge() { record().kludge_priv = parse_privilege(); }
-
-using MatrixOption = void (*)();
-
-constexpr std::array<Keyword<MatrixOption>, 7> matrix_options{{
-    {"refuse", 6, matrix_refuse},
-    {"after", 5, matrix_after},
-    {"ask", 3, matrix_ask},
-    {"assume", 6, matrix_assume},
-    {"extract", 7, matrix_extract},
-    {"toss", 4, matrix_toss},
-    {"kludge", 6, matrix_kludge},
-}};
-
-constexpr std::array<Keyword<std::uint8_t>, 3> kill_words{{
-    {"alway", 5, KILL_ALWAYS},
-    {"ask", 3, KILL_ASK},
-    {"never", 5, KILL_NEVER},
-}};
-
-}  // namespace
-
-void parse_matrix() {
-  next_word();
-  const MatrixOption* option = find_keyword(matrix_options, current_word());
-  if (option == nullptr) control_file_error("matrix what?", current_word());
-  (*option)();
-}
-
-void parse_echo() {
-  next_word();
-  if (!keyword_matches(current_word(), "seenby", 6)) {
-    control_file_error("echo what?", current_word());
-  }
-  record().seenby_priv = parse_privilege();
-}
-
-void parse_kill() {
-  next_word();
-  const std::uint8_t* mode = find_keyword(kill_words, current_word());
-  if (mode == nullptr) control_file_error("Kill `ALWAYS' or `ASK' or `NEVER' expected\n", "");
-  record().kill_mode = *mode;
-}
-
-std::uint16_t parse_msg_attr() {
-  next_word();
-  if (const std::uint16_t* bit = find_keyword(leading_attribute_words, current_word())) {
+// Reads one message attribute word (two for the file attributes) and returns its attribute bit; a
+// word that names no attribute ends the run with "Msg attr expected".
+std::uint16_t parse_msg_attr(Compilation& c) {
+  next_word(c);
+  if (const std::uint16_t* bit = find_keyword(leading_attribute_words, current_word(c))) {
     return *bit;
   }
-  if (keyword_matches(current_word(), "file", 6)) {
-    next_word();
-    if (const std::uint16_t* bit = find_keyword(file_attribute_words, current_word())) {
+  if (find_keyword(file_attribute_word, current_word(c)) != nullptr) {
+    next_word(c);
+    if (const std::uint16_t* bit = find_keyword(file_attribute_words, current_word(c))) {
       return *bit;
     }
   }
-  const std::uint16_t* bit = find_keyword(trailing_attribute_words, current_word());
-  if (bit == nullptr) control_file_error("Msg attr expected", current_word());
-  return *bit;
+  return find_or_report(c, trailing_attribute_words, current_word(c));
 }
+
+void matrix_ask(Compilation& c) { record_of(c).asked_attrs |= parse_msg_attr(c); }
+void matrix_assume(Compilation& c) { record_of(c).assumed_attrs |= parse_msg_attr(c); }
+void matrix_extract(Compilation& c) { record_of(c).extract_arcmail = 1; }
+void matrix_toss(Compilation& c) { record_of(c).toss_echomail = 1; }
+void matrix_kludge(Compilation& c) { record_of(c).kludge_priv = parse_privilege(c); }
+
+}  // namespace
+
+constexpr KeywordTable<MatrixOption, 7> matrix_options{
+    "matrix option",
+    {{
+        {"refuse", "refuse", 6, matrix_refuse},
+        {"after", "after", 5, matrix_after},
+        {"ask", "ask", 3, matrix_ask},
+        {"assume", "assume", 6, matrix_assume},
+        {"extract", "extract", 7, matrix_extract},
+        {"toss", "toss", 4, matrix_toss},
+        {"kludge", "kludge", 6, matrix_kludge},
+    }},
+    Fault::matrix_what,
+    FaultDetail::word,
+};
+
+constexpr KeywordTable<bool, 1> refuse_words{
+    "matrix refuse word",
+    {{{"crash", "crash", 5, true}}},
+    Fault::crash_expected,
+    FaultDetail::word,
+};
+
+constexpr KeywordTable<ExitLevelField, 2> mail_kinds{
+    "kind of mail",
+    {{
+        {"crash", "crash", 5, &ParameterRecord::crashmail_exit_level},
+        {"arcmail", "arcmail", 7, &ParameterRecord::arcmail_exit_level},
+    }},
+    Fault::crashmail_expected,
+    FaultDetail::word,
+};
+
+constexpr KeywordTable<bool, 1> exit_words{
+    "matrix after word",
+    {{{"exit", "exit", 4, true}}},
+    Fault::exit_expected,
+    FaultDetail::word,
+};
+
+constexpr KeywordTable<std::uint16_t, 2> leading_attribute_words{
+    "message attribute",
+    {{
+        {"priv", "priv", 4, ATTR_PRIVATE},
+        {"crash", "crash", 5, ATTR_CRASH},
+    }},
+    Fault::msg_attr_expected,
+    FaultDetail::word,
+};
+
+// "file" counts six characters, its NUL included: only the word itself.
+constexpr KeywordTable<bool, 1> file_attribute_word{
+    "message attribute",
+    {{{"file", "file", 6, true}}},
+    Fault::msg_attr_expected,
+    FaultDetail::word,
+};
+
+constexpr KeywordTable<std::uint16_t, 3> file_attribute_words{
+    "file attribute",
+    {{
+        {"attach", "attach", 6, ATTR_FILE_ATTACH},
+        {"request", "request", 7, ATTR_FILE_REQUEST},
+        {"update", "update", 6, ATTR_FILE_UPDATE},
+    }},
+    Fault::msg_attr_expected,
+    FaultDetail::word,
+};
+
+constexpr KeywordTable<std::uint16_t, 3> trailing_attribute_words{
+    "message attribute",
+    {{
+        {"kill", "kill", 4, ATTR_KILL_SENT},
+        {"audit", "audit", 6, ATTR_AUDIT_TRAIL},
+        {"receipt", "receipt", 6, ATTR_RECEIPT_REQUEST},
+    }},
+    Fault::msg_attr_expected,
+    FaultDetail::word,
+};
+
+constexpr KeywordTable<bool, 1> echo_words{
+    "echo word",
+    {{{"seenby", "seenby", 6, true}}},
+    Fault::echo_what,
+    FaultDetail::word,
+};
+
+constexpr KeywordTable<std::uint8_t, 3> kill_words{
+    "kill word",
+    {{
+        {"always", "alway", 5, KILL_ALWAYS},
+        {"ask", "ask", 3, KILL_ASK},
+        {"never", "never", 5, KILL_NEVER},
+    }},
+    Fault::kill_word_expected,
+    FaultDetail::none,
+};
+
+void parse_matrix(Compilation& c) {
+  const MatrixOption option = expect_keyword(c, matrix_options);
+  option(c);
+}
+
+void parse_echo(Compilation& c) {
+  expect_keyword(c, echo_words);
+  record_of(c).seenby_priv = parse_privilege(c);
+}
+
+void parse_kill(Compilation& c) { record_of(c).kill_mode = expect_keyword(c, kill_words); }
 
 }  // namespace tarn

@@ -1,6 +1,7 @@
 // TarnCtl: compiles a control file into the parameter file of the Tarn host.
 
 #include "common/command_line.h"
+#include "common/program_exit.h"
 #include "compiler/driver.h"
 #include "platform/platform.h"
 

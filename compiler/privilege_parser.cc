@@ -2,32 +2,29 @@
 #include "compiler/privilege_parser.h"
 
 #include "common/parameter_record.h"
-#include "compiler/keywords.h"
 #include "compiler/reader.h"
 
 namespace tarn {
-namespace {
 
-constexpr std::array<Keyword<std::int16_t>, 10> privilege_words{{
-    {"twit", 4, -2},
-    {"disgra", 6, 0},
-    {"normal", 6, 2},
-    {"privel", 6, 4},
-    {"extra", 5, 6},
-    {"asstsy", 6, 8},
-    {"sysop", 5, 10},
-    {"hidde", 5, 11},
-    {"privat", 6, PRE_REGISTER_LEVEL},
-    {"privil", 6, 4},
-}};
+// "privel" and "privil" both give Privil, so privilege is accepted in either spelling.
+constexpr KeywordTable<std::int16_t, 10> privilege_words{
+    "privilege level",
+    {{
+        {"twit", "twit", 4, LEVEL_TWIT},
+        {"disgrace", "disgra", 6, LEVEL_DISGRACE},
+        {"normal", "normal", 6, LEVEL_NORMAL},
+        {"privelege", "privel", 6, LEVEL_PRIVIL},
+        {"extra", "extra", 5, LEVEL_EXTRA},
+        {"asstsysop", "asstsy", 6, LEVEL_ASSTSYSOP},
+        {"sysop", "sysop", 5, LEVEL_SYSOP},
+        {"hidden", "hidde", 5, LEVEL_HIDDEN},
+        {"private", "privat", 6, PRE_REGISTER_LEVEL},
+        {"privilege", "privil", 6, LEVEL_PRIVIL},
+    }},
+    Fault::unknown_privilege_level,
+    FaultDetail::word,
+};
 
-}  // namespace
-
-std::int16_t parse_privilege() {
-  next_word();
-  const std::int16_t* level = find_keyword(privilege_words, current_word());
-  if (level == nullptr) control_file_error("Unknown privilege level", current_word());
-  return *level;
-}
+std::int16_t parse_privilege(Compilation& c) { return expect_keyword(c, privilege_words); }
 
 }  // namespace tarn

@@ -3,10 +3,16 @@
 
 #include <cstdint>
 
+#include "compiler/compilation.h"
+#include "compiler/keywords.h"
+
 namespace tarn {
+
+/// The words of the privilege levels, in the order in which they are tried.
+extern const KeywordTable<std::int16_t, 10> privilege_words;
 
 /// Reads the next word of the statement as a privilege level; a word that names none ends the
 /// run with "Unknown privilege level".
-std::int16_t parse_privilege();
+std::int16_t parse_privilege(Compilation& c);
 
 }  // namespace tarn

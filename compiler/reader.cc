@@ -1,29 +1,29 @@
 // The reading operations of the statement reader and its error report.
 #include "compiler/reader.h"
 
-#include <cstdio>
+#include <string_view>
 
+#include "common/program_exit.h"
 #include "compiler/char_class.h"
-#include "compiler/driver.h"
+#include "platform/output.h"
 
 namespace tarn {
-
-ReaderState reader;
 
 // The scanning loops work on local copies of the line and the position: a store through a char
 // pointer may alias the reader's state, which would have to be reloaded at every character.
 
-void skip_white_space() {
-  const char* line = reader.line_buffer.get();
-  std::size_t pos = reader.line_pos;
+void skip_white_space(Compilation& c) {
+  const char* line = c.reader.line_buffer.get();
+  std::size_t pos = c.reader.line_pos;
   while (is_white(line[pos])) ++pos;
-  reader.line_pos = pos;
+  c.reader.line_pos = pos;
 }
 
-void next_word() {
+void next_word(Compilation& c) {
+  ReaderState& reader = c.reader;
   char* word = reader.word_buffer.get();
   word[0] = '\0';
-  skip_white_space();
+  skip_white_space(c);
   const char* line = reader.line_buffer.get();
   std::size_t pos = reader.line_pos;
   const char first = line[pos];
@@ -32,48 +32,76 @@ void next_word() {
     return;
   }
   if (first == '\0' || first == reader.comment_char) return;
-  if (!is_word_char(first)) control_file_error("Not a command or a comment", line_rest());
+  if (!is_word_char(first)) control_file_error(c, Fault::not_a_command, line_rest(c));
   std::size_t length = 0;
-  for (char c = first; is_word_char(c); c = line[++pos]) {
-    word[length++] = is_upper(c) ? static_cast<char>(c + 32) : c;
+  for (char ch = first; is_word_char(ch); ch = line[++pos]) {
+    word[length++] = is_upper(ch) ? static_cast<char>(ch + 32) : ch;
   }
   word[length] = '\0';
   reader.line_pos = pos;
 }
 
-std::int16_t read_number() {
-  const char* line = reader.line_buffer.get();
-  skip_white_space();
-  while (line[reader.line_pos] != '\0' && !is_digit(line[reader.line_pos])) ++reader.line_pos;
-  if (line[reader.line_pos] == '\0') control_file_error("Number expected", line);
+std::int16_t read_number(Compilation& c) {
+  const char* line = c.reader.line_buffer.get();
+  skip_white_space(c);
+  std::size_t pos = c.reader.line_pos;
+  while (line[pos] != '\0' && !is_digit(line[pos])) ++pos;
+  c.reader.line_pos = pos;
+  if (line[pos] == '\0') control_file_error(c, Fault::number_expected, line);
   std::uint16_t value = 0;
-  for (char c = line[reader.line_pos]; c >= '0' && c <= '9'; c = line[++reader.line_pos]) {
-    value = static_cast<std::uint16_t>(value * 10 + (c - '0'));
+  for (char ch = line[pos]; ch >= '0' && ch <= '9'; ch = line[++pos]) {
+    value = static_cast<std::uint16_t>(value * 10 + (ch - '0'));
   }
-  while (is_digit(line[reader.line_pos])) ++reader.line_pos;
+  while (is_digit(line[pos])) ++pos;
+  c.reader.line_pos = pos;
   return static_cast<std::int16_t>(value);
 }
 
-std::int16_t read_baud_rate() {
-  const std::int16_t value = read_number();
-  if (value < 0 || value > 19200) control_file_error("Invalid baud rate", reader.line_buffer.get());
+std::int16_t read_baud_rate(Compilation& c) {
+  const std::int16_t value = read_number(c);
+  if (value < 0 || value > 19200) control_file_error(c, Fault::invalid_baud_rate, whole_line(c));
   return value;
 }
 
-std::string read_rest_of_line() {
-  skip_white_space();
-  return std::string(line_rest());
+std::string read_rest_of_line(Compilation& c) {
+  skip_white_space(c);
+  return std::string(line_rest(c));
 }
 
-void control_file_error(const char* message, const char* detail) {
-  if (reader.comment_char != '%') {
-    std::fprintf(stderr, "\nComment character is `%c'",
-                 static_cast<unsigned char>(reader.comment_char));
+// The comment character and the detail come from the control file, so they are DOS texts; but the
+// detail of a character that did not decode is the line as the file has it, already the host's.
+void control_file_error(Compilation& c, Fault fault, const char* detail) {
+  using platform::Stream;
+  const ReaderState& reader = c.reader;
+  const auto comment = static_cast<unsigned char>(reader.comment_char);
+  if (comment >= 0x80) {
+    const std::string shown =
+        platform::shown_dos_text(Stream::error, std::string_view(&reader.comment_char, 1));
+    platform::print_error("\nComment character is `%s'", shown.c_str());
+  } else if (comment != '%') {
+    platform::print_error("\nComment character is `%c'", comment);
   }
-  std::fprintf(stderr, "\n\aControl file error, line #%d\n", reader.line_number);
-  std::fprintf(stderr, "%s\n", message);
-  std::fprintf(stderr, "\t***%s\n", detail);
+  platform::print_error("\n\aControl file error, line #%lld\n",
+                        static_cast<long long>(reader.line_number));
+  platform::print_error("%s\n", message_of(fault));
+  const std::string shown =
+      fault == Fault::foreign_character ? detail : platform::shown_dos_text(Stream::error, detail);
+  platform::print_error("\t***%s\n", shown.c_str());
   throw ProgramExit{1};
+}
+
+void report_unmatched(Compilation& c, Fault fault, FaultDetail detail) {
+  switch (detail) {
+    case FaultDetail::word:
+      control_file_error(c, fault, current_word(c));
+    case FaultDetail::rest_of_line:
+      control_file_error(c, fault, line_rest(c));
+    case FaultDetail::whole_line:
+      control_file_error(c, fault, whole_line(c));
+    case FaultDetail::none:
+      break;
+  }
+  control_file_error(c, fault, "");
 }
 
 }  // namespace tarn

@@ -1,54 +1,69 @@
-// The statement reader's state and the operations through which every statement reads its line:
-// words, numbers, baud rates and the rest of the line, and the report that ends the run on a fault.
+// The operations through which every statement reads its line: words, numbers, baud rates and the
+// rest of the line; the report that ends the run on a fault; and the one step of reading a word
+// and looking it up in a keyword table.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
+
+#include "compiler/compilation.h"
+#include "compiler/keywords.h"
 
 namespace tarn {
 
-inline constexpr std::size_t LINE_BUFFER_SIZE = 128;
-inline constexpr std::size_t LINE_PIECE_LIMIT = 126;
-
-struct ReaderState {
-  std::unique_ptr<char[]> line_buffer;  // the current line, cleaned, NUL-terminated
-  std::unique_ptr<char[]> word_buffer;  // the current word, lower-cased; empty when there was none
-  std::size_t line_pos = 0;             // where the next reading operation starts
-  int line_number = 0;                  // number of line reads so far
-  char comment_char = 0;                // 0 while not yet known
-};
-
-/// The compiler's one reader state.
-extern ReaderState reader;
-
 /// The current line from the reading position to its end.
-inline char* line_rest() { return reader.line_buffer.get() + reader.line_pos; }
+inline char* line_rest(Compilation& c) { return c.reader.line_buffer.get() + c.reader.line_pos; }
+
+/// The current line from its start.
+inline char* whole_line(Compilation& c) { return c.reader.line_buffer.get(); }
 
 /// The current word.
-inline const char* current_word() { return reader.word_buffer.get(); }
+inline const char* current_word(const Compilation& c) { return c.reader.word_buffer.get(); }
 
 /// Moves the reading position past white space.
-void skip_white_space();
+void skip_white_space(Compilation& c);
 
 /// Reads the next word of the line into the word buffer, lower-cased; the word is empty at the end
 /// of the line or at the comment character. The first punctuation character that begins a word
 /// while none is known becomes the comment character.
-void next_word();
+void next_word(Compilation& c);
 
-/// Reads the next run of digits on the line, passing over whatever stands before it, as a 16-bit
-/// number that wraps modulo 65536.
-std::int16_t read_number();
+/// Passes over everything up to the next digit on the line (letters, signs, the comment character
+/// alike) and reads the run of the digits 0 to 9 that starts there as a 16-bit number that wraps
+/// modulo 65536; then passes over the digit-class bytes that follow. No digit on the rest of the
+/// line ends the run with "Number expected".
+std::int16_t read_number(Compilation& c);
 
 /// Reads a number and refuses it when it is not a baud rate from 0 to 19200.
-std::int16_t read_baud_rate();
+std::int16_t read_baud_rate(Compilation& c);
 
-/// A copy of the line from its next non-blank character to its end, exactly as written.
-std::string read_rest_of_line();
+/// A copy of the line from its next non-blank character to its end, exactly as written; the
+/// reading position stays at the start of that text.
+std::string read_rest_of_line(Compilation& c);
 
 /// Prints the report of a fault in the control file, with the line number, the message and the
 /// detail, and ends the run with status 1.
-[[noreturn]] void control_file_error(const char* message, const char* detail);
+[[noreturn]] void control_file_error(Compilation& c, Fault fault, const char* detail);
+
+/// Reports that the current word (or text) matched no row of a table, with the table's detail.
+[[noreturn]] void report_unmatched(Compilation& c, Fault fault, FaultDetail detail);
+
+/// The action of the first row that `subject` matches; a subject that matches none ends the run
+/// with the table's fault.
+template <typename Action, std::size_t N>
+const Action& find_or_report(Compilation& c, const KeywordTable<Action, N>& table,
+                             const char* subject) {
+  const Action* action = find_keyword(table, subject);
+  if (action == nullptr) report_unmatched(c, table.fault, table.detail);
+  return *action;
+}
+
+/// Reads the next word and returns the action of the first row that it matches; a word that
+/// matches none ends the run with the table's fault.
+template <typename Action, std::size_t N>
+const Action& expect_keyword(Compilation& c, const KeywordTable<Action, N>& table) {
+  next_word(c);
+  return find_or_report(c, table, current_word(c));
+}
 
 }  // namespace tarn

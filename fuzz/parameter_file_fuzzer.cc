@@ -10,8 +10,10 @@
 namespace {
 
 void chart_or_refuse(std::span<const std::uint8_t> bytes, bool console) {
+  tarn::Chart chart;
+  chart.console_answer = console;
   try {
-    tarn::chart_from_bytes(bytes, "Bbs.Prm", console);
+    tarn::chart_from_bytes(chart, bytes, "Bbs.Prm");
   } catch (const tarn::ProgramExit& stop) {
     if (stop.status != 1) std::abort();  // every refusal ends with status 1
   }

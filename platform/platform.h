@@ -16,10 +16,6 @@ namespace tarn::platform {
 /// or the DOS character set (a name read from a control file or a parameter file).
 enum class NameCharacters { host, dos };
 
-/// The error code of a name that is no file on a disk (a device, a FIFO, a socket), described as
-/// "Not an ordinary file". It lies outside the range of the system's own codes.
-inline constexpr int not_ordinary_file = 0x10000;
-
 /// The host path of a DOS name. On POSIX, "\" becomes "/", a drive letter takes the folder of
 /// TARN_DRIVE_<LETTER>, and each component that does not exist as written takes the entry of its
 /// folder that differs from it in ASCII case only (the first by byte value); empty when the drive
@@ -28,8 +24,9 @@ inline constexpr int not_ordinary_file = 0x10000;
 std::optional<std::string> host_path(std::string_view dos_name,
                                      NameCharacters characters = NameCharacters::host);
 
-/// While one lives, `host_path` reads the entries of each folder that it searches only once: for a
-/// run that looks up many names in the same few folders and adds none to them meanwhile.
+/// While one lives, `host_path` and `ordinary_file_size` read the entries of each folder that they
+/// search, and what each name stands for, only once (a few thousand of each at most): for a run
+/// that looks up many names in the same few folders and changes nothing in them meanwhile.
 class RememberedFolders {
  public:
   RememberedFolders();
@@ -38,14 +35,20 @@ class RememberedFolders {
   RememberedFolders& operator=(const RememberedFolders&) = delete;
 };
 
+/// The error code of a name that is a device, a FIFO or a socket where an ordinary file (or a
+/// folder, where one is allowed) is needed; no system reports it, so it is the layer's own, and
+/// `error_description` gives "Not an ordinary file". It is no error code of any host.
+inline constexpr int NOT_AN_ORDINARY_FILE = -1;
+
 /// An open file, for reading only: the host's handle of it (a descriptor on POSIX, a HANDLE on
 /// Windows), -1 while none is open.
 struct InputFile {
   std::intptr_t handle = -1;
 };
 
-/// Opens an ordinary file for reading; a folder fails with EISDIR, a device with
-/// `not_ordinary_file`. Returns 0 or the error code.
+/// Opens an ordinary file (links followed) for reading, never waiting for a device or a FIFO: a
+/// folder fails with EISDIR, a device, FIFO or socket with NOT_AN_ORDINARY_FILE. Returns 0 or the
+/// error code.
 int open_for_reading(std::string_view dos_name, InputFile& file);
 
 /// Reads up to `buffer.size()` bytes; returns the number read (0 at the end) or -1 with `error`
@@ -62,11 +65,16 @@ std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name,
                                                 NameCharacters characters = NameCharacters::host);
 
 /// Replaces the file of that name, atomically, by `bytes`: a temporary file in the same folder,
-/// one write, flushed to the disk, then renamed over it. Returns 0 or the error code; on a failure
-/// an existing file is left as it was and no temporary file remains.
+/// one write, flushed to the disk, then renamed over it; the new file keeps the old one's
+/// permissions and, where the process may, its owner and group. A symbolic link is followed to the
+/// file it points to, but not one that another user planted in a sticky world-writable folder
+/// (EACCES); a device, FIFO or socket is not replaced (NOT_AN_ORDINARY_FILE). Returns 0 or the
+/// error code. On a failure before the rename an existing file is left as it was and no temporary
+/// file remains; when only the flush of the folder after the rename fails, the new file stays in
+/// place and that error is returned.
 int replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes);
 
-/// The system's description of an error code.
+/// The system's description of an error code; "Not an ordinary file" for NOT_AN_ORDINARY_FILE.
 std::string error_description(int error);
 
 /// Lets a write past the process's file-size limit fail with EFBIG, like any other failed write,

@@ -132,7 +132,7 @@ int last_error_number() { return error_number(GetLastError()); }
 int open_for_reading(std::string_view dos_name, InputFile& file) {
   const auto path = windows::windows_path(dos_name, NameCharacters::host);
   if (!path) return ENOENT;
-  if (windows::is_device_path(*path)) return not_ordinary_file;
+  if (windows::is_device_path(*path)) return NOT_AN_ORDINARY_FILE;
   const HANDLE handle = CreateFileW(path->c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -146,7 +146,7 @@ int open_for_reading(std::string_view dos_name, InputFile& file) {
   }
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);
-    return not_ordinary_file;
+    return NOT_AN_ORDINARY_FILE;
   }
   file.handle = reinterpret_cast<std::intptr_t>(handle);
   return 0;
@@ -180,7 +180,7 @@ std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name,
 }
 
 std::string error_description(int error) {
-  if (error == not_ordinary_file) return "Not an ordinary file";
+  if (error == NOT_AN_ORDINARY_FILE) return "Not an ordinary file";
   for (const windows::ErrorText& entry : windows::error_texts) {
     if (entry.error_number == error) return entry.text;
   }

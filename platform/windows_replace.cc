@@ -120,12 +120,30 @@ int check_target(const std::wstring& target) {
   return 0;
 }
 
+// Moves the temporary file over the target. While another program has the target open (another
+// compile replacing it, a reader, a virus scanner), Windows refuses the move for a moment: it is
+// tried again for about a second before that refusal is the answer.
+int move_over(const std::wstring& target) {
+  constexpr int attempts = 50;
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExW(temporary_name, target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return 0;
+    }
+    const DWORD error = GetLastError();
+    const bool passing = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+                         error == ERROR_LOCK_VIOLATION;
+    if (!passing || attempt == attempts) return windows::error_number(error);
+    Sleep(20);
+  }
+}
+
 }  // namespace
 
 int replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes) {
   const auto resolved = windows::windows_path(dos_name, NameCharacters::host);
   if (!resolved) return ENOENT;
-  if (windows::is_device_path(*resolved)) return not_ordinary_file;
+  if (windows::is_device_path(*resolved)) return NOT_AN_ORDINARY_FILE;
   const std::wstring target = existing_target(*resolved);
   if (const int error = check_target(target)) return error;
 
@@ -133,10 +151,7 @@ int replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes)
   HANDLE handle = INVALID_HANDLE_VALUE;
   if (const int error = open_temporary(target, handle)) return error;
   int error = fill_temporary(handle, bytes);
-  if (error == 0 && !MoveFileExW(temporary_name, target.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = windows::last_error_number();
-  }
+  if (error == 0) error = move_over(target);
   if (error != 0) DeleteFileW(temporary_name);
   temporary_exists = false;
   return error;

@@ -1,16 +1,17 @@
 // The installation as a user gets it: `cmake --install` into a scratch prefix and the Debian
 // package unpacked into a scratch root, each with the installed programs run on the installed
-// example.
+// example, and the editor and shell support found by vim and bash-completion; the package's
+// copyright file and dependencies.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/version.h"
+#include "support/compiler_runs.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -21,20 +22,6 @@ namespace fs = std::filesystem;
 
 const fs::path source_dir = TARN_SOURCE_DIR;
 const std::vector<std::string> programs = {"TarnCtl", "TarnChart"};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The number that a line of the compiler's statistics gives, or -1.
-long statistic(const std::string& report, const std::string& label) {
-  const std::size_t at = report.find(label);
-  if (at == std::string::npos) return -1;
-  return std::stol(report.substr(at + label.size()));
-}
 
 // Checks the programs, links, manual pages, reference and example under an installed prefix.
 void expect_installed_files(const fs::path& prefix) {
@@ -56,13 +43,116 @@ void expect_installed_files(const fs::path& prefix) {
   const fs::path docs = prefix / "share/doc/tarn";
   EXPECT_EQ(read_file(docs / "control-language.md"),
             read_file(source_dir / "doc/control-language.md"));
+  EXPECT_EQ(read_file(docs / "LICENSE"), read_file(source_dir / "LICENSE"));
   for (const auto& entry : fs::recursive_directory_iterator(source_dir / "examples")) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file() || entry.path().filename() == ".gitattributes") continue;
     const fs::path installed =
         docs / "examples" / fs::relative(entry.path(), source_dir / "examples");
     EXPECT_TRUE(fs::is_regular_file(installed)) << installed;
     EXPECT_EQ(read_file(installed), read_file(entry.path())) << installed;
   }
+  // What git keeps about the sources is no part of what a user gets.
+  for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+    EXPECT_NE(entry.path().filename().string(), ".gitattributes") << entry.path();
+  }
+}
+
+// Checks the package's copyright file: Debian's machine-readable format, every file under the MIT
+// licence (Debian's name for it is Expat) with the terms of LICENSE, held by the Tarn project.
+void expect_copyright(const fs::path& root) {
+  const std::string copyright = read_file(root / "usr/share/doc/tarn/copyright").value_or("");
+  ASSERT_FALSE(copyright.empty()) << "no usr/share/doc/tarn/copyright";
+  EXPECT_EQ(copyright.rfind(
+                "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+            0u)
+      << copyright;
+  EXPECT_NE(copyright.find("\n\nFiles: *\nCopyright: 2026 The Tarn project\nLicense: Expat\n"),
+            std::string::npos)
+      << copyright;
+
+  // The licence's terms follow its copyright line; the copyright file indents each line by one
+  // blank and writes an empty one as " .".
+  const std::string license = read_file(source_dir / "LICENSE").value_or("");
+  const std::string copyright_line = "Copyright (c) 2026 The Tarn project\n\n";
+  const std::size_t terms_at = license.find(copyright_line);
+  ASSERT_NE(terms_at, std::string::npos) << license;
+  std::istringstream terms(license.substr(terms_at + copyright_line.size()));
+  std::string expected = "License: Expat\n";
+  for (std::string line; std::getline(terms, line);) {
+    expected += line.empty() ? " .\n" : " " + line + "\n";
+  }
+  EXPECT_EQ(copyright.substr(copyright.find("License: Expat\n")), expected);
+}
+
+// Checks that the package depends on the C++ run time exactly when the programs load it: GCC's
+// builds link it into them, and then a package that asks for libstdc++6 asks for nothing used.
+void expect_dependencies(const std::string& dpkg_deb, const fs::path& package,
+                         const fs::path& root) {
+  const RunResult depends =
+      run_program(dpkg_deb, {.args = {"--field", package.string(), "Depends"}});
+  ASSERT_EQ(depends.status, 0) << depends.err;
+  EXPECT_NE(depends.out.find("libc6"), std::string::npos) << depends.out;
+  for (const std::string& program : programs) {
+    // The dynamic loader lists what a program loads, and nothing of the program runs.
+    const RunResult loaded = run_program((root / "usr/bin" / program).string(),
+                                         {.env = {{"LD_TRACE_LOADED_OBJECTS", "1"}}});
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    const bool loads_cxx_run_time = loaded.out.find("libstdc++.so") != std::string::npos;
+    EXPECT_EQ(depends.out.find("libstdc++") != std::string::npos, loads_cxx_run_time)
+        << program << " loads:\n"
+        << loaded.out << "the package depends on: " << depends.out;
+  }
+}
+
+// Checks the editor and shell support file by file, and that vim and bash-completion find it under
+// the prefix: vim with the prefix's vimfiles on its runtime path, bash-completion with the
+// prefix's share/ among the folders where it looks for completions.
+void expect_editor_support(const fs::path& prefix) {
+  for (const char* kind : {"ftdetect", "syntax", "compiler"}) {
+    const fs::path installed = prefix / "share/vim/vimfiles" / kind / "tarnctl.vim";
+    EXPECT_TRUE(fs::is_regular_file(installed)) << installed;
+    EXPECT_EQ(read_file(installed), read_file(source_dir / "contrib/vim" / kind / "tarnctl.vim"))
+        << installed;
+  }
+  const std::optional<std::string> completion =
+      read_file(source_dir / "contrib/bash-completion/tarn");
+  const std::vector<std::string> names = {"TarnCtl", "tarnctl", "TarnChart", "tarnchart"};
+  std::string loaded;
+  for (const std::string& name : names) {
+    const fs::path installed = prefix / "share/bash-completion/completions" / name;
+    EXPECT_TRUE(fs::is_regular_file(installed)) << installed;
+    EXPECT_EQ(read_file(installed), completion) << installed;
+    loaded += "complete -F _tarn " + name + "\n";
+  }
+
+  const std::string bash = TARN_BASH, bash_completion = TARN_BASH_COMPLETION, vim = TARN_VIM;
+  if (bash.empty() || bash_completion.empty() || vim.empty()) {
+    ADD_FAILURE() << "bash, bash-completion and vim are needed to check the editor and shell "
+                     "support: apt-get install bash-completion vim, then configure again";
+    return;
+  }
+  ScratchFolder work;
+  const RunResult load =
+      run_program(bash, {.args = {"-c", "source " + bash_completion +
+                                            "; for p in TarnCtl tarnctl TarnChart tarnchart; do "
+                                            "__load_completion $p && complete -p $p; done"},
+                         .env = {{"XDG_DATA_DIRS", (prefix / "share").string()},
+                                 {"BASH_COMPLETION_USER_DIR", work / "none"}}});
+  EXPECT_EQ(load.out, loaded) << load.err;
+
+  fs::copy_file(source_dir / "examples/Bbs.Ctl", work / "Bbs.Ctl");
+  work.write("script.vim",
+             "let &runtimepath = '" + (prefix / "share/vim/vimfiles").string() +
+                 "' . ',' . $VIMRUNTIME\n"
+                 "filetype on\nsyntax on\nedit Bbs.Ctl\ncompiler tarnctl\n"
+                 "call writefile([&filetype, b:current_syntax, &makeprg, v:errmsg], 'vim.out')\n"
+                 "qall!\n");
+  const RunResult edit =
+      run_program(vim, {.args = {"-N", "-u", "NONE", "-i", "NONE", "-n", "-es", "-S", "script.vim"},
+                        .folder = work.path(),
+                        .env = {{"HOME", work.path()}}});
+  EXPECT_EQ(edit.status, 0) << edit.out << edit.err;
+  EXPECT_EQ(work.read("vim.out"), "tarnctl\ntarnctl\nTarnCtl --check %:S\n\n");
 }
 
 // Runs the installed compiler and chart, under their lower-case names, on a copy of the installed
@@ -75,10 +165,8 @@ void expect_example_compiles(const fs::path& prefix) {
   EXPECT_EQ(run.status, 0) << run.err;
   const std::optional<std::string> file = work.read("Bbs.Prm");
   ASSERT_TRUE(file.has_value()) << run.err;
-  EXPECT_EQ(static_cast<long>(file->size()),
-            statistic(run.err, "Total memory required for data...."));
-  EXPECT_EQ(static_cast<long>(file->size()),
-            316 + statistic(run.err, "Cumulative size of paths.........."));
+  EXPECT_EQ(static_cast<long>(file->size()), statistic(run.err, file_length_label));
+  EXPECT_EQ(static_cast<long>(file->size()), 316 + statistic(run.err, pool_size_label));
   EXPECT_EQ((*file)[0], '\x07');
 
   const RunResult chart =
@@ -102,6 +190,7 @@ TEST(Installation, CmakeInstallPutsEverythingInTheUsualFolders) {
                    .env = {{"DESTDIR", ""}}});
   ASSERT_EQ(install.status, 0) << install.out << install.err;
   expect_installed_files(root / "usr/local");
+  expect_editor_support(root / "usr/local");
   expect_example_compiles(root / "usr/local");
 }
 
@@ -130,7 +219,10 @@ TEST(Installation, TheDebianPackageInstallsAndRuns) {
       run_program(dpkg_deb, {.args = {"-x", package.string(), scratch / "root"}});
   ASSERT_EQ(unpack.status, 0) << unpack.err;
   expect_installed_files(scratch / "root/usr");
+  expect_editor_support(scratch / "root/usr");
   expect_example_compiles(scratch / "root/usr");
+  expect_copyright(scratch / "root");
+  expect_dependencies(dpkg_deb, package, scratch / "root");
 }
 
 }  // namespace

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "common/program_exit.h"
 #include "compiler/char_class.h"
+#include "compiler/compilation.h"
 #include "compiler/dispatcher.h"
-#include "compiler/driver.h"
 #include "compiler/keywords.h"
 #include "compiler/reader.h"
+#include "compiler/text_reader.h"
+#include "compiler/vocabulary.h"
 
 namespace tarn {
 namespace {
@@ -64,13 +69,37 @@ TEST(KeywordMatch, FirstNCharactersWithTheEndCounting) {
   }
 }
 
+// The dispatcher finds a statement word through an index by first character; whatever the word, it
+// must find the row that trying every row in table order finds ("logon" before "log").
+TEST(StatementLookup, TheIndexFindsTheRowThatTheOrderedSearchFinds) {
+  std::vector<std::string> words = {
+      "",   "x",   "logoff",   "logo",  "lo",       "verbosity", "verb", "19200",
+      "_x", "zzz", "\xe1\xe2", "exits", "external", "define",    "dd",   "sysops"};
+  for (const VocabularyTable& table : every_keyword_table()) {
+    for (const VocabularyWord& word : table.words) {
+      for (const std::string& text : {word.full_word, word.prefix}) {
+        for (std::size_t length = 0; length <= text.size(); ++length) {
+          words.push_back(text.substr(0, length));
+          words.push_back(text.substr(0, length) + "x");
+        }
+      }
+    }
+  }
+  for (const std::string& word : words) {
+    EXPECT_EQ(find_statement(word.c_str()), find_row(statement_words, word.c_str())) << word;
+  }
+  EXPECT_EQ(find_statement("logon")->prefix, std::string("logon"));
+  EXPECT_EQ(find_statement("logoff")->prefix, std::string("log"));
+}
+
 class ReadNumber : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(allocate_line_buffers()); }
+  void SetUp() override { ASSERT_TRUE(start_compilation(c)); }
   void set_line(const char* text) {
-    std::strcpy(reader.line_buffer.get(), text);
-    reader.line_pos = 0;
+    std::strcpy(c.reader.line_buffer.get(), text);
+    c.reader.line_pos = 0;
   }
+  Compilation c;
 };
 
 TEST_F(ReadNumber, WrapsModulo65536AndPassesOverWhatStandsBefore) {
@@ -94,16 +123,35 @@ TEST_F(ReadNumber, WrapsModulo65536AndPassesOverWhatStandsBefore) {
        "7",
        0, 2},  // a digit-class byte first: the run of 0 to 9 is empty
   };
-  for (const Case& c : cases) {
-    set_line(c.line);
-    EXPECT_EQ(read_number(), c.value) << c.line;
-    EXPECT_EQ(reader.line_pos, c.position_after) << c.line;
+  for (const Case& t : cases) {
+    set_line(t.line);
+    EXPECT_EQ(read_number(c), t.value) << t.line;
+    EXPECT_EQ(c.reader.line_pos, t.position_after) << t.line;
   }
 }
 
 TEST_F(ReadNumber, NoDigitOnTheLineIsAFault) {
   set_line("none here");
-  EXPECT_THROW(read_number(), ProgramExit);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(read_number(c), ProgramExit);
+  testing::internal::GetCapturedStderr();
+}
+
+// Counted in 64 bits, the line number of a fault past 2,147,483,647 lines is the true one.
+TEST(LineNumbers, AFaultPastTheSigned32BitLimitReportsTheTrueLine) {
+  Compilation c;
+  ASSERT_TRUE(start_compilation(c));
+  c.reader.line_number = 2147483650;  // as if that many lines had been read already
+  const std::string control = "\n\n\nverbose\nbawd 19200\n";
+  MemorySource source(
+      std::span(reinterpret_cast<const std::uint8_t*>(control.data()), control.size()));
+  TextReader text(source);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(compile_lines(c, text, "Bbs.Ctl"), ProgramExit);
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(report,
+            std::string("\nComment character is `") + '\0' +
+                "'\n\aControl file error, line #2147483655\nCommand expected\n\t*** 19200\n");
 }
 
 }  // namespace

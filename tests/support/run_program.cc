@@ -28,10 +28,14 @@ bool is_windows_program(const std::string& binary) {
 }
 
 // A variable as a Windows program under Wine gets it: Wine builds the program's PATH from its own
-// settings and WINEPATH, whose folders it puts first; the list separator of Windows is ";".
-std::string variable_for(const std::string& binary, const std::string& name,
-                         const std::string& value) {
-  if (!is_windows_program(binary) || name != "PATH") return name + "=" + value;
+// settings and WINEPATH, whose folders it puts first; the list separator of Windows is ";". The
+// locale is Wine's own, not the program's: Wine reads the command line and the environment in the
+// locale's character set, which is UTF-8 for every Windows program, whatever a test sets.
+std::optional<std::string> variable_for(const std::string& binary, const std::string& name,
+                                        const std::string& value) {
+  if (!is_windows_program(binary)) return name + "=" + value;
+  if (name == "LC_ALL" || name == "LC_CTYPE" || name == "LANG") return std::nullopt;
+  if (name != "PATH") return name + "=" + value;
   std::string folders = value;
   for (char& c : folders) {
     if (c == ':') c = ';';
@@ -47,13 +51,18 @@ std::vector<std::string> child_environment(const std::string& binary, const RunO
         text.rfind("WINEPATH=", 0) == 0) {
       continue;
     }
+    const std::string own_name = text.substr(0, text.find('='));
+    if (is_windows_program(binary) && !variable_for(binary, own_name, "")) continue;
     bool replaced = false;
     for (const auto& [name, value] : options.env) {
       if (text.rfind(name + "=", 0) == 0) replaced = true;
     }
     if (!replaced) result.push_back(text);
   }
-  for (const auto& [name, value] : options.env) result.push_back(variable_for(binary, name, value));
+  for (const auto& [name, value] : options.env) {
+    if (const auto variable = variable_for(binary, name, value)) result.push_back(*variable);
+  }
+  if (is_windows_program(binary)) result.push_back("LC_ALL=C.UTF-8");
   return result;
 }
 
@@ -160,7 +169,18 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   const std::string& binary = copy ? copy->path() : program;
   std::vector<std::string> environment = child_environment(binary, options);
   int err_pipe[2];
-  if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+  if (options.stderr_on_terminal) {
+    if (openpty(&err_pipe[0], &err_pipe[1], nullptr, nullptr, nullptr) != 0) {
+      throw std::runtime_error("openpty");
+    }
+    termios mode;
+    if (tcgetattr(err_pipe[1], &mode) == 0) {
+      cfmakeraw(&mode);
+      tcsetattr(err_pipe[1], TCSANOW, &mode);
+    }
+  } else if (pipe(err_pipe) != 0) {
+    throw std::runtime_error("pipe");
+  }
   int out_fd = -1;
   pid_t pid;
   if (options.stdout_on_terminal) {
@@ -210,8 +230,10 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   RunResult result;
   drain(out_fd, err_pipe[0], result);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  result.peak_memory_kb = usage.ru_maxrss;
   if (WIFEXITED(status)) {
     result.status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

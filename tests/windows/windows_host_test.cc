@@ -218,9 +218,10 @@ TEST(WindowsFiles, AnyDiskFileOpensForReadingAndNothingElse) {
     int error;
   };
   const Case cases[] = {
-      {"CON", not_ordinary_file},         {"NUL", not_ordinary_file}, {"COM1", not_ordinary_file},
-      {"D:\\CON.CTL", not_ordinary_file}, {"D:\\FOLDER.CTL", EISDIR}, {"D:\\MISSING.CTL", ENOENT},
-      {"D:\\NOWHERE\\BBS.CTL", ENOENT},   {"D:\\B*.CTL", ENOENT},
+      {"CON", NOT_AN_ORDINARY_FILE},    {"NUL", NOT_AN_ORDINARY_FILE},
+      {"COM1", NOT_AN_ORDINARY_FILE},   {"D:\\CON.CTL", NOT_AN_ORDINARY_FILE},
+      {"D:\\FOLDER.CTL", EISDIR},       {"D:\\MISSING.CTL", ENOENT},
+      {"D:\\NOWHERE\\BBS.CTL", ENOENT}, {"D:\\B*.CTL", ENOENT},
   };
   for (const Case& c : cases) {
     InputFile none;
@@ -256,7 +257,7 @@ TEST(WindowsErrors, TheTextsAreThoseOfPosixForTheSameFault) {
   }
   EXPECT_EQ(error_description(EISDIR), "Is a directory");
   EXPECT_EQ(error_description(EFBIG), "File too large");
-  EXPECT_EQ(error_description(not_ordinary_file), "Not an ordinary file");
+  EXPECT_EQ(error_description(NOT_AN_ORDINARY_FILE), "Not an ordinary file");
 }
 
 std::vector<std::uint8_t> bytes_of(const std::string& text) {
@@ -295,7 +296,7 @@ TEST(WindowsReplace, WhatDosWouldNotOverwriteIsRefusedAndKept) {
       {"D:\\READONLY.PRM", EACCES},
       {"D:\\FOLDER.PRM", EISDIR},
       {"D:\\NOWHERE\\BBS.PRM", ENOENT},
-      {"NUL", not_ordinary_file},
+      {"NUL", NOT_AN_ORDINARY_FILE},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(replace_file(c.name, bytes_of("new")), c.error) << c.name;

@@ -1,0 +1,13 @@
+// The end of a run on a failed file operation: the control file that cannot be opened or read,
+// the parameter file that cannot be written.
+#pragma once
+
+#include <string>
+
+namespace tarn {
+
+/// Reports a failed file operation on `name` with the system's reason for `error`, which every
+/// failed operation on these hosts gives, and ends the run.
+[[noreturn]] void fatal_file_error(const std::string& name, int error);
+
+}  // namespace tarn

@@ -1,0 +1,72 @@
+// The compiler's own code run in this process on every committed fuzz seed and regression: a
+// control file read whole and read one byte at a time must compile to the same outcome.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "common/program_exit.h"
+#include "compiler/compilation.h"
+#include "compiler/dispatcher.h"
+#include "compiler/text_reader.h"
+#include "platform/platform.h"
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  bool failed = false;
+  std::int64_t line_number = 0;
+  std::vector<std::uint8_t> parameter_file;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome compile(ByteSource& source) {
+  const platform::RememberedFolders folders;
+  const auto c = std::make_unique<Compilation>();
+  EXPECT_TRUE(start_compilation(*c));
+  TextReader text(source);
+  testing::internal::CaptureStderr();
+  Outcome outcome;
+  try {
+    compile_lines(*c, text, "Bbs.Ctl");
+    outcome.parameter_file = parameter_file_bytes(c->parameters);
+  } catch (const ProgramExit& stop) {
+    EXPECT_EQ(stop.status, 1);
+    outcome.failed = true;
+  }
+  testing::internal::GetCapturedStderr();
+  outcome.line_number = c->reader.line_number;
+  return outcome;
+}
+
+std::vector<fs::path> control_files() {
+  std::vector<fs::path> files;
+  for (const fs::path& folder : {fs::path(FUZZ_DIR) / "seeds" / "control_file",
+                                 fs::path(FUZZ_DIR) / "regressions" / "control_file"}) {
+    if (!fs::is_directory(folder)) continue;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  }
+  return files;
+}
+
+TEST(CompileInProcess, EverySeedCompilesTheSameWholeAndOneByteARead) {
+  const std::vector<fs::path> files = control_files();
+  ASSERT_GE(files.size(), 10u) << "the control-file seeds were not found under " << FUZZ_DIR;
+  for (const fs::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    MemorySource whole(bytes);
+    OneByteSource trickle(bytes);
+    const Outcome read_whole = compile(whole);
+    EXPECT_EQ(compile(trickle), read_whole) << file;
+  }
+}
+
+}  // namespace
+}  // namespace tarn
