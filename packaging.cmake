@@ -1,5 +1,10 @@
 # Installation under the usual GNU folders, lower-case command names beside the programs, and the
-# Debian package.
+# Debian package; for Windows, one folder with the programs and their documents, and its zip.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/cmake/windows_package.cmake)
+  return()
+endif()
+
 set(CMAKE_INSTALL_DOCDIR share/doc/tarn CACHE PATH "Documentation, the reference and the example")
 include(GNUInstallDirs)
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,32 @@ TEST(WindowsPrograms, TheChartEndsItsLinesWithCrLfInARedirectedFile) {
     ++with_cr;
   }
   EXPECT_EQ(with_cr, static_cast<std::size_t>(line_ends));
+}
+
+TEST(WindowsPrograms, TheZipHoldsTheProgramsTheirDocumentsAndAnExampleThatCompiles) {
+  ScratchFolder scratch;
+  const RunResult pack = run_program(
+      TARN_CPACK, {.args = {"--config", std::string(TARN_WINDOWS_PROGRAMS) + "/CPackConfig.cmake",
+                            "-B", scratch / "package"}});
+  ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
+  const std::string zip = "tarn-" + std::string(TARN_VERSION) + "-windows-x86_64.zip";
+  ASSERT_TRUE(std::filesystem::exists(scratch / ("package/" + zip))) << pack.out;
+  const RunResult unpack =
+      run_program(TARN_CMAKE, {.args = {"-E", "tar", "xf", scratch / ("package/" + zip)},
+                               .folder = scratch.make_folder("unpacked")});
+  ASSERT_EQ(unpack.status, 0) << unpack.err;
+  const std::string top = "unpacked/tarn-" + std::string(TARN_VERSION) + "-windows-x86_64";
+  EXPECT_EQ(scratch.list(top),
+            (std::vector<std::string>{"LICENSE", "README.md", "TarnChart.exe", "TarnCtl.exe",
+                                      "control-language.md", "examples"}));
+  const RunResult compiled = run_program(
+      scratch / (top + "/TarnCtl.exe"), {.args = {"Bbs"}, .folder = scratch / (top + "/examples")});
+  EXPECT_EQ(compiled.status, 0) << compiled.err;
+  const RunResult charted = run_program(scratch / (top + "/TarnChart.exe"),
+                                        {.args = {"Bbs"}, .folder = scratch / (top + "/examples")});
+  EXPECT_EQ(charted.status, 0) << charted.err;
+  EXPECT_EQ(lines_with_label(charted.out, "Control file"),
+            std::vector<std::string>{"Control file....................Bbs.Prm"});
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+# The Windows programs as a sysop unpacks them: one folder that holds TarnCtl.exe, TarnChart.exe,
+# the README, the licence, the reference of the control language and the example, zipped.
+install(TARGETS TarnCtl TarnChart RUNTIME DESTINATION .)
+install(FILES README.md LICENSE doc/control-language.md DESTINATION .)
+install(DIRECTORY examples/ DESTINATION examples PATTERN .gitattributes EXCLUDE)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME tarn)
+set(CPACK_PACKAGE_VENDOR "The Tarn project")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_FILE_NAME tarn-${PROJECT_VERSION}-windows-x86_64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
