@@ -18,7 +18,13 @@ constexpr std::size_t base_name_limit = 63;
 
 }  // namespace
 
-int run_compiler(int argc, char** argv) {
+std::string base_name_argument(int argc, char** argv, int index) {
+  return argc > index ? cut_to(argv[index], base_name_limit) : std::string("Bbs");
+}
+
+std::string control_file_name(const std::string& base) { return with_extension(base, "Ctl"); }
+
+int run_compiler(const std::string& base) {
   std::fprintf(stderr, "The TARN-VESK Control File Compiler, Version %d\n", PARAMETER_VERSION);
   std::fprintf(stderr,
                "Turns a control file into the parameter file that the Tarn host reads.\n\n");
@@ -29,8 +35,7 @@ int run_compiler(int argc, char** argv) {
     return 1;
   }
 
-  const std::string base = argc > 1 ? cut_to(argv[1], base_name_limit) : std::string("Bbs");
-  const std::string control_name = with_extension(base, "Ctl");
+  const std::string control_name = control_file_name(base);
   compile_control_file(*compilation, control_name);
 
   const ParameterArea& parameters = compilation->parameters;

@@ -1,7 +1,10 @@
 // TarnCtl: compiles a control file into the parameter file of the Tarn host.
 
+#include <cstring>
+
 #include "common/command_line.h"
 #include "common/program_exit.h"
+#include "compiler/check.h"
 #include "compiler/driver.h"
 
 namespace {
@@ -26,7 +29,11 @@ int main(int argc, char** argv) {
     return tarn::answer_request(request, {"TarnCtl", usage_text, "Writes"});
   }
   try {
-    return tarn::run_compiler(argc, argv);
+    // A mode is chosen by the first argument exactly; the base name, if any, follows it.
+    if (argc > 1 && std::strcmp(argv[1], "--check") == 0) {
+      return tarn::run_check(tarn::base_name_argument(argc, argv, 2));
+    }
+    return tarn::run_compiler(tarn::base_name_argument(argc, argv, 1));
   } catch (const tarn::ProgramExit& stop) {
     return stop.status;
   }
