@@ -21,6 +21,8 @@
 #include "compiler/modem_statements.h"
 #include "compiler/reader.h"
 #include "compiler/vocabulary.h"
+#include "platform/code_page.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace tarn {
@@ -39,6 +41,12 @@ std::string rest_from(const char* line, std::size_t pos) {
   std::string rest(line + pos);
   while (!rest.empty() && rest.back() == ' ') rest.pop_back();
   return rest;
+}
+
+// A text of the control file as a report quotes it: without control characters, and its DOS
+// characters as the standard output shows them.
+std::string quoted(std::string_view text) {
+  return platform::shown_dos_text(platform::Stream::output, shown(text));
 }
 
 std::size_t first_non_blank(const char* line) {
@@ -213,9 +221,11 @@ struct Given {
 // The check of one control file.
 class Checker {
  public:
-  Checker(Compilation& c, Compilation& copy, FilePositions& positions, CheckReport& report)
+  Checker(Compilation& c, Compilation& copy, const TextReader& text, FilePositions& positions,
+          CheckReport& report)
       : c_(c),
         copy_(copy),
+        text_(text),
         positions_(positions),
         report_(report),
         settings_(every_setting(c.parameters.record)),
@@ -229,12 +239,13 @@ class Checker {
 
   // Checks the line just read: true when the check goes on with the next piece, false when the
   // rest of the physical line is to be passed over.
-  bool check_line() {
+  bool check_line(std::size_t length) {
+    piece_length_ = length;
     warn_about_long_line();
     observer_.begin_statement();
     std::optional<Snapshot> before;
     try {
-      if (!read_statement_word(c_)) return true;
+      if (!read_statement_word(c_, text_)) return true;
       before = snapshot_of(c_);
       dispatch_statement(c_);
     } catch (const StatementFailed&) {
@@ -258,7 +269,7 @@ class Checker {
 
   std::string comment_character_name() const {
     const char comment = c_.reader.comment_char;
-    return comment != 0 ? std::string("the comment character `") + comment + "'"
+    return comment != 0 ? "the comment character `" + quoted(std::string(1, comment)) + "'"
                         : std::string("a comment character");
   }
 
@@ -272,7 +283,7 @@ class Checker {
     add(DiagnosticKind::warning, 0,
         "this line is longer than 126 characters: from here on the compiler reads it as a line "
         "of its own, '" +
-            shown(rest_from(line(), pos)) + "'; break the line in two before this column");
+            quoted(rest_from(line(), pos)) + "'; break the line in two before this column");
   }
 
   void report_fault() {
@@ -280,12 +291,17 @@ class Checker {
     const SeenFault& fault = *observer_.seen_fault();
     std::string message = message_of(fault.fault);
     while (!message.empty() && message.back() == '\n') message.pop_back();
-    std::string text = message + ": '" + shown(fault.detail) + "'";
+    // The detail of a character that did not decode is the line as the file has it, already the
+    // host's.
+    const bool foreign = fault.fault == Fault::foreign_character;
+    const std::size_t pos = foreign ? piece_length_ : fault.pos;
+    std::string text =
+        message + ": '" + (foreign ? shown(fault.detail) : quoted(fault.detail)) + "'";
     if (!fault.suggestion.empty()) {
-      text += " (unknown word '" + shown(fault.subject) + "'; did you mean '" + fault.suggestion +
+      text += " (unknown word '" + quoted(fault.subject) + "'; did you mean '" + fault.suggestion +
               "'?)";
     }
-    add(DiagnosticKind::error, fault.pos, text);
+    add(DiagnosticKind::error, pos, text);
     if (fault.fault == Fault::file_not_found) explain_missing_file(fault);
   }
 
@@ -293,7 +309,7 @@ class Checker {
   void explain_missing_file(const SeenFault& fault) {
     const std::string& name = fault.detail;
     if (const auto path = platform::host_path(name)) {
-      add(DiagnosticKind::note, fault.pos, "looked for the file " + shown(*path));
+      add(DiagnosticKind::note, fault.pos, "looked for the file " + *path);
     } else if (name.size() >= 2 && name[1] == ':') {
       const char drive =
           static_cast<char>(name[0] >= 'a' && name[0] <= 'z' ? name[0] - 32 : name[0]);
@@ -420,8 +436,8 @@ class Checker {
         std::size_t end = n.end;
         while (text[end] != '\0' && !is_white(text[end]) && text[end] != comment) ++end;
         add(DiagnosticKind::warning, n.end,
-            "the number ends at '" + shown(std::string(1, next)) + "': " + digits +
-                " is read, and '" + shown(std::string(text + n.end, end - n.end)) +
+            "the number ends at '" + quoted(std::string(1, next)) + "': " + digits +
+                " is read, and '" + quoted(std::string(text + n.end, end - n.end)) +
                 "' is not; write the number in the digits 0 to 9 alone");
         ends_early = true;
       }
@@ -465,15 +481,15 @@ class Checker {
         message = comment_character_name() +
                   " stands where the name should be, and the name "
                   "stored is '" +
-                  shown(stored) + "'; write the name first";
+                  quoted(stored) + "'; write the name first";
       } else if (setting.is_name && setting.slot != StringSlot::log_file) {
         message = comment_character_name() + " becomes part of the name, which is stored as '" +
-                  shown(stored) +
+                  quoted(stored) +
                   "': a name ends only at a blank; put a blank before the "
                   "comment";
       } else {
         message = comment_character_name() + " becomes part of the text, which is stored as '" +
-                  shown(stored) +
+                  quoted(stored) +
                   "': the statement keeps the whole rest of its line; keep "
                   "comments off this line";
       }
@@ -491,7 +507,7 @@ class Checker {
               "' is UTF-8, but the file does not begin with the UTF-8 "
               "byte-order mark: its bytes are stored as they are, and the DOS host shows them as "
               "'" +
-              as_dos_characters(character) +
+              platform::dos_text_in_utf8(character) +
               "'; save the file as UTF-8 with the byte-order "
               "mark, or write the character in the DOS character set");
       break;
@@ -534,7 +550,7 @@ class Checker {
     const char first = was[end];
     const char comment = c_.reader.comment_char;
     if (first == '\0' || first == comment || (comment == 0 && is_punctuation(first))) return;
-    const std::string rest = "'" + shown(rest_from(was, end)) + "'";
+    const std::string rest = "'" + quoted(rest_from(was, end)) + "'";
     if (end > 0 && pos == before.line_pos && !stored_text && statement != nullptr) {
       for (const std::size_t s : touched) {
         const Setting& setting = settings_[s];
@@ -553,7 +569,9 @@ class Checker {
 
   Compilation& c_;
   Compilation& copy_;
+  const TextReader& text_;
   FilePositions& positions_;
+  std::size_t piece_length_ = 0;
   CheckReport& report_;
   CheckObserver observer_;
   QuietObserver quiet_;
@@ -580,7 +598,7 @@ CheckReport check_control_source(ByteSource& source) {
   KeepingSource bytes(source);
   TextReader text(bytes);
   FilePositions positions(bytes);
-  Checker checker(*c, *copy, positions, report);
+  Checker checker(*c, *copy, text, positions, report);
   while (!text.at_end()) {
     const std::size_t length = read_line(*c, text);
     if (text.error() != 0) {
@@ -589,7 +607,7 @@ CheckReport check_control_source(ByteSource& source) {
       break;
     }
     positions.follow_piece(length);
-    if (checker.check_line()) continue;
+    if (checker.check_line(length)) continue;
     while (!positions.ends_line() && !text.at_end()) {
       positions.follow_piece(read_line(*c, text));
       if (text.error() != 0) break;
@@ -623,9 +641,11 @@ int run_check(const std::string& base) {
     report = check_control_source(source);
   }
   for (const Diagnostic& diagnostic : report.diagnostics) {
-    std::fputs(format_diagnostic(file, diagnostic).c_str(), stdout);
+    if (platform::write_to_stream(platform::Stream::output, format_diagnostic(file, diagnostic))) {
+      return 1;
+    }
   }
-  if (std::fflush(stdout) != 0) return 1;
+  if (platform::flush_stream(platform::Stream::output) != 0) return 1;
   return report.failed ? 1 : 0;
 }
 

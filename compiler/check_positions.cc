@@ -31,6 +31,16 @@ void KeepingSource::forget_before(std::uint64_t offset) {
   kept_from_ += count;
 }
 
+// In a UTF-8 file, each character that the reader delivers as one DOS byte takes the bytes of
+// its UTF-8 sequence.
+std::size_t FilePositions::character_length() const {
+  if (!byte_order_mark_ || bytes_.at(next_) < 0x80) return 1;
+  std::uint8_t sequence[4];
+  for (std::size_t k = 0; k < sizeof sequence; ++k) sequence[k] = bytes_.at(next_ + k);
+  const Utf8Character character = utf8_character(sequence, sequence + sizeof sequence);
+  return character.state == Utf8::whole ? character.length : 1;
+}
+
 // The reader drops every carriage return and skips the mark at the very start; the columns count
 // both, the mark excepted, as the file has them.
 void FilePositions::follow_piece(std::size_t length) {
@@ -47,7 +57,8 @@ void FilePositions::follow_piece(std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) {
     while (bytes_.at(next_) == '\r') ++next_;
     columns_[i] = static_cast<std::size_t>(next_ - line_start_) + 1;
-    last = bytes_.at(next_++);
+    last = bytes_.at(next_);
+    next_ += character_length();
   }
   columns_[length] = static_cast<std::size_t>(next_ - line_start_) + 1;
   ends_line_ = length > 0 && last == '\n';

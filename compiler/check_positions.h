@@ -55,6 +55,8 @@ class FilePositions {
   bool has_byte_order_mark() const { return byte_order_mark_; }
 
  private:
+  std::size_t character_length() const;
+
   KeepingSource& bytes_;
   bool started_ = false;
   bool byte_order_mark_ = false;

@@ -1,5 +1,5 @@
-// The texts of a check's report: quoted bytes without control characters, UTF-8 sequences and how
-// the DOS host shows their bytes, and the nearest full word for a suggestion.
+// The texts of a check's report: quoted bytes without control characters, UTF-8 sequences, and
+// the nearest full word for a suggestion.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +15,6 @@ std::string shown(std::string_view text);
 
 /// The length of the well-formed UTF-8 sequence of two to four bytes that begins the text, or 0.
 std::size_t utf8_sequence_length(std::string_view text);
-
-/// The DOS characters of the bytes, written in UTF-8: what the DOS host shows for them.
-std::string as_dos_characters(std::string_view bytes);
 
 /// The number of single-character insertions, deletions and replacements that turn one text into
 /// the other.

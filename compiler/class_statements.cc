@@ -7,6 +7,7 @@
 #include "common/privilege.h"
 #include "compiler/privilege_parser.h"
 #include "compiler/reader.h"
+#include "platform/output.h"
 
 namespace tarn {
 namespace {
@@ -33,7 +34,7 @@ void warn_about_time_limit(Compilation& c, const ClassLimits& entry, std::int16_
   if (c.observer != nullptr) {
     c.observer->time_limit(warning);
   } else {
-    std::fprintf(stderr, "\nWARNING: %s\n", warning);
+    platform::print_error("\nWARNING: %s\n", warning);
   }
 }
 

@@ -1,8 +1,6 @@
-// The statement dispatcher: the search for the control file, the loop over its lines, the table of
-// statement words and the statements it carries out itself.
+// The statement dispatcher: the loop over the lines of the control file, the table of statement
+// words and the statements it carries out itself.
 #include "compiler/dispatcher.h"
-
-#include <cstdio>
 
 #include "compiler/char_class.h"
 #include "compiler/class_statements.h"
@@ -12,6 +10,7 @@
 #include "compiler/mail_statements.h"
 #include "compiler/modem_statements.h"
 #include "compiler/reader.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace tarn {
@@ -83,10 +82,23 @@ constexpr KeywordTable<Statement, 26> statement_words{
 
 namespace {
 
+// Every line but a comment or an empty one looks up its first word here.
+constexpr FirstCharacterIndex statement_index = index_by_first_character(statement_words);
+
+}  // namespace
+
+const Keyword<Statement>* find_statement(const char* word) {
+  return find_row_indexed(statement_words, statement_index, word);
+}
+
+namespace {
+
 // Turns TABs into blanks and every other control character into NUL, so that the line ends at the
-// first of them. Written without branches, so that the compiler does it many characters at a time.
+// first of them. The whole buffer is cleaned, whatever the piece's length: a loop of a fixed
+// length, without branches, that the compiler does many characters at a time, where one that
+// stops behind the piece would cost a mispredicted branch on every line.
 void clean_line(char* line, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
+  for (std::size_t i = 0; i < LINE_BUFFER_SIZE; ++i) {
     const auto ch = static_cast<unsigned char>(line[i]);
     line[i] = ch == '\t' ? ' ' : ch < 32 ? '\0' : line[i];
   }
@@ -98,13 +110,16 @@ void clean_line(char* line, std::size_t length) {
 std::size_t read_line(Compilation& c, TextReader& text) {
   ReaderState& reader = c.reader;
   char* const line = reader.line_buffer.get();
-  const std::size_t length = text.read_piece(line, LINE_PIECE_LIMIT);
+  const std::size_t length = text.read_piece(line);
   clean_line(line, length);
   ++reader.line_number;
   return length;
 }
 
-bool read_statement_word(Compilation& c) {
+bool read_statement_word(Compilation& c, const TextReader& text) {
+  if (const auto& foreign = text.foreign_text()) {
+    control_file_error(c, Fault::foreign_character, foreign->c_str());
+  }
   ReaderState& reader = c.reader;
   const char* const line = reader.line_buffer.get();
   if (line[0] == '\0') return false;
@@ -118,15 +133,19 @@ bool read_statement_word(Compilation& c) {
 }
 
 void dispatch_statement(Compilation& c) {
-  const Statement statement = find_or_report(c, statement_words, current_word(c));
-  statement(c);
+  const Keyword<Statement>* row = find_statement(current_word(c));
+  if (row == nullptr) {
+    observe_no_match(c, statement_words, current_word(c), true);
+    report_unmatched(c, statement_words.fault, statement_words.detail);
+  }
+  row->action(c);
 }
 
 void compile_lines(Compilation& c, TextReader& text, const std::string& name) {
   while (!text.at_end()) {
     read_line(c, text);
     if (text.error() != 0) fatal_file_error(name, text.error());
-    if (read_statement_word(c)) dispatch_statement(c);
+    if (read_statement_word(c, text)) dispatch_statement(c);
   }
 }
 
@@ -136,7 +155,7 @@ void compile_control_file(Compilation& c, const std::string& name) {
   FoundControlFile found;
   if (const int error = open_control_file(name, found)) fatal_file_error(name, error);
   ControlFileSource file(found.file);
-  std::fprintf(stderr, "File with control information.....%s\n", name.c_str());
+  platform::print_error("File with control information.....%s\n", name.c_str());
   TextReader text(file);
   compile_lines(c, text, name);
 }

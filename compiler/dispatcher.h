@@ -16,6 +16,9 @@ using Statement = void (*)(Compilation&);
 /// The statement words, in the order in which they are tried.
 extern const KeywordTable<Statement, 26> statement_words;
 
+/// The row of the statement word that `word` selects, or nullptr: the first row that it matches.
+const Keyword<Statement>* find_statement(const char* word);
+
 /// Finds the control file (under its name, then in the folders of CTL and PATH) and compiles it
 /// into the compilation, which start_compilation has prepared.
 void compile_control_file(Compilation& c, const std::string& name);
@@ -29,10 +32,11 @@ void compile_lines(Compilation& c, TextReader& text, const std::string& name);
 /// error tells whether the read failed.
 std::size_t read_line(Compilation& c, TextReader& text);
 
-/// Passes over a line that is empty, blank or a comment (a line that begins with punctuation
-/// while none is known settles the comment character) and otherwise reads the statement word;
-/// true when there is a statement to dispatch.
-bool read_statement_word(Compilation& c);
+/// Refuses a piece that stopped at a character that the DOS character set lacks; passes over a
+/// line that is empty, blank or a comment (a line that begins with punctuation while none is
+/// known settles the comment character) and otherwise reads the statement word. True when there
+/// is a statement to dispatch.
+bool read_statement_word(Compilation& c, const TextReader& text);
 
 /// Carries out the statement whose word has just been read.
 void dispatch_statement(Compilation& c);
