@@ -210,6 +210,20 @@ std::vector<std::string> punctuated_words() {
   return words;
 }
 
+// The tables that every check uses, made once.
+const std::vector<Setting>& the_settings() {
+  static const std::vector<Setting> settings = every_setting();
+  return settings;
+}
+const std::array<int, HEAD_SIZE>& the_owners() {
+  static const std::array<int, HEAD_SIZE> owners = setting_of_each_byte(the_settings());
+  return owners;
+}
+const std::vector<std::string>& the_punctuated_words() {
+  static const std::vector<std::string> words = punctuated_words();
+  return words;
+}
+
 // When a setting was last given.
 struct Given {
   std::int64_t line;
@@ -228,11 +242,11 @@ class Checker {
         text_(text),
         positions_(positions),
         report_(report),
-        settings_(every_setting(c.parameters.record)),
-        owner_(setting_of_each_byte(settings_)),
+        settings_(the_settings()),
+        owner_(the_owners()),
         given_(settings_.size()),
         kept_(bytes_read_by_statements()),
-        punctuated_words_(punctuated_words()) {
+        punctuated_words_(the_punctuated_words()) {
     c_.observer = &observer_;
     copy_.observer = &quiet_;
   }
@@ -575,11 +589,11 @@ class Checker {
   CheckReport& report_;
   CheckObserver observer_;
   QuietObserver quiet_;
-  std::vector<Setting> settings_;
-  std::array<int, HEAD_SIZE> owner_;
+  const std::vector<Setting>& settings_;
+  const std::array<int, HEAD_SIZE>& owner_;
   std::vector<std::optional<Given>> given_;
   std::bitset<HEAD_SIZE> kept_;
-  std::vector<std::string> punctuated_words_;
+  const std::vector<std::string>& punctuated_words_;
 };
 
 std::string error_line(int error) { return platform::error_description(error); }

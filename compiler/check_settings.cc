@@ -47,18 +47,17 @@ Setting method_and_command(const char* name, std::size_t method_offset, StringSl
   return setting;
 }
 
-// The settings of the access-class table: one for each limit of each class that exists.
-void add_class_settings(std::vector<Setting>& settings, const ParameterRecord& start) {
+// The settings of the access-class table: one for each limit of each class, the classes being
+// the entries that a compilation starts with, in their order.
+void add_class_settings(std::vector<Setting>& settings) {
   struct Item {
     const char* words;
     std::size_t offset;
   };
   static constexpr Item items[] = {
       {"cume", 2}, {"time", 4}, {"file limit", 6}, {"logon baud", 10}, {"file baud", 12}};
-  for (std::size_t k = 0; k < CLASS_COUNT; ++k) {
-    const ClassLimits& entry = start.classes[k];
-    if (entry.level == 0 && entry.call_limit == 0) continue;
-    const std::string level = privilege_name(entry.level, UnnamedLevel::plain);
+  for (std::size_t k = 0; k < default_classes.size(); ++k) {
+    const std::string level = privilege_name(default_classes[k].level, UnnamedLevel::plain);
     for (const Item& item : items) {
       const std::string name = "define " + level + " " + item.words;
       settings.push_back(
@@ -69,7 +68,7 @@ void add_class_settings(std::vector<Setting>& settings, const ParameterRecord& s
 
 }  // namespace
 
-std::vector<Setting> every_setting(const ParameterRecord& start) {
+std::vector<Setting> every_setting() {
   std::vector<Setting> settings = {
       flag("doubledos", 0x001, "DoubleDOS support"),
       flag("keyboard", 0x002, "keyboard mode"),
@@ -98,7 +97,7 @@ std::vector<Setting> every_setting(const ParameterRecord& start) {
       number("modem dtr/offhook", 0x025, 1),
       number("matrix kludge", 0x026, 2),
   };
-  add_class_settings(settings, start);
+  add_class_settings(settings);
   settings.push_back(text_setting("modem init", StringSlot::modem_init, false));
   settings.push_back(text_setting("sysop", StringSlot::sysop_name, false));
   settings.push_back(text_setting("log", StringSlot::log_file, true));

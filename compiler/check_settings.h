@@ -24,9 +24,9 @@ struct Setting {
   const char* switched_on = "";    // a flag's description: what its statement switches on
 };
 
-/// Every setting of a parameter file whose access classes are those of `start`. The message
-/// attributes, which accumulate over several statements, are none.
-std::vector<Setting> every_setting(const ParameterRecord& start);
+/// Every setting of a parameter file, its access classes being those that a compilation starts
+/// with. The message attributes, which accumulate over several statements, are none.
+std::vector<Setting> every_setting();
 
 /// For each byte of the head, the index of the setting that it belongs to, or -1.
 std::array<int, HEAD_SIZE> setting_of_each_byte(const std::vector<Setting>& settings);

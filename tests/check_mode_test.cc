@@ -287,6 +287,14 @@ TEST(CheckMode, ColumnsCountTheFilesOwnBytes) {
        "Bbs.Ctl:1:3: error: Command expected: ' 1' (unknown word 'bawd'; did you mean "
        "'baud'?)\n",
        1},
+      {"a UTF-8 file: a character is the bytes of its sequence",
+       "\xEF\xBB\xBF; x\nfile welcome \xC3\xA9t\xC3\xA9;x\n",
+       "Bbs.Ctl:2:19: warning: the comment character `;' becomes part of the name, which is "
+       "stored as '\x82T\x82;X': a name ends only at a blank; put a blank before the comment\n",
+       0},
+      {"a character that the DOS character set lacks ends the file",
+       "\xEF\xBB\xBF; x\nsysop \xC3\xA9 \xE2\x82\xAC 5\nbogus\n",
+       "Bbs.Ctl:2:10: error: Character not in the DOS character set: '\xE2\x82\xAC 5'\n", 1},
       {"the second piece of a long line", "; x\n" + std::string(126, ' ') + "exit now\n",
        "Bbs.Ctl:2:127: warning: this line is longer than 126 characters: from here on the "
        "compiler reads it as a line of its own, 'exit now'; break the line in two before this "
