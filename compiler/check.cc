@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "compiler/char_class.h"
+#include "compiler/check_messages.h"
 #include "compiler/check_positions.h"
 #include "compiler/check_settings.h"
 #include "compiler/check_text.h"
@@ -283,8 +284,8 @@ class Checker {
 
   std::string comment_character_name() const {
     const char comment = c_.reader.comment_char;
-    return comment != 0 ? "the comment character `" + quoted(std::string(1, comment)) + "'"
-                        : std::string("a comment character");
+    if (comment == 0) return any_comment_character;
+    return formatted(comment_character_format, quoted(std::string(1, comment)).c_str());
   }
 
   // A piece that goes on with a line of more than 126 characters is read as a line of its own:
@@ -295,9 +296,7 @@ class Checker {
     const char first = line()[pos];
     if (first == '\0' || first == c_.reader.comment_char) return;
     add(DiagnosticKind::warning, 0,
-        "this line is longer than 126 characters: from here on the compiler reads it as a line "
-        "of its own, '" +
-            quoted(rest_from(line(), pos)) + "'; break the line in two before this column");
+        formatted(long_line_format, quoted(rest_from(line(), pos)).c_str()));
   }
 
   void report_fault() {
@@ -309,11 +308,10 @@ class Checker {
     // host's.
     const bool foreign = fault.fault == Fault::foreign_character;
     const std::size_t pos = foreign ? piece_length_ : fault.pos;
-    std::string text =
-        message + ": '" + (foreign ? shown(fault.detail) : quoted(fault.detail)) + "'";
+    const std::string detail = foreign ? shown(fault.detail) : quoted(fault.detail);
+    std::string text = formatted(fault_format, message.c_str(), detail.c_str());
     if (!fault.suggestion.empty()) {
-      text += " (unknown word '" + quoted(fault.subject) + "'; did you mean '" + fault.suggestion +
-              "'?)";
+      text += formatted(suggestion_format, quoted(fault.subject).c_str(), fault.suggestion.c_str());
     }
     add(DiagnosticKind::error, pos, text);
     if (fault.fault == Fault::file_not_found) explain_missing_file(fault);
@@ -323,13 +321,11 @@ class Checker {
   void explain_missing_file(const SeenFault& fault) {
     const std::string& name = fault.detail;
     if (const auto path = platform::host_path(name)) {
-      add(DiagnosticKind::note, fault.pos, "looked for the file " + *path);
+      add(DiagnosticKind::note, fault.pos, formatted(looked_for_format, path->c_str()));
     } else if (name.size() >= 2 && name[1] == ':') {
       const char drive =
           static_cast<char>(name[0] >= 'a' && name[0] <= 'z' ? name[0] - 32 : name[0]);
-      add(DiagnosticKind::note, fault.pos,
-          std::string("no folder stands for the drive ") + drive + ": (TARN_DRIVE_" + drive +
-              " is not set), so nothing on it is found");
+      add(DiagnosticKind::note, fault.pos, formatted(no_drive_format, drive, drive));
     }
   }
 
@@ -390,10 +386,7 @@ class Checker {
     }
     const bool number_ends_early = check_numbers(number_setting, head);
     for (const SeenWarning& warning : observer_.time_limits()) {
-      add(DiagnosticKind::warning, warning.pos,
-          warning.text +
-              " A limit of more than 100 minutes is kept, but is often a slip; write the minutes "
-              "that the host is to give");
+      add(DiagnosticKind::warning, warning.pos, formatted(time_limit_format, warning.text.c_str()));
     }
     if (text_setting != nullptr) check_text(*text_setting);
     if (!number_ends_early) check_words_left_over(before, text_setting != nullptr, touched);
@@ -415,17 +408,14 @@ class Checker {
     }
     std::optional<Given>& given = given_[s];
     if (given && !setting.is_flag && given->value != value) {
-      std::string text = "the setting `" + setting.name +
-                         "' is given again, with another value: this line wins over line " +
-                         std::to_string(given->line) + "; keep one of the two";
-      if (setting.slot) {
-        text += " (the earlier text stays in the parameter file as " +
-                std::to_string(given->text_size) + " unused bytes)";
-      }
-      add(DiagnosticKind::warning, statement_pos, text);
+      const auto earlier = static_cast<long long>(given->line);
+      add(DiagnosticKind::warning, statement_pos,
+          setting.slot
+              ? formatted(given_again_text_format, setting.name.c_str(), earlier, given->text_size)
+              : formatted(given_again_format, setting.name.c_str(), earlier));
       add_at(DiagnosticKind::note, given->line, given->column,
-             "the earlier `" + setting.name + "', which line " + std::to_string(positions_.line()) +
-                 " overrides");
+             formatted(given_earlier_format, setting.name.c_str(),
+                       static_cast<long long>(positions_.line())));
     }
     given = Given{positions_.line(), positions_.column(statement_pos), std::move(value), text_size};
   }
@@ -440,19 +430,16 @@ class Checker {
       const std::string digits(text + n.digits, n.end - n.digits);
       if (comment != 0 && std::memchr(text + n.from, comment, n.digits - n.from) != nullptr) {
         add(DiagnosticKind::warning, n.digits,
-            "the number " + digits +
-                " is taken from the comment: the compiler passes over "
-                "everything before the first digit, " +
-                comment_character_name() + " too; write the number before the comment");
+            formatted(number_from_comment_format, digits.c_str(),
+                      comment_character_name().c_str()));
       }
       const char next = text[n.end];
       if (next != '\0' && !is_white(next) && next != comment) {
         std::size_t end = n.end;
         while (text[end] != '\0' && !is_white(text[end]) && text[end] != comment) ++end;
         add(DiagnosticKind::warning, n.end,
-            "the number ends at '" + quoted(std::string(1, next)) + "': " + digits +
-                " is read, and '" + quoted(std::string(text + n.end, end - n.end)) +
-                "' is not; write the number in the digits 0 to 9 alone");
+            formatted(number_ends_format, quoted(std::string(1, next)).c_str(), digits.c_str(),
+                      quoted(std::string(text + n.end, end - n.end)).c_str()));
         ends_early = true;
       }
       if (setting != nullptr) check_number_size(*setting, head, digits, n.digits);
@@ -468,16 +455,12 @@ class Checker {
     if (setting.bytes.size() == 1) {
       if (value <= 255) return;
       add(DiagnosticKind::warning, pos,
-          digits + " does not fit in the 8 bits of `" + setting.name + "': the host gets " +
-              std::to_string(head[first]) +
-              " (what is left over after multiples of 256); write "
-              "a number from 0 to 255");
+          formatted(number_8_bits_format, digits.c_str(), setting.name.c_str(), head[first]));
     } else {
       if (value <= 32767) return;
       const auto stored = static_cast<std::int16_t>(head[first] | head[first + 1] << 8);
       add(DiagnosticKind::warning, pos,
-          digits + " is past the 16-bit numbers of `" + setting.name + "': the host gets " +
-              std::to_string(stored) + "; write a number from 0 to 32767");
+          formatted(number_16_bits_format, digits.c_str(), setting.name.c_str(), stored));
     }
   }
 
@@ -490,24 +473,14 @@ class Checker {
     for (std::size_t i = 0; comment != 0 && text[i] != '\0'; ++i) {
       if (text[i] != comment) continue;
       if (!setting.is_name && i > 0 && !is_white(text[i - 1])) continue;
-      std::string message;
+      const char* format = comment_in_text_format;
       if (i == 0 && setting.is_name) {
-        message = comment_character_name() +
-                  " stands where the name should be, and the name "
-                  "stored is '" +
-                  quoted(stored) + "'; write the name first";
+        format = comment_for_name_format;
       } else if (setting.is_name && setting.slot != StringSlot::log_file) {
-        message = comment_character_name() + " becomes part of the name, which is stored as '" +
-                  quoted(stored) +
-                  "': a name ends only at a blank; put a blank before the "
-                  "comment";
-      } else {
-        message = comment_character_name() + " becomes part of the text, which is stored as '" +
-                  quoted(stored) +
-                  "': the statement keeps the whole rest of its line; keep "
-                  "comments off this line";
+        format = comment_in_name_format;
       }
-      add(DiagnosticKind::warning, c_.reader.line_pos + i, message);
+      add(DiagnosticKind::warning, c_.reader.line_pos + i,
+          formatted(format, comment_character_name().c_str(), quoted(stored).c_str()));
       break;
     }
     if (positions_.has_byte_order_mark()) return;
@@ -517,13 +490,8 @@ class Checker {
       if (length == 0) continue;
       const std::string_view character = view.substr(i, length);
       add(DiagnosticKind::warning, c_.reader.line_pos + i,
-          "'" + std::string(character) +
-              "' is UTF-8, but the file does not begin with the UTF-8 "
-              "byte-order mark: its bytes are stored as they are, and the DOS host shows them as "
-              "'" +
-              platform::dos_text_in_utf8(character) +
-              "'; save the file as UTF-8 with the byte-order "
-              "mark, or write the character in the DOS character set");
+          formatted(utf8_format, std::string(character).c_str(),
+                    platform::dos_text_in_utf8(character).c_str()));
       break;
     }
   }
@@ -564,21 +532,18 @@ class Checker {
     const char first = was[end];
     const char comment = c_.reader.comment_char;
     if (first == '\0' || first == comment || (comment == 0 && is_punctuation(first))) return;
-    const std::string rest = "'" + quoted(rest_from(was, end)) + "'";
+    const std::string rest = quoted(rest_from(was, end));
     if (end > 0 && pos == before.line_pos && !stored_text && statement != nullptr) {
       for (const std::size_t s : touched) {
         const Setting& setting = settings_[s];
         if (!setting.is_flag || setting.name != statement->full_word) continue;
         add(DiagnosticKind::warning, end,
-            "`" + setting.name + "' reads no word after it: " + rest +
-                " is not read, and the statement switches " + setting.switched_on +
-                " on all the same; to leave it off, remove the line");
+            formatted(flag_words_format, setting.name.c_str(), rest.c_str(), setting.switched_on));
         return;
       }
     }
     add(DiagnosticKind::warning, end,
-        rest + " is not read: the statement ends before it; remove it, or put " +
-            comment_character_name() + " before it to make it a comment");
+        formatted(words_left_format, rest.c_str(), comment_character_name().c_str()));
   }
 
   Compilation& c_;
@@ -596,8 +561,6 @@ class Checker {
   const std::vector<std::string>& punctuated_words_;
 };
 
-std::string error_line(int error) { return platform::error_description(error); }
-
 }  // namespace
 
 CheckReport check_control_source(ByteSource& source) {
@@ -605,7 +568,8 @@ CheckReport check_control_source(ByteSource& source) {
   const auto c = std::make_unique<Compilation>();
   const auto copy = std::make_unique<Compilation>();
   if (!start_compilation(*c) || !start_compilation(*copy)) {
-    report.diagnostics.push_back({0, 0, DiagnosticKind::error, error_line(ENOMEM)});
+    report.diagnostics.push_back(
+        {0, 0, DiagnosticKind::error, platform::error_description(ENOMEM)});
     report.failed = true;
     return report;
   }
@@ -616,7 +580,8 @@ CheckReport check_control_source(ByteSource& source) {
   while (!text.at_end()) {
     const std::size_t length = read_line(*c, text);
     if (text.error() != 0) {
-      report.diagnostics.push_back({0, 0, DiagnosticKind::error, error_line(text.error())});
+      report.diagnostics.push_back(
+          {0, 0, DiagnosticKind::error, platform::error_description(text.error())});
       report.failed = true;
       break;
     }
@@ -633,9 +598,11 @@ CheckReport check_control_source(ByteSource& source) {
 std::string format_diagnostic(const std::string& file, const Diagnostic& diagnostic) {
   static constexpr const char* kinds[] = {"error", "warning", "note"};
   const char* const kind = kinds[static_cast<std::size_t>(diagnostic.kind)];
-  if (diagnostic.line == 0) return file + ": " + kind + ": " + diagnostic.text + "\n";
-  return file + ":" + std::to_string(diagnostic.line) + ":" + std::to_string(diagnostic.column) +
-         ": " + kind + ": " + diagnostic.text + "\n";
+  if (diagnostic.line == 0) {
+    return formatted("%s: %s: %s\n", file.c_str(), kind, diagnostic.text.c_str());
+  }
+  return formatted("%s:%lld:%zu: %s: %s\n", file.c_str(), static_cast<long long>(diagnostic.line),
+                   diagnostic.column, kind, diagnostic.text.c_str());
 }
 
 int run_check(const std::string& base) {
@@ -647,7 +614,7 @@ int run_check(const std::string& base) {
   std::string file;
   if (const int error = open_control_file(name, found)) {
     file = platform::host_path(name).value_or(name);
-    report.diagnostics.push_back({0, 0, DiagnosticKind::error, error_line(error)});
+    report.diagnostics.push_back({0, 0, DiagnosticKind::error, platform::error_description(error)});
     report.failed = true;
   } else {
     file = platform::host_path(found.name).value_or(found.name);

@@ -9,6 +9,9 @@
 
 namespace tarn {
 
+/// The text that printf would print with the format and the arguments.
+[[gnu::format(printf, 1, 2)]] std::string formatted(const char* format, ...);
+
 /// The bytes as a report quotes them: a byte below 32 as "^" and the character 64 above it
 /// (NUL as "^@"), DEL as "^?", every other byte as it is.
 std::string shown(std::string_view text);
