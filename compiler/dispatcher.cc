@@ -107,7 +107,11 @@ void clean_line(char* line, std::size_t length) {
 
 }  // namespace
 
-std::size_t read_line(Compilation& c, TextReader& text) {
+namespace {
+
+// The three steps of a line, written once for compile_lines and the check, and inlined into the
+// loop of compile_lines, which runs them for every line.
+std::size_t read_piece_into_line(Compilation& c, TextReader& text) {
   ReaderState& reader = c.reader;
   char* const line = reader.line_buffer.get();
   const std::size_t length = text.read_piece(line);
@@ -116,7 +120,7 @@ std::size_t read_line(Compilation& c, TextReader& text) {
   return length;
 }
 
-bool read_statement_word(Compilation& c, const TextReader& text) {
+bool begin_statement(Compilation& c, const TextReader& text) {
   if (const auto& foreign = text.foreign_text()) {
     control_file_error(c, Fault::foreign_character, foreign->c_str());
   }
@@ -132,20 +136,27 @@ bool read_statement_word(Compilation& c, const TextReader& text) {
   return current_word(c)[0] != '\0';
 }
 
-void dispatch_statement(Compilation& c) {
+void carry_out_statement(Compilation& c) {
   const Keyword<Statement>* row = find_statement(current_word(c));
-  if (row == nullptr) {
-    observe_no_match(c, statement_words, current_word(c), true);
-    report_unmatched(c, statement_words.fault, statement_words.detail);
-  }
+  if (row == nullptr) report_no_match(c, statement_words, current_word(c));
   row->action(c);
 }
 
+}  // namespace
+
+std::size_t read_line(Compilation& c, TextReader& text) { return read_piece_into_line(c, text); }
+
+bool read_statement_word(Compilation& c, const TextReader& text) {
+  return begin_statement(c, text);
+}
+
+void dispatch_statement(Compilation& c) { carry_out_statement(c); }
+
 void compile_lines(Compilation& c, TextReader& text, const std::string& name) {
   while (!text.at_end()) {
-    read_line(c, text);
+    read_piece_into_line(c, text);
     if (text.error() != 0) fatal_file_error(name, text.error());
-    if (read_statement_word(c, text)) dispatch_statement(c);
+    if (begin_statement(c, text)) carry_out_statement(c);
   }
 }
 

@@ -72,8 +72,18 @@ template <typename Action, std::size_t N>
 const Action* find_keyword(Compilation& c, const KeywordTable<Action, N>& table,
                            const char* subject) {
   const Action* action = find_keyword(table, subject);
-  if (action == nullptr) observe_no_match(c, table, subject, false);
+  if (action == nullptr && c.observer != nullptr) observe_no_match(c, table, subject, false);
   return action;
+}
+
+/// Reports that `subject` matched no row of the table, with the table's fault. Kept out of the
+/// lookups' own code, which runs for every statement.
+template <typename Action, std::size_t N>
+[[noreturn, gnu::noinline, gnu::cold]] void report_no_match(Compilation& c,
+                                                            const KeywordTable<Action, N>& table,
+                                                            const char* subject) {
+  observe_no_match(c, table, subject, true);
+  report_unmatched(c, table.fault, table.detail);
 }
 
 /// The action of the first row that `subject` matches; a subject that matches none ends the run
@@ -82,10 +92,7 @@ template <typename Action, std::size_t N>
 const Action& find_or_report(Compilation& c, const KeywordTable<Action, N>& table,
                              const char* subject) {
   const Action* action = find_keyword(table, subject);
-  if (action == nullptr) {
-    observe_no_match(c, table, subject, true);
-    report_unmatched(c, table.fault, table.detail);
-  }
+  if (action == nullptr) report_no_match(c, table, subject);
   return *action;
 }
 
