@@ -102,6 +102,8 @@ class CheckObserver final : public StatementObserver {
     time_limits_.clear();
     subject_.clear();
     candidates_.clear();
+    last_no_match_ = false;
+    last_subject_ = nullptr;
   }
 
   void fault(const Compilation& c, Fault fault, const char* detail) override {

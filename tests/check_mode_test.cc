@@ -143,6 +143,10 @@ TEST(CheckMode, AfterAnErrorTheCheckGoesOnWithTheNextPhysicalLine) {
        "Bbs.Ctl:2:1: error: Command expected: ''\n"
        "Bbs.Ctl:3:1: error: Number expected: 'baud x'\n",
        1},
+      {"each error's column is its own", "; board\ndate XX\n  exit\n",
+       "Bbs.Ctl:2:6: error: Date format expected: 'XX'\n"
+       "Bbs.Ctl:3:3: error: Number expected: '  exit'\n",
+       1},
       {"a faulty first line leaves the comment character to come", "exit\n% note\n% %\n",
        "Bbs.Ctl:1:1: error: Number expected: 'exit'\n", 1},
       {"a clean file", "; board\nverbose\nbaud 2400\n", "", 0},
