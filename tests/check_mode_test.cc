@@ -1,6 +1,7 @@
 // TarnCtl --check, run as a sysop runs it: small control files and the check's whole report on
 // standard output, its status, an empty error stream and no file written.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -180,6 +181,15 @@ TEST(CheckMode, TheTrapsAreWarnedAbout) {
       {"words after a number", "; x\nbaud 2400 bps\n",
        "Bbs.Ctl:2:11: warning: 'bps' is not read: the statement ends before it; remove it, or "
        "put the comment character `;' before it to make it a comment\n",
+       0},
+      {"words after a name and after a date style",
+       "; x\nfile welcome A extra words\ndate none please\n",
+       "Bbs.Ctl:2:16: warning: 'extra words' is not read: the statement ends before it; remove "
+       "it, or put the comment character `;' before it to make it a comment\n"
+       "Bbs.Ctl:3:11: warning: 'please' is not read: the statement ends before it; remove it, or "
+       "put the comment character `;' before it to make it a comment\n",
+       0},
+      {"a keyword that goes on after the letters that end a word", "; x\nlogon pre-register\n", "",
        0},
       {"a comment after the words is the way to write one",
        "; x\nKill ask ; asks\nbaud 2400 ; the modem\nuses welcome Display\\Welcome ; hi\ndate "
@@ -365,6 +375,16 @@ TEST(CheckMode, TheControlFileIsFoundAsACompileFindsIt) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 1);
   }
+}
+
+TEST(CheckMode, AFailedReadIsReportedForTheFile) {
+  // Reading a process's own memory from offset 0 fails with EIO: a read error for real.
+  ScratchFolder folder;
+  ASSERT_EQ(symlink("/proc/self/mem", (folder / "Bbs.Ctl").c_str()), 0);
+  const RunResult run = run_tarnctl({.args = {"--check"}, .folder = folder.path()});
+  EXPECT_EQ(run.out, "Bbs.Ctl: error: Input/output error\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 1);
 }
 
 TEST(CheckMode, TheBundledExampleChecksClean) {
