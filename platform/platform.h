@@ -19,8 +19,8 @@ enum class NameCharacters { host, dos };
 /// The host path of a DOS name. On POSIX, "\" becomes "/", a drive letter takes the folder of
 /// TARN_DRIVE_<LETTER>, and each component that does not exist as written takes the entry of its
 /// folder that differs from it in ASCII case only (the first by byte value); empty when the drive
-/// has no folder. On Windows, the full path in UTF-8, a drive taking the folder of its
-/// TARN_DRIVE_<LETTER> only where that is set, in the "\\?\" form when it is long.
+/// has no folder. On Windows, the name as Windows takes it, in UTF-8: "/" becomes "\", and a drive
+/// takes the folder of its TARN_DRIVE_<LETTER> only where that is set.
 std::optional<std::string> host_path(std::string_view dos_name,
                                      NameCharacters characters = NameCharacters::host);
 

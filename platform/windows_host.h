@@ -20,6 +20,10 @@ std::string utf8_from_wide(std::wstring_view text);
 /// The UTF-16 text of DOS bytes: each byte from 128 to 255 is its code page 437 character.
 std::wstring wide_from_dos(std::string_view text);
 
+/// A DOS name as Windows takes it: "/" becomes "\", and a drive whose TARN_DRIVE_<LETTER> is
+/// set takes that folder; a relative name stays relative.
+std::wstring native_name(std::string_view dos_name, NameCharacters characters);
+
 /// The full Windows path of a DOS name: "/" becomes "\", a drive whose TARN_DRIVE_<LETTER> is set
 /// takes that folder, the rest is resolved against the current folder (and the drive's own); a
 /// path of MAX_PATH characters or more takes the "\\?\" form. A device ("CON", "NUL", "COM1")

@@ -111,15 +111,20 @@ std::wstring long_path_form(std::wstring path) {
   return L"\\\\?\\" + path;
 }
 
-std::optional<std::wstring> windows_path(std::string_view dos_name, NameCharacters characters) {
+std::wstring native_name(std::string_view dos_name, NameCharacters characters) {
   std::wstring name =
       characters == NameCharacters::dos ? wide_from_dos(dos_name) : wide_from_utf8(dos_name);
-  if (name.empty()) return std::nullopt;
   name = with_drive_folder(name);
   // The "\\?\" form takes every character as written, so the separators are made native first.
   for (wchar_t& c : name) {
     if (c == L'/') c = L'\\';
   }
+  return name;
+}
+
+std::optional<std::wstring> windows_path(std::string_view dos_name, NameCharacters characters) {
+  const std::wstring name = native_name(dos_name, characters);
+  if (name.empty()) return std::nullopt;
   auto full = full_path(name);
   if (!full) return std::nullopt;
   return long_path_form(std::move(*full));
@@ -132,9 +137,7 @@ RememberedFolders::RememberedFolders() {}
 RememberedFolders::~RememberedFolders() {}
 
 std::optional<std::string> host_path(std::string_view dos_name, NameCharacters characters) {
-  const auto path = windows::windows_path(dos_name, characters);
-  if (!path) return std::nullopt;
-  return windows::utf8_from_wide(*path);
+  return windows::utf8_from_wide(windows::native_name(dos_name, characters));
 }
 
 std::optional<std::string> environment(const char* name) {
