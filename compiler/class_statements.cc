@@ -25,20 +25,20 @@ ClassLimits& class_entry(Compilation& c, std::int16_t level) {
   control_file_error(c, Fault::no_class, no_class_detail);
 }
 
-void warn_about_time_limit(const ClassLimits& entry, std::int16_t minutes) {
-  if (minutes <= TIME_LIMIT_WARNING) return;
+void warn_about_time_limit(const Compilation& c, const ClassLimits& entry, std::int16_t minutes) {
+  if (minutes <= TIME_LIMIT_WARNING || c.quiet) return;
   std::fprintf(stderr, "\nWARNING: Time limit for %s is %d.\n",
                privilege_name(entry.level, UnnamedLevel::plain).c_str(), minutes);
 }
 
 void define_call_limit(Compilation& c, ClassLimits& entry) {
   entry.call_limit = read_number(c);
-  warn_about_time_limit(entry, entry.call_limit);
+  warn_about_time_limit(c, entry, entry.call_limit);
 }
 
 void define_day_limit(Compilation& c, ClassLimits& entry) {
   entry.day_limit = read_number(c);
-  warn_about_time_limit(entry, entry.day_limit);
+  warn_about_time_limit(c, entry, entry.day_limit);
 }
 
 void define_logon_baud(Compilation& c, ClassLimits& entry) {

@@ -34,6 +34,7 @@ struct ReaderState {
 struct Compilation {
   ParameterArea parameters;
   ReaderState reader;
+  bool quiet = false;  // no warning and no fault report is printed: a compile checked in process
 };
 
 /// Puts a compilation in its starting state: the cleared record with the version and the seven

@@ -68,6 +68,7 @@ std::string read_rest_of_line(Compilation& c) {
 }
 
 void control_file_error(Compilation& c, Fault fault, const char* detail) {
+  if (c.quiet) throw ProgramExit{1};
   const ReaderState& reader = c.reader;
   if (reader.comment_char != '%') {
     std::fprintf(stderr, "\nComment character is `%c'",
