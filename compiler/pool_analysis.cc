@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <tuple>
 
 #include "compiler/head_fields.h"
 #include "compiler/text_statements.h"
@@ -119,24 +118,31 @@ std::size_t common_prefix(std::string_view a, std::string_view b) {
   return static_cast<std::size_t>(mismatch.first - a.begin());
 }
 
+// A shared beginning shorter than this is taken for chance.
+constexpr std::size_t LIKENESS_THRESHOLD = 3;
+
+// How much two texts look like one setting given twice: equal texts most, then the length of a
+// shared beginning that is not mere chance.
+std::size_t likeness(std::string_view a, std::string_view b) {
+  if (a == b) return a.size() + 1;
+  const std::size_t shared = common_prefix(a, b);
+  return shared >= LIKENESS_THRESHOLD ? shared : 0;
+}
+
 // The slots that may have stored the text at `index` before a later line replaced it, likeliest
-// first: the one whose own text begins most like it (equal above all), then the strictest
-// statement, then the nearest.
+// first: the one whose own text looks most like it, then the nearest, so that a replaced line
+// stands close to the line that replaces it.
 std::vector<std::size_t> replacing_texts(const Reading& reading, std::size_t index) {
-  using Rank = std::tuple<std::size_t, int, std::size_t>;
-  std::vector<std::pair<Rank, std::size_t>> ranked;
+  std::vector<std::pair<std::size_t, std::size_t>> ranked;  // likeness, later text
   const std::string_view text = reading.texts[index].text;
   for (std::size_t later = index + 1; later < reading.texts.size(); ++later) {
     const PoolText& own = reading.texts[later];
-    if (!own.writable()) continue;
-    const std::size_t alike = common_prefix(text, own.text) + (text == own.text ? 1 : 0);
-    const int strictness = strictness_of(text_statement_of(*own.holder)->form);
-    ranked.push_back({{alike, strictness, reading.texts.size() - later}, later});
+    if (own.writable()) ranked.push_back({likeness(text, own.text), later});
   }
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<std::size_t> result;
-  for (const auto& [rank, later] : ranked) result.push_back(later);
+  for (const auto& [alike, later] : ranked) result.push_back(later);
   return result;
 }
 

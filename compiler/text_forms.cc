@@ -102,18 +102,4 @@ TextArgument argument_for(TextForm form, std::string_view stored) {
   return user_file_argument(stored);
 }
 
-int strictness_of(TextForm form) {
-  switch (form) {
-    case TextForm::as_written:
-      return 0;
-    case TextForm::upper_cased:
-      return 1;
-    case TextForm::display_name:
-    case TextForm::folder_name:
-    case TextForm::user_file_name:
-      break;
-  }
-  return 2;
-}
-
 }  // namespace tarn

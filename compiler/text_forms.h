@@ -27,8 +27,4 @@ struct TextArgument {
 /// The argument with which a statement of the given form stores exactly `stored`.
 TextArgument argument_for(TextForm form, std::string_view stored);
 
-/// How few texts a statement of the form can store, the names highest: of the statements that
-/// could have stored a text, the strictest is the likeliest.
-int strictness_of(TextForm form);
-
 }  // namespace tarn
