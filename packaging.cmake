@@ -23,8 +23,30 @@ foreach(program IN LISTS TARN_PROGRAMS)
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-install(FILES README.md doc/control-language.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES README.md LICENSE doc/control-language.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+        PATTERN .gitattributes EXCLUDE)
+
+# The Debian package's copyright file, in Debian's machine-readable format, made from LICENSE (the
+# MIT licence, which Debian calls Expat). Only the package installs it.
+file(READ LICENSE TARN_LICENSE)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" TARN_COPYRIGHT "${TARN_LICENSE}")
+set(TARN_COPYRIGHT "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]*\n+" "" TARN_LICENSE_TERMS "${TARN_LICENSE}")
+string(STRIP "${TARN_LICENSE_TERMS}" TARN_LICENSE_TERMS)
+string(REPLACE "\n\n" "\n.\n" TARN_LICENSE_TERMS "${TARN_LICENSE_TERMS}")
+string(REPLACE "\n" "\n " TARN_LICENSE_TERMS "${TARN_LICENSE_TERMS}")
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright @ONLY CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: Tarn
+
+Files: *
+Copyright: @TARN_COPYRIGHT@
+License: Expat
+ @TARN_LICENSE_TERMS@
+")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarn)
@@ -38,9 +60,16 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# Everything that a plain install puts in place, and the package's own files.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
+                                 "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
+# Without dpkg-shlibdeps (in dpkg-dev) the dependencies are what the programs link: the C library,
+# and the C++ run time only when it is not linked into them.
 find_program(TARN_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TARN_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+elseif(TARN_PROGRAM_LINK_OPTIONS MATCHES "-static-libstdc\\+\\+")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
 endif()

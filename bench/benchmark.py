@@ -3,8 +3,9 @@
 same files: TarnCtl on a large control file against `wc -l` and `cat`, TarnCtl on the example
 against `dd` writing its parameter file, TarnChart against `cat` of the parameter file. Prints the
 median of several runs of each, the ratios and their targets, and the peak resident memory of each
-program on a small and on a large input. Timings are reported, never judged: the exit status only
-says whether the benchmark itself could run.
+program on a small and on a large input, the chart's also on a parameter file made 3 GB long by a
+hole. Timings are reported, never judged: the exit status only says whether the benchmark itself
+could run.
 
     python3 bench/benchmark.py            # the full run: a 100 MB control file
     python3 bench/benchmark.py --smoke    # a quick run on small inputs, as CI does
@@ -16,6 +17,7 @@ import argparse
 import datetime
 import os
 import platform
+import random
 import shutil
 import statistics
 import subprocess
@@ -26,6 +28,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 GNU_TIME = "/usr/bin/time"
 POOL_CAPACITY = 32767
 HEAD_SIZE = 316
+HUGE_FILE_SIZE = 3 << 30  # a parameter file with a hole: all but its first bytes never stored
 
 # One block of the large control file: statements that store no text, comments, blank lines, TABs,
 # and long lines, which the compiler reads in pieces of 126 characters.
@@ -61,6 +64,26 @@ LARGE_BLOCK = [
 ]
 
 
+# Lines of the short-statement control file: each statement a few bytes, as a machine-written or a
+# very long control file has them, so that what the compile costs per line shows.
+SHORT_LINES = [
+    "verbose",
+    "snoop",
+    "exit 5",
+    "baud 2400",
+    "graphics 1200",
+    "",
+    "; a short comment",
+    ";" * 300,
+    "trace",
+    "minimum 300",
+    "keyboard",
+    "",
+    "kill ask",
+    "terse",
+]
+
+
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--smoke", action="store_true",
@@ -91,6 +114,38 @@ def write_large_control_file(path, size_bytes, line_end):
     copies = max(1, round(size_bytes / len(block)))
     with open(path, "w", newline="") as file:
         file.write(block * copies)
+
+
+def write_short_control_file(path, size_bytes, line_end):
+    """The short lines in an order that repeats only after many of them (a fixed seed), so that no
+    predictor learns the file."""
+    chooser = random.Random(1)
+    lines, size = [], 0
+    while size < size_bytes:
+        line = chooser.choice(SHORT_LINES)
+        lines.append(line)
+        size += len(line) + len(line_end)
+    with open(path, "w", newline="") as file:
+        file.write(line_end.join(lines) + line_end)
+
+
+def instructions_a_line(tarnctl, control_file, cut_bytes):
+    """The instructions that TarnCtl runs per line of the first `cut_bytes` of a control file, as
+    valgrind's callgrind counts them; None when valgrind is missing."""
+    if shutil.which("valgrind") is None:
+        return None
+    folder = os.path.dirname(control_file)
+    cut = os.path.join(folder, "Cut.Ctl")
+    with open(control_file, "rb") as source, open(cut, "wb") as target:
+        data = source.read(cut_bytes)
+        target.write(data[: data.rfind(b"\n") + 1])
+    result = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                             tarnctl, "Cut"], cwd=folder, capture_output=True, text=True)
+    os.remove(cut)
+    for line in result.stderr.splitlines():
+        if "Collected :" in line:
+            return int(line.split(":")[-1]) / data.count(b"\n")
+    return None
 
 
 def write_full_pool_control_file(path):
@@ -220,26 +275,38 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     typical = os.path.join(work, "typical")
     shutil.copytree(os.path.join(ROOT, "examples"), typical)
-    large, crlf, full = (os.path.join(work, name) for name in ("large", "crlf", "full"))
-    for folder in (large, crlf, full):
+    large, crlf, full, short_lf, short_crlf = (
+        os.path.join(work, name) for name in ("large", "crlf", "full", "short", "short-crlf"))
+    for folder in (large, crlf, full, short_lf, short_crlf):
         os.makedirs(folder)
     size_bytes = int(arguments.size_mb * 1024 * 1024)
     write_large_control_file(os.path.join(large, "Large.Ctl"), size_bytes, "\n")
     write_large_control_file(os.path.join(crlf, "Large.Ctl"), size_bytes, "\r\n")
     write_full_pool_control_file(os.path.join(full, "Full.Ctl"))
+    write_short_control_file(os.path.join(short_lf, "Short.Ctl"), size_bytes, "\n")
+    write_short_control_file(os.path.join(short_crlf, "Short.Ctl"), size_bytes, "\r\n")
 
     compile_once(tarnctl, typical, "Bbs")
-    for folder in (large, crlf):
-        if compile_once(tarnctl, folder, "Large") != 2:
-            sys.exit("benchmark: the large control file stored a text")
+    for folder, base in ((large, "Large"), (crlf, "Large"), (short_lf, "Short"),
+                         (short_crlf, "Short")):
+        if compile_once(tarnctl, folder, base) != 2:
+            sys.exit(f"benchmark: the control file {base}.Ctl stored a text")
     if compile_once(tarnctl, full, "Full") != POOL_CAPACITY:
         sys.exit("benchmark: the full-pool control file does not fill the pool")
     typical_prm = os.path.join(typical, "Bbs.Prm")
     full_prm = os.path.join(full, "Full.Prm")
     assert os.path.getsize(full_prm) == HEAD_SIZE + POOL_CAPACITY
+    huge_prm = os.path.join(full, "Huge.Prm")
+    shutil.copyfile(full_prm, huge_prm)
+    os.truncate(huge_prm, HUGE_FILE_SIZE)
     large_ctl = os.path.join(large, "Large.Ctl")
     crlf_ctl = os.path.join(crlf, "Large.Ctl")
+    short_ctl = os.path.join(short_lf, "Short.Ctl")
+    short_crlf_ctl = os.path.join(short_crlf, "Short.Ctl")
     megabytes = os.path.getsize(large_ctl) / 1e6
+    cut_bytes = min(10 * 1000 * 1000, size_bytes)
+    per_line = {name: instructions_a_line(tarnctl, path, cut_bytes)
+                for name, path in (("large", large_ctl), ("short", short_ctl))}
 
     def dd_to_new_file(prm, folder):
         new = os.path.join(folder, "Copy.Prm")
@@ -251,6 +318,10 @@ def main():
     cat_large = Command(["cat", large_ctl], large)
     ctl_crlf = Command([tarnctl, "Large"], crlf)
     wc_crlf = Command(["wc", "-l", crlf_ctl], crlf)
+    ctl_short = Command([tarnctl, "Short"], short_lf)
+    wc_short = Command(["wc", "-l", short_ctl], short_lf)
+    ctl_short_crlf = Command([tarnctl, "Short"], short_crlf)
+    wc_short_crlf = Command(["wc", "-l", short_crlf_ctl], short_crlf)
     ctl_typical = Command([tarnctl, "Bbs"], typical)
     dd_typical = dd_to_new_file(typical_prm, typical)
     ctl_full = Command([tarnctl, "Full"], full)
@@ -260,10 +331,12 @@ def main():
         chart_typical = Command([tarnchart, "Bbs"], typical)
         cat_typical = Command(["cat", typical_prm], typical)
         chart_full = Command([tarnchart, "Full"], full)
+        chart_huge = Command([tarnchart, "Huge"], full)
         cat_full = Command(["cat", full_prm], full)
         short += [chart_typical, cat_typical, chart_full, cat_full]
 
-    time_alternating([ctl_large, wc_large, cat_large, ctl_crlf, wc_crlf], arguments.rounds)
+    time_alternating([ctl_large, wc_large, cat_large, ctl_crlf, wc_crlf, ctl_short, wc_short,
+                      ctl_short_crlf, wc_short_crlf], arguments.rounds)
     time_alternating(short, arguments.short_rounds)
 
     print(f"Tarn benchmark, {datetime.date.today().isoformat()}, {platform.machine()}, "
@@ -272,19 +345,22 @@ def main():
           f"({megabytes:.1f} MB) and of {arguments.short_rounds} on the small files; a ratio is "
           "the median of the ratios within one round.")
     print()
-    rows = [("Time", "program", "peer", "ratio", "target", "")]
+    rows = [("Time", "program", "peer", "ratio", "target", "", "instructions a line")]
 
-    def compare(what, program, peer, limit=None):
+    def compare(what, program, peer, limit=None, instructions=None):
         # The ratio of each round's two runs, which ran close together, and the median of those:
         # the machine's speed drifts more between rounds than within one.
         ratio = statistics.median(p / q for p, q in zip(program.times, peer.times))
         rows.append((what, f"{program.median_ms():.2f} ms", f"{peer.median_ms():.2f} ms",
                      f"{ratio:.2f}", f"<= {limit}" if limit else "",
-                     verdict(ratio, limit) if limit else ""))
+                     verdict(ratio, limit) if limit else "",
+                     f"{instructions:.0f}" if instructions else ""))
 
-    compare("TarnCtl large file / wc -l", ctl_large, wc_large, 10)
+    compare("TarnCtl large file / wc -l", ctl_large, wc_large, 5, per_line["large"])
     compare("TarnCtl large file / cat >/dev/null", ctl_large, cat_large)
-    compare("TarnCtl large file, CR LF ends / wc -l", ctl_crlf, wc_crlf)
+    compare("TarnCtl large file, CR LF ends / wc -l", ctl_crlf, wc_crlf, 5)
+    compare("TarnCtl short statements / wc -l", ctl_short, wc_short, 5, per_line["short"])
+    compare("TarnCtl short statements, CR LF ends / wc -l", ctl_short_crlf, wc_short_crlf, 5)
     compare("TarnCtl example / dd conv=fsync of its Bbs.Prm", ctl_typical, dd_typical, 1.5)
     compare("TarnCtl full pool / dd conv=fsync of its Full.Prm", ctl_full, dd_full)
     if have_chart:
@@ -304,8 +380,11 @@ def main():
     if can_measure_memory():
         memory("TarnCtl example / large file", ctl_typical, ctl_large, 1.1)
         memory("TarnCtl example / large file, CR LF ends", ctl_typical, ctl_crlf)
+        memory("TarnCtl example / short statements", ctl_typical, ctl_short, 1.1)
         if have_chart:
             memory("TarnChart Bbs.Prm / Full.Prm", chart_typical, chart_full)
+            memory("TarnChart Full.Prm / the same made 3 GB by a hole", chart_full, chart_huge,
+                   1.1)
         print_table(rows)
     else:
         print(f"Peak resident memory: not measured, it needs setarch and GNU time as {GNU_TIME} "
@@ -316,6 +395,9 @@ def main():
 
     for folder in (large, crlf):
         os.remove(os.path.join(folder, "Large.Ctl"))
+    for path in (short_ctl, short_crlf_ctl):
+        os.remove(path)
+    os.remove(huge_prm)
 
 
 if __name__ == "__main__":

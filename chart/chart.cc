@@ -1,10 +1,9 @@
 // The chart's output: the console test and the one function that writes to standard output.
 #include "chart/chart.h"
 
-#include <cerrno>
 #include <cstdarg>
-#include <cstdio>
 
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace tarn {
@@ -17,12 +16,20 @@ bool output_is_console(const Chart& chart) {
 void chart_print(Chart& chart, const char* format, ...) {
   std::va_list arguments;
   va_start(arguments, format);
-  errno = 0;
-  const int written = std::vfprintf(stdout, format, arguments);
+  const int error = platform::print_to_v(platform::Stream::output, format, arguments);
   va_end(arguments);
-  if (written < 0 && chart.output_error == 0) chart.output_error = errno != 0 ? errno : EIO;
+  if (error != 0 && chart.output_error == 0) chart.output_error = error;
+}
+
+void finish_chart_output(Chart& chart) {
+  const int error = platform::flush_stream(platform::Stream::output);
+  if (error != 0 && chart.output_error == 0) chart.output_error = error;
 }
 
 const char* slot_text(const Chart& chart, StringSlot slot) { return slot_text(chart.file, slot); }
+
+std::string shown_slot_text(const Chart& chart, StringSlot slot) {
+  return platform::shown_dos_text(platform::Stream::output, slot_text(chart, slot));
+}
 
 }  // namespace tarn

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "common/parameter_file.h"
 
@@ -24,7 +25,14 @@ bool output_is_console(const Chart& chart);
 /// Every byte of the chart goes through here.
 [[gnu::format(printf, 2, 3)]] void chart_print(Chart& chart, const char* format, ...);
 
+/// Writes out what standard output still holds; a failure is kept like that of any write.
+void finish_chart_output(Chart& chart);
+
 /// The text of a string slot of the charted file.
 const char* slot_text(const Chart& chart, StringSlot slot);
+
+/// The text of a string slot as standard output is to receive it: its DOS characters in UTF-8 on
+/// a terminal that shows UTF-8, its bytes as they are everywhere else.
+std::string shown_slot_text(const Chart& chart, StringSlot slot);
 
 }  // namespace tarn

@@ -2,35 +2,32 @@
 // the disk and its refusals, and the frame of the chart around its sections.
 #include "chart/driver.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "chart/sections.h"
 #include "common/file_names.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace tarn {
 namespace {
 
-constexpr std::size_t base_name_limit = 63;
 constexpr char title_line[] = "The TARN-VESK Setup Chart\n";
 constexpr char notice_line[] =
     "Shows every setting that the Tarn host reads from its parameter file.\n";
 
 void print_usage() {
-  std::fprintf(stderr, "\n\nTarnChart [%d]\n", PARAMETER_VERSION);
-  std::fprintf(stderr, "Generates a chart that shows file locations and file names and other\n");
-  std::fprintf(stderr, "information about your current Tarn setup.  This program gets its\n");
-  std::fprintf(stderr, "material from the file built by the Tarn compiler.\n\n");
-  std::fprintf(stderr, "You can send the chart to your printer or to a disk file.\n");
-  std::fprintf(stderr, "See the section on `Redirection Of Standard Output' in your DOS\n");
-  std::fprintf(stderr, "manual for details.\n\n\n");
-  std::fprintf(stderr, "EXAMPLE:  To get a chart for this file.... Regular.Prm,\n");
-  std::fprintf(stderr, "          type............................ TarnChart Regular\n");
+  platform::print_error("\n\nTarnChart [%d]\n", PARAMETER_VERSION);
+  platform::print_error("Generates a chart that shows file locations and file names and other\n");
+  platform::print_error("information about your current Tarn setup.  This program gets its\n");
+  platform::print_error("material from the file built by the Tarn compiler.\n\n");
+  platform::print_error("You can send the chart to your printer or to a disk file.\n");
+  platform::print_error("See the section on `Redirection Of Standard Output' in your DOS\n");
+  platform::print_error("manual for details.\n\n\n");
+  platform::print_error("EXAMPLE:  To get a chart for this file.... Regular.Prm,\n");
+  platform::print_error("          type............................ TarnChart Regular\n");
 }
 
 [[noreturn]] void refuse_missing_file(const std::string& file_name) {
-  std::fprintf(stderr, "Can't find %s\n\n", file_name.c_str());
+  platform::print_error("Can't find %s\n\n", file_name.c_str());
   print_usage();
   throw ProgramExit{1};
 }
@@ -38,11 +35,11 @@ void print_usage() {
 // Reports why the file is refused; a file too short for a pool has no room for one either.
 [[noreturn]] void refuse(LoadFault fault, const ParameterFile& file) {
   if (fault == LoadFault::other_version) {
-    std::fprintf(stderr, "VERSION MISMATCH\n");
-    std::fprintf(stderr, "\tYou are using version %d\n", file.head_image[0]);
-    std::fprintf(stderr, "\tThis copy of TarnChart only works with %d\n", PARAMETER_VERSION);
+    platform::print_error("VERSION MISMATCH\n");
+    platform::print_error("\tYou are using version %d\n", file.head_image[0]);
+    platform::print_error("\tThis copy of TarnChart only works with %d\n", PARAMETER_VERSION);
   } else {
-    std::fprintf(stderr, "Not enough memory");
+    platform::print_error("Not enough memory");
   }
   throw ProgramExit{1};
 }
@@ -64,7 +61,7 @@ class OpenParameterFile {
     int error = 0;
     const long count = platform::read_block(file_, buffer, error);
     if (count >= 0 && static_cast<std::size_t>(count) == buffer.size()) return;
-    std::fprintf(stderr, "Can't read %s", file_name.c_str());
+    platform::print_error("Can't read %s", file_name.c_str());
     throw ProgramExit{1};
   }
 
@@ -80,7 +77,7 @@ void load_from_disk(ParameterFile& file, const std::string& file_name) {
   {
     platform::InputFile input;
     if (platform::open_for_reading(file_name, input) != 0) {
-      std::fprintf(stderr, "Can't find %s", file_name.c_str());
+      platform::print_error("Can't find %s", file_name.c_str());
       throw ProgramExit{1};
     }
     OpenParameterFile open_file(input);
@@ -98,14 +95,10 @@ void print_page_header(Chart& chart, const std::string& file_name, int page) {
 
 // Ends the chart: everything is flushed, and a failed write is reported with status 1.
 void finish_output(Chart& chart) {
-  errno = 0;
-  if (std::fflush(stdout) != 0 && chart.output_error == 0) {
-    chart.output_error = errno != 0 ? errno : EIO;
-  }
-  if (std::ferror(stdout) && chart.output_error == 0) chart.output_error = EIO;
+  finish_chart_output(chart);
   if (chart.output_error == 0) return;
-  std::fprintf(stderr, "\nstandard output: %s\n",
-               platform::error_description(chart.output_error).c_str());
+  platform::print_error("\nstandard output: %s\n",
+                        platform::error_description(chart.output_error).c_str());
   throw ProgramExit{1};
 }
 
@@ -142,13 +135,13 @@ void chart_from_bytes(Chart& chart, std::span<const std::uint8_t> bytes,
 int run_chart(int argc, char** argv) {
   platform::let_oversized_writes_fail();
   Chart chart;
-  std::fprintf(stderr, "%s", title_line);
-  std::fprintf(stderr, "%s", notice_line);
+  platform::print_error("%s", title_line);
+  platform::print_error("%s", notice_line);
   if (argc < 2) {
     print_usage();
     return 1;
   }
-  const std::string file_name = with_extension(cut_to(argv[1], base_name_limit), "Prm");
+  const std::string file_name = with_extension(cut_base_name(argv[1]), "Prm");
   load_from_disk(chart.file, file_name);
   print_chart(chart, file_name);
   return 0;

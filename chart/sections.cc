@@ -1,8 +1,9 @@
-// The section printers of the chart, the fixed words and name tables they show values with, and
-// the class table.
+// The section printers of the chart, the fixed words and name tables they show values with, the
+// tables of the lines that show texts, and the class table.
 #include "chart/sections.h"
 
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "common/parameter_file.h"
@@ -40,6 +41,77 @@ constexpr std::array<AttributeName, 8> attribute_names{{
     {ATTR_RECEIPT_REQUEST, "ReceiptRequest "},
 }};
 
+// A line that shows the text of a string slot after its label.
+struct TextLine {
+  const char* format;
+  StringSlot slot;
+};
+
+// The texts of the section "Photon torpedoes".
+constexpr TextLine torpedo_lines[] = {
+    {"Path to F-keys/Snapkeys.........%s\n", StringSlot::fkeys_path},
+    {"Daily time limit exceeded.......%s\n", StringSlot::day_limit_file},
+    {"Time limit warning..............%s\n", StringSlot::time_warning_file},
+    {"Too slow for logon..............%s\n", StringSlot::too_slow_file},
+    {"Too slow for file transfer......%s\n", StringSlot::xfer_baud_file},
+};
+
+// The texts of the section "Database locations".
+constexpr TextLine database_lines[] = {
+    {"Path to system files............%s\n", StringSlot::system_path},
+    {"Path to the nodelist............%s\n", StringSlot::nodelist_path},
+    {"Name of schedule file...........%s\n", StringSlot::schedule_file},
+    {"Name of user file...............%s\n", StringSlot::user_file},
+};
+
+// The texts of the section "Getting a user connected", after its two settings.
+constexpr TextLine connection_files[] = {
+    {"New user application............%s\n", StringSlot::application_file},
+    {"New user answers................%s\n", StringSlot::application_answers_file},
+    {"New user #1.....................%s\n", StringSlot::new_user1_file},
+    {"New user #2.....................%s\n", StringSlot::new_user2_file},
+    {"Rookie welcome..................%s\n", StringSlot::rookie_file},
+    {"Logo............................%s\n", StringSlot::logo_file},
+    {"Regular welcome file............%s\n", StringSlot::welcome_file},
+    {"Bulletin........................%s\n", StringSlot::bulletin_file},
+    {"Editorial.......................%s\n", StringSlot::editorial_file},
+    {"Quotes..........................%s\n", StringSlot::quote_file},
+};
+
+// The texts of the section "The Line-Oriented Editor for Tarn".
+constexpr TextLine editor_lines[] = {
+    {"QUOR: Novice help, intro........%s\n", StringSlot::editor_intro_help},
+    {"QUOR: Novice help E)dit.........%s\n", StringSlot::editor_edit_help},
+};
+
+// The texts of the section "On-demand context-sensitive help".
+constexpr TextLine help_lines[] = {
+    {"Msg. section: I)nquire..........%s\n", StringSlot::inquire_help},
+    {"File section: L)ocate...........%s\n", StringSlot::locate_help},
+    {"File section: C)ontents.........%s\n", StringSlot::contents_help},
+};
+
+// The texts of the section "External support programs".
+constexpr TextLine external_lines[] = {
+    {"Kermit..........................%s\n", StringSlot::kermit_command},
+    {"WXmodem.........................%s\n", StringSlot::wxmodem_command},
+    {"ZModem..........................%s\n", StringSlot::zmodem_command},
+};
+
+// The texts that open the section "Other stuff", before its settings.
+constexpr TextLine other_first_lines[] = {
+    {"Sysop's name....................%s\n", StringSlot::sysop_name},
+    {"Main-menu questionaire..........%s\n", StringSlot::menu_questionnaire_file},
+    {"Main-menu answers...............%s\n", StringSlot::menu_answers_file},
+};
+
+// The texts that close the section "Other stuff", after its settings.
+constexpr TextLine other_last_lines[] = {
+    {"Message area listing............%s\n", StringSlot::msg_area_list},
+    {"File area listing...............%s\n", StringSlot::file_area_list},
+    {"File shown at logoff............%s\n", StringSlot::logoff_file},
+};
+
 std::string method_name(std::uint8_t method) {
   if (!method_is_known(method)) return unknown_code_text(method);
   return method_names[method];
@@ -66,7 +138,11 @@ void print_header(Chart& chart, const char* header) {
 }
 
 void print_text_line(Chart& chart, const char* format, StringSlot slot) {
-  chart_print(chart, format, slot_text(chart, slot));
+  chart_print(chart, format, shown_slot_text(chart, slot).c_str());
+}
+
+void print_text_lines(Chart& chart, std::span<const TextLine> lines) {
+  for (const TextLine& line : lines) print_text_line(chart, line.format, line.slot);
 }
 
 void print_word_line(Chart& chart, const char* format, const std::string& word) {
@@ -124,19 +200,12 @@ void print_adventure_section(Chart& chart) {
 
 void print_torpedo_section(Chart& chart) {
   print_header(chart, "\n----- Photon torpedoes -----------------------------------\n");
-  print_text_line(chart, "Path to F-keys/Snapkeys.........%s\n", StringSlot::fkeys_path);
-  print_text_line(chart, "Daily time limit exceeded.......%s\n", StringSlot::day_limit_file);
-  print_text_line(chart, "Time limit warning..............%s\n", StringSlot::time_warning_file);
-  print_text_line(chart, "Too slow for logon..............%s\n", StringSlot::too_slow_file);
-  print_text_line(chart, "Too slow for file transfer......%s\n", StringSlot::xfer_baud_file);
+  print_text_lines(chart, torpedo_lines);
 }
 
 void print_database_section(Chart& chart) {
   print_header(chart, "\n----- Database locations ---------------------------------\n");
-  print_text_line(chart, "Path to system files............%s\n", StringSlot::system_path);
-  print_text_line(chart, "Path to the nodelist............%s\n", StringSlot::nodelist_path);
-  print_text_line(chart, "Name of schedule file...........%s\n", StringSlot::schedule_file);
-  print_text_line(chart, "Name of user file...............%s\n", StringSlot::user_file);
+  print_text_lines(chart, database_lines);
 }
 
 void print_matrix_section(Chart& chart) {
@@ -177,55 +246,35 @@ void print_connection_section(Chart& chart) {
   print_header(chart, "\n----- Getting a user connected ---------------------------\n");
   print_word_line(chart, "Access level for new users......%s\n", level_name(record.new_user_level));
   chart_print(chart, "Use a new user questionaire.....%s\n", yes_no(record.new_user_questionnaire));
-  print_text_line(chart, "New user application............%s\n", StringSlot::application_file);
-  print_text_line(chart, "New user answers................%s\n",
-                  StringSlot::application_answers_file);
-  print_text_line(chart, "New user #1.....................%s\n", StringSlot::new_user1_file);
-  print_text_line(chart, "New user #2.....................%s\n", StringSlot::new_user2_file);
-  print_text_line(chart, "Rookie welcome..................%s\n", StringSlot::rookie_file);
-  print_text_line(chart, "Logo............................%s\n", StringSlot::logo_file);
-  print_text_line(chart, "Regular welcome file............%s\n", StringSlot::welcome_file);
-  print_text_line(chart, "Bulletin........................%s\n", StringSlot::bulletin_file);
-  print_text_line(chart, "Editorial.......................%s\n", StringSlot::editorial_file);
-  print_text_line(chart, "Quotes..........................%s\n", StringSlot::quote_file);
+  print_text_lines(chart, connection_files);
 }
 
 void print_editor_section(Chart& chart) {
   print_header(chart, "\n----- The Line-Oriented Editor for Tarn ------------------\n");
-  print_text_line(chart, "QUOR: Novice help, intro........%s\n", StringSlot::editor_intro_help);
-  print_text_line(chart, "QUOR: Novice help E)dit.........%s\n", StringSlot::editor_edit_help);
+  print_text_lines(chart, editor_lines);
 }
 
 void print_help_section(Chart& chart) {
   print_header(chart, "\n----- On-demand context-sensitive help -------------------\n");
-  print_text_line(chart, "Msg. section: I)nquire..........%s\n", StringSlot::inquire_help);
-  print_text_line(chart, "File section: L)ocate...........%s\n", StringSlot::locate_help);
-  print_text_line(chart, "File section: C)ontents.........%s\n", StringSlot::contents_help);
+  print_text_lines(chart, help_lines);
 }
 
 void print_external_section(Chart& chart) {
   print_header(chart, "\n----- External support programs --------------------------\n");
-  print_text_line(chart, "Kermit..........................%s\n", StringSlot::kermit_command);
-  print_text_line(chart, "WXmodem.........................%s\n", StringSlot::wxmodem_command);
-  print_text_line(chart, "ZModem..........................%s\n", StringSlot::zmodem_command);
+  print_text_lines(chart, external_lines);
 }
 
 void print_other_section(Chart& chart) {
   const ParameterRecord& record = chart.file.record;
   print_header(chart, "\n----- Other stuff ----------------------------------------\n");
-  print_text_line(chart, "Sysop's name....................%s\n", StringSlot::sysop_name);
-  print_text_line(chart, "Main-menu questionaire..........%s\n",
-                  StringSlot::menu_questionnaire_file);
-  print_text_line(chart, "Main-menu answers...............%s\n", StringSlot::menu_answers_file);
+  print_text_lines(chart, other_first_lines);
   chart_print(chart, "Use sub-dir name for areas......%s\n", yes_no(record.area_subdir_names));
   print_word_line(chart, "File listing date style.........%s\n",
                   date_style_name(record.date_style));
   chart_print(chart, "Initial keyboard mode...........%s\n", on_off(record.keyboard_mode));
   chart_print(chart, "Initial snoop mode..............%s\n", on_off(record.snoop_mode));
   print_word_line(chart, "Kill rec'd pvt messages.........%s\n", kill_mode_name(record.kill_mode));
-  print_text_line(chart, "Message area listing............%s\n", StringSlot::msg_area_list);
-  print_text_line(chart, "File area listing...............%s\n", StringSlot::file_area_list);
-  print_text_line(chart, "File shown at logoff............%s\n", StringSlot::logoff_file);
+  print_text_lines(chart, other_last_lines);
 }
 
 void print_attribute_list(Chart& chart, std::uint16_t attributes) {

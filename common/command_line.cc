@@ -1,13 +1,12 @@
 // The two requests that both programs answer before their run.
 #include "common/command_line.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "common/parameter_record.h"
 #include "common/version.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace tarn {
@@ -23,10 +22,9 @@ namespace {
 
 // Writes the text on standard output and flushes it; returns 0, or the error of the failed write.
 int write_answer(const char* text) {
-  errno = 0;
-  std::fputs(text, stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return errno != 0 ? errno : EIO;
-  return 0;
+  const int error = platform::write_to_stream(platform::Stream::output, text);
+  const int flush_error = platform::flush_stream(platform::Stream::output);
+  return error != 0 ? error : flush_error;
 }
 
 }  // namespace
@@ -37,7 +35,7 @@ int answer_request(CommandRequest request, const ProgramAnswers& answers) {
                               std::to_string(PARAMETER_VERSION) + "\n";
   const int error = write_answer(request == CommandRequest::help ? answers.usage : version.c_str());
   if (error == 0) return 0;
-  std::fprintf(stderr, "\nstandard output: %s\n", platform::error_description(error).c_str());
+  platform::print_error("\nstandard output: %s\n", platform::error_description(error).c_str());
   return 1;
 }
 

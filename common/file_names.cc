@@ -1,4 +1,4 @@
-// The extension rule of DOS names.
+// The extension rule of DOS names and the length of a base name.
 #include "common/file_names.h"
 
 namespace tarn {
@@ -14,8 +14,10 @@ std::string with_extension(std::string_view name, std::string_view extension) {
   return result;
 }
 
-std::string cut_to(std::string_view text, std::size_t limit) {
-  return std::string(text.substr(0, limit));
+std::string cut_base_name(std::string_view name) {
+  const std::size_t separator = name.find_last_of("\\/");
+  const std::size_t start = separator == std::string_view::npos ? 0 : separator + 1;
+  return std::string(name.substr(0, start + BASE_NAME_LIMIT));
 }
 
 }  // namespace tarn

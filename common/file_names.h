@@ -1,4 +1,4 @@
-// The extension rule of DOS names that both programs use to build their file names.
+// The rules of DOS names that both programs use to build their file names from the command line.
 #pragma once
 
 #include <string>
@@ -10,7 +10,12 @@ namespace tarn {
 /// it has none. The extension is what follows the last "." behind the last "\" or "/".
 std::string with_extension(std::string_view name, std::string_view extension);
 
-/// The first `limit` bytes of a command-line argument.
-std::string cut_to(std::string_view text, std::size_t limit);
+/// The characters of a base name that count, after its last folder separator.
+inline constexpr std::size_t BASE_NAME_LIMIT = 63;
+
+/// A base name from the command line with the part after its last "\" or "/" cut to
+/// BASE_NAME_LIMIT characters; the folders before it are kept whole, since a host path is longer
+/// than a DOS path ever was and cutting it would name another file.
+std::string cut_base_name(std::string_view name);
 
 }  // namespace tarn

@@ -12,8 +12,11 @@ namespace {
 // The pool bytes that the file holds, from offset 0: its length less the head.
 std::uint64_t pool_size_in_file(const ParameterFile& file) { return file.length - HEAD_SIZE; }
 
-// The pool bytes after offset 0 that are read.
-std::uint64_t pool_read_size(std::uint64_t length) { return length - HEAD_IMAGE_SIZE; }
+// The pool bytes after offset 0 that are read: no more than a slot can reach.
+std::size_t pool_read_size(std::uint64_t length) {
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>(length - HEAD_IMAGE_SIZE, LAST_SLOT_OFFSET));
+}
 
 const char* text_at(const ParameterFile& file, std::uint16_t pool_offset) {
   if (pool_offset == 0) return "";
@@ -27,10 +30,9 @@ std::optional<LoadFault> begin_loading(ParameterFile& file, std::uint64_t length
   file = ParameterFile{};
   if (length <= HEAD_IMAGE_SIZE) return LoadFault::too_short;
   file.length = length;
-  if (pool_read_size(length) >= file.pool.max_size() - 2) return LoadFault::no_memory;
   try {
     // Offset 0, the bytes to read, and the closing NUL.
-    file.pool.assign(static_cast<std::size_t>(pool_read_size(length)) + 2, 0);
+    file.pool.assign(1 + pool_read_size(length) + 1, 0);
   } catch (const std::bad_alloc&) {
     return LoadFault::no_memory;
   }

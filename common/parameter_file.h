@@ -17,6 +17,13 @@ namespace tarn {
 /// The bytes read first: the head and pool byte 0.
 inline constexpr std::size_t HEAD_IMAGE_SIZE = HEAD_SIZE + 1;
 
+/// The highest pool offset that a string slot can hold: no text reaches past it.
+inline constexpr std::size_t LAST_SLOT_OFFSET = 65535;
+
+/// The most bytes of a file that the reading rules read, whatever its length: the head image and
+/// pool offsets 1 to 65,535.
+inline constexpr std::size_t READ_LIMIT = HEAD_IMAGE_SIZE + LAST_SLOT_OFFSET;
+
 /// What a slot that points at or past the end of the pool shows.
 inline constexpr char DAMAGED_TEXT[] = "<damaged>";
 
@@ -32,7 +39,7 @@ struct ParameterFile {
   std::array<std::uint8_t, HEAD_IMAGE_SIZE> head_image{};
   ParameterRecord record;
   std::uint64_t length = 0;  // the file's real length, not cut to 16 bits
-  // Pool offset k at index k, for every pool byte read, then one NUL of our own that ends a last
+  // Pool offset k at index k, as far as a slot reaches, then one NUL of our own that ends a last
   // text whose NUL is missing.
   std::vector<std::uint8_t> pool;
   std::array<const char*, SLOT_COUNT> texts{};
@@ -51,22 +58,23 @@ std::optional<LoadFault> begin_loading(ParameterFile& file, std::uint64_t length
 /// Whether the head image carries the version that this program reads.
 bool has_current_version(const ParameterFile& file);
 
-/// Where the pool bytes that follow the head image are read to: pool offsets 1 on.
+/// Where the pool bytes that follow the head image are read to: pool offsets 1 on, at most
+/// 65,535 bytes, so that a text ends at pool offset 65,535 at the latest.
 std::span<std::uint8_t> pool_to_read(ParameterFile& file);
 
 /// Ends loading once the head image and the pool are read: decodes the head and gives every
 /// slot, the spare ones included, its text.
 void finish_loading(ParameterFile& file);
 
-/// Loads a file held in memory. `bytes` holds the file from its start, as far as the reading
-/// rules read it; `length` is the file's real length.
+/// Loads a file held in memory. `bytes` holds the file from its start, whole or at least its
+/// first READ_LIMIT bytes; `length` is the file's real length.
 std::optional<LoadFault> load_parameter_file(std::span<const std::uint8_t> bytes,
                                              std::uint64_t length, ParameterFile& file);
 
 /// The pool bytes as they lie in the file, from pool offset 0 to the last that was read.
 std::span<const std::uint8_t> pool_bytes(const ParameterFile& file);
 
-/// Whether a slot points at or past the end of the pool as the file's real length gives it.
+/// Whether a slot points at or past the end of the pool, as the file's real length gives it.
 bool slot_is_damaged(const ParameterFile& file, StringSlot slot);
 
 /// The text of a string slot: empty when it is not set, DAMAGED_TEXT when it is damaged.

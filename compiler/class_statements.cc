@@ -2,11 +2,10 @@
 // callers.
 #include "compiler/class_statements.h"
 
-#include <cstdio>
-
 #include "common/privilege.h"
 #include "compiler/privilege_parser.h"
 #include "compiler/reader.h"
+#include "platform/output.h"
 
 namespace tarn {
 namespace {
@@ -27,8 +26,8 @@ ClassLimits& class_entry(Compilation& c, std::int16_t level) {
 
 void warn_about_time_limit(const Compilation& c, const ClassLimits& entry, std::int16_t minutes) {
   if (minutes <= TIME_LIMIT_WARNING || c.quiet) return;
-  std::fprintf(stderr, "\nWARNING: Time limit for %s is %d.\n",
-               privilege_name(entry.level, UnnamedLevel::plain).c_str(), minutes);
+  platform::print_error("\nWARNING: Time limit for %s is %d.\n",
+                        privilege_name(entry.level, UnnamedLevel::plain).c_str(), minutes);
 }
 
 void define_call_limit(Compilation& c, ClassLimits& entry) {

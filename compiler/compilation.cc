@@ -37,7 +37,9 @@ bool start_compilation(Compilation& compilation) {
   reader.line_buffer.reset(new (std::nothrow) char[LINE_BUFFER_SIZE]);
   reader.word_buffer.reset(new (std::nothrow) char[LINE_BUFFER_SIZE]);
   if (!reader.line_buffer || !reader.word_buffer) return false;
-  reader.line_buffer[0] = reader.word_buffer[0] = '\0';
+  // The line is cleaned a whole buffer at a time, so none of it is left undefined.
+  std::memset(reader.line_buffer.get(), 0, LINE_BUFFER_SIZE);
+  reader.word_buffer[0] = '\0';
   return true;
 }
 

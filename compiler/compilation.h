@@ -13,7 +13,6 @@
 namespace tarn {
 
 inline constexpr std::size_t LINE_BUFFER_SIZE = 128;
-inline constexpr std::size_t LINE_PIECE_LIMIT = 126;
 
 /// The head and its string pool, as a compilation fills them.
 struct ParameterArea {

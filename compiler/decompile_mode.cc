@@ -4,19 +4,17 @@
 #include "compiler/decompile_mode.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "common/file_names.h"
 #include "common/parameter_file.h"
 #include "compiler/decompiler.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace tarn {
 namespace {
-
-constexpr std::size_t base_name_limit = 63;
 
 // The parameter file open for reading, closed however the loading ends.
 class OpenParameterFile {
@@ -72,37 +70,38 @@ std::optional<std::string> load_from_disk(const std::string& name, ParameterFile
   return std::nullopt;
 }
 
-// Writes the control file; returns 0 or the error of the failed write.
+// Writes the control file, its DOS characters as the terminal shows them and as they are into a
+// file or a pipe; returns 0 or the error of the failed write.
 int write_output(const std::string& control) {
-  errno = 0;
-  const std::size_t written = std::fwrite(control.data(), 1, control.size(), stdout);
-  if (written != control.size() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    return errno != 0 ? errno : EIO;
-  }
-  return 0;
+  using platform::Stream;
+  const int error =
+      platform::write_to_stream(Stream::output, platform::shown_dos_text(Stream::output, control));
+  const int flush_error = platform::flush_stream(Stream::output);
+  return error != 0 ? error : flush_error;
 }
 
 }  // namespace
 
 int run_decompiler(int argc, char** argv) {
-  const std::string base = argc > 1 ? cut_to(argv[1], base_name_limit) : std::string("Bbs");
+  const std::string base = argc > 1 ? cut_base_name(argv[1]) : std::string("Bbs");
   const std::string file_name = with_extension(base, "Prm");
   ParameterFile file;
   if (const auto why = load_from_disk(file_name, file)) {
-    std::fprintf(stderr, "%s: %s\n", file_name.c_str(), why->c_str());
+    platform::print_error("%s: %s\n", file_name.c_str(), why->c_str());
     return 1;
   }
   const Decompiled decompiled = decompile(file, file_name);
   for (const std::string& fault : decompiled.faults) {
-    std::fprintf(stderr, "%s: %s\n", file_name.c_str(), fault.c_str());
+    platform::print_error("%s: %s\n", file_name.c_str(),
+                          platform::shown_dos_text(platform::Stream::error, fault).c_str());
   }
   const bool exact = compiles_back(decompiled.control, file);
   if (!exact && decompiled.faults.empty()) {
-    std::fprintf(stderr, "%s: the control file written does not compile to the same bytes\n",
-                 file_name.c_str());
+    platform::print_error("%s: the control file written does not compile to the same bytes\n",
+                          file_name.c_str());
   }
   if (const int error = write_output(decompiled.control)) {
-    std::fprintf(stderr, "standard output: %s\n", platform::error_description(error).c_str());
+    platform::print_error("standard output: %s\n", platform::error_description(error).c_str());
     return 1;
   }
   return exact ? 0 : 1;

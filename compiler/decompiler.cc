@@ -594,7 +594,7 @@ char choose_comment_char(const std::vector<Section>& sections) {
   return ';';
 }
 
-constexpr std::size_t COMMENT_TEXT_LIMIT = LINE_PIECE_LIMIT - 2;
+constexpr std::size_t COMMENT_TEXT_LIMIT = PIECE_LIMIT - 2;
 
 // A comment line: the comment character, a blank and the text, cut to fit in one piece.
 std::string comment_line(char comment_char, std::string_view text) {

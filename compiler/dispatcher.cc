@@ -2,7 +2,6 @@
 // statement words and the statements it carries out itself.
 #include "compiler/dispatcher.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "compiler/char_class.h"
@@ -12,6 +11,7 @@
 #include "compiler/mail_statements.h"
 #include "compiler/modem_statements.h"
 #include "compiler/reader.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace tarn {
@@ -83,10 +83,23 @@ constexpr KeywordTable<Statement, 26> statement_words{
 
 namespace {
 
+// Every line but a comment or an empty one looks up its first word here.
+constexpr FirstCharacterIndex statement_index = index_by_first_character(statement_words);
+
+}  // namespace
+
+const Keyword<Statement>* find_statement(const char* word) {
+  return find_row_indexed(statement_words, statement_index, word);
+}
+
+namespace {
+
 // Turns TABs into blanks and every other control character into NUL, so that the line ends at the
-// first of them. Written without branches, so that the compiler does it many characters at a time.
+// first of them. The whole buffer is cleaned, whatever the piece's length: a loop of a fixed
+// length, without branches, that the compiler does many characters at a time, where one that
+// stops behind the piece would cost a mispredicted branch on every line.
 void clean_line(char* line, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
+  for (std::size_t i = 0; i < LINE_BUFFER_SIZE; ++i) {
     const auto ch = static_cast<unsigned char>(line[i]);
     line[i] = ch == '\t' ? ' ' : ch < 32 ? '\0' : line[i];
   }
@@ -148,8 +161,9 @@ platform::InputFile open_control_file(const std::string& name) {
 }
 
 void dispatch_statement(Compilation& c) {
-  const Statement statement = find_or_report(c, statement_words, current_word(c));
-  statement(c);
+  const Keyword<Statement>* row = find_statement(current_word(c));
+  if (row == nullptr) report_unmatched(c, statement_words.fault, statement_words.detail);
+  row->action(c);
 }
 
 }  // namespace
@@ -158,10 +172,13 @@ void compile_lines(Compilation& c, TextReader& text, const std::string& name) {
   ReaderState& reader = c.reader;
   char* line = reader.line_buffer.get();
   while (!text.at_end()) {
-    const std::size_t length = text.read_piece(line, LINE_PIECE_LIMIT);
+    const std::size_t length = text.read_piece(line);
     if (text.error() != 0) fatal_file_error(name, text.error());
     clean_line(line, length);
     ++reader.line_number;
+    if (const auto& foreign = text.foreign_text()) {
+      control_file_error(c, Fault::foreign_character, foreign->c_str());
+    }
     if (line[0] == '\0') continue;
     reader.line_pos = 0;
     skip_white_space(c);
@@ -178,7 +195,7 @@ void compile_control_file(Compilation& c, const std::string& name) {
   // The file statements look up many display files in the same few folders.
   const platform::RememberedFolders folders;
   OpenFile file(open_control_file(name));
-  std::fprintf(stderr, "File with control information.....%s\n", name.c_str());
+  platform::print_error("File with control information.....%s\n", name.c_str());
   TextReader text(file);
   compile_lines(c, text, name);
 }

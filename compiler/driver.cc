@@ -1,7 +1,6 @@
 // The compiler's driver: banner, defaults, file names, statistics and the parameter file.
 #include "compiler/driver.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -9,34 +8,30 @@
 #include "compiler/compilation.h"
 #include "compiler/dispatcher.h"
 #include "compiler/file_error.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace tarn {
-namespace {
-
-constexpr std::size_t base_name_limit = 63;
-
-}  // namespace
 
 int run_compiler(int argc, char** argv) {
-  std::fprintf(stderr, "The TARN-VESK Control File Compiler, Version %d\n", PARAMETER_VERSION);
-  std::fprintf(stderr,
-               "Turns a control file into the parameter file that the Tarn host reads.\n\n");
+  platform::print_error("The TARN-VESK Control File Compiler, Version %d\n", PARAMETER_VERSION);
+  platform::print_error(
+      "Turns a control file into the parameter file that the Tarn host reads.\n\n");
   // The parameter area is too large for the stack of every host.
   const auto compilation = std::make_unique<Compilation>();
   if (!start_compilation(*compilation)) {
-    std::fputs("MEMOVFL", stderr);
+    platform::write_to_stream(platform::Stream::error, "MEMOVFL");
     return 1;
   }
 
-  const std::string base = argc > 1 ? cut_to(argv[1], base_name_limit) : std::string("Bbs");
+  const std::string base = argc > 1 ? cut_base_name(argv[1]) : std::string("Bbs");
   const std::string control_name = with_extension(base, "Ctl");
   compile_control_file(*compilation, control_name);
 
   const ParameterArea& parameters = compilation->parameters;
-  std::fprintf(stderr, "Cumulative size of paths..........%d\n", parameters.pool_used);
-  std::fprintf(stderr, "Total memory required for data....%d\n",
-               static_cast<int>(HEAD_SIZE) + parameters.pool_used);
+  platform::print_error("Cumulative size of paths..........%d\n", parameters.pool_used);
+  platform::print_error("Total memory required for data....%d\n",
+                        static_cast<int>(HEAD_SIZE) + parameters.pool_used);
 
   const std::string output_file_name = with_extension(control_name, "Prm");
   if (const int error =

@@ -1,15 +1,14 @@
 // The report of a failed file operation.
 #include "compiler/file_error.h"
 
-#include <cstdio>
-
 #include "common/program_exit.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace tarn {
 
 void fatal_file_error(const std::string& name, int error) {
-  std::fprintf(stderr, "\n%s: %s\n", name.c_str(), platform::error_description(error).c_str());
+  platform::print_error("\n%s: %s\n", name.c_str(), platform::error_description(error).c_str());
   throw ProgramExit{1};
 }
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #include "compiler/messages.h"
 
@@ -66,6 +68,34 @@ template <typename Action, std::size_t N>
 const Action* find_keyword(const KeywordTable<Action, N>& table, const char* word) {
   const Keyword<Action>* row = find_row(table, word);
   return row != nullptr ? &row->action : nullptr;
+}
+
+/// The rows of a table of at most 64 rows by the first character of their prefix, each a set of
+/// row numbers. A word can only match a row whose prefix begins with the word's first character,
+/// so only those rows need be tried, still in table order.
+using FirstCharacterIndex = std::array<std::uint64_t, 256>;
+
+template <typename Action, std::size_t N>
+constexpr FirstCharacterIndex index_by_first_character(const KeywordTable<Action, N>& table) {
+  static_assert(N <= 64);
+  FirstCharacterIndex index{};
+  for (std::size_t row = 0; row < N; ++row) {
+    index[static_cast<std::uint8_t>(table.rows[row].prefix[0])] |= std::uint64_t{1} << row;
+  }
+  return index;
+}
+
+/// The first row of the table that `word` matches, found through the table's index: the same row
+/// as `find_row`.
+template <typename Action, std::size_t N>
+const Keyword<Action>* find_row_indexed(const KeywordTable<Action, N>& table,
+                                        const FirstCharacterIndex& index, const char* word) {
+  for (std::uint64_t rows = index[static_cast<std::uint8_t>(word[0])]; rows != 0;
+       rows &= rows - 1) {
+    const Keyword<Action>& row = table.rows[static_cast<std::size_t>(std::countr_zero(rows))];
+    if (row_matches(word, row)) return &row;
+  }
+  return nullptr;
 }
 
 }  // namespace tarn

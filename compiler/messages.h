@@ -38,10 +38,11 @@ enum class Fault : std::uint8_t {
   modem_what,
   method_expected,
   date_format_expected,
+  foreign_character,
 };
 
 /// The message of each fault, in the order of `Fault`, exactly as the report prints it.
-inline constexpr std::array<const char*, 28> fault_messages{{
+inline constexpr std::array<const char*, 29> fault_messages{{
     "Command expected",
     "Not a command or a comment",
     "Number expected",
@@ -70,6 +71,7 @@ inline constexpr std::array<const char*, 28> fault_messages{{
     "Modem???",
     "EXIT/CHAIN/DOS/RUN expected",
     "Date format expected",
+    "Character not in the DOS character set",
 }};
 
 /// The detail of the fault `no_class`, a fixed text.

@@ -1,10 +1,11 @@
 // The reading operations of the statement reader and its error report.
 #include "compiler/reader.h"
 
-#include <cstdio>
+#include <string_view>
 
 #include "common/program_exit.h"
 #include "compiler/char_class.h"
+#include "platform/output.h"
 
 namespace tarn {
 
@@ -67,17 +68,26 @@ std::string read_rest_of_line(Compilation& c) {
   return std::string(line_rest(c));
 }
 
+// The comment character and the detail come from the control file, so they are DOS texts; but the
+// detail of a character that did not decode is the line as the file has it, already the host's.
 void control_file_error(Compilation& c, Fault fault, const char* detail) {
   if (c.quiet) throw ProgramExit{1};
+  using platform::Stream;
   const ReaderState& reader = c.reader;
-  if (reader.comment_char != '%') {
-    std::fprintf(stderr, "\nComment character is `%c'",
-                 static_cast<unsigned char>(reader.comment_char));
+  const auto comment = static_cast<unsigned char>(reader.comment_char);
+  if (comment >= 0x80) {
+    const std::string shown =
+        platform::shown_dos_text(Stream::error, std::string_view(&reader.comment_char, 1));
+    platform::print_error("\nComment character is `%s'", shown.c_str());
+  } else if (comment != '%') {
+    platform::print_error("\nComment character is `%c'", comment);
   }
-  std::fprintf(stderr, "\n\aControl file error, line #%lld\n",
-               static_cast<long long>(reader.line_number));
-  std::fprintf(stderr, "%s\n", message_of(fault));
-  std::fprintf(stderr, "\t***%s\n", detail);
+  platform::print_error("\n\aControl file error, line #%lld\n",
+                        static_cast<long long>(reader.line_number));
+  platform::print_error("%s\n", message_of(fault));
+  const std::string shown =
+      fault == Fault::foreign_character ? detail : platform::shown_dos_text(Stream::error, detail);
+  platform::print_error("\t***%s\n", shown.c_str());
   throw ProgramExit{1};
 }
 

@@ -2,7 +2,7 @@
 #include "compiler/statement_writer.h"
 
 #include "compiler/char_class.h"
-#include "compiler/compilation.h"
+#include "compiler/text_reader.h"
 
 namespace tarn {
 namespace {
@@ -31,7 +31,7 @@ std::string line_in(const StatementLine& statement, Wording wording) {
 std::optional<std::string> write_statement(const StatementLine& statement) {
   for (const Wording wording : {Wording::full, Wording::shortest, Wording::shortest_close}) {
     std::string line = line_in(statement, wording);
-    if (line.size() <= LINE_PIECE_LIMIT) return line;
+    if (line.size() <= PIECE_LIMIT) return line;
   }
   return std::nullopt;
 }

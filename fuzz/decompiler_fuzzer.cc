@@ -22,8 +22,8 @@ bool decompiles_exactly(std::span<const std::uint8_t> bytes) {
   if (tarn::load_parameter_file(bytes, bytes.size(), file)) return false;
   const tarn::Decompiled decompiled = tarn::decompile(file, "Bbs.Prm");
   const auto compiled = tarn::compile_in_memory(decompiled.control);
-  const bool exact = compiled && std::equal(compiled->begin(), compiled->end(), bytes.begin(),
-                                            bytes.end());
+  const bool exact =
+      compiled && std::equal(compiled->begin(), compiled->end(), bytes.begin(), bytes.end());
   if (exact != tarn::compiles_back(decompiled.control, file)) std::abort();
   // Whatever keeps the round trip from being exact is reported, and nothing else is.
   if (exact != decompiled.faults.empty()) std::abort();
@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
   decompiles_exactly(bytes);
   const tarn::platform::RememberedFolders folders;  // as while a control file is compiled
-  const auto compiled = tarn::compile_in_memory(
-      std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto compiled =
+      tarn::compile_in_memory(std::string_view(reinterpret_cast<const char*>(data), size));
   if (compiled && !decompiles_exactly(*compiled)) std::abort();
   return 0;
 }

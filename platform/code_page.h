@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace tarn::platform {
 
@@ -36,5 +38,11 @@ constexpr char32_t dos_character(std::uint8_t byte) {
 
 /// The DOS byte of a Unicode character; empty when the code page has none for it.
 std::optional<std::uint8_t> dos_byte(char32_t character);
+
+/// Appends the UTF-8 form of a Unicode character to `out`.
+void append_utf8(char32_t character, std::string& out);
+
+/// A DOS text in UTF-8: every byte from 128 to 255 becomes the character it shows.
+std::string dos_text_in_utf8(std::string_view text);
 
 }  // namespace tarn::platform

@@ -27,12 +27,19 @@ class RememberedFolders {
   RememberedFolders& operator=(const RememberedFolders&) = delete;
 };
 
+/// The error code of a name that is a device, a FIFO or a socket where an ordinary file (or a
+/// folder, where one is allowed) is needed; no system reports it, so it is the layer's own, and
+/// `error_description` gives "Not an ordinary file". It is no error code of any host.
+inline constexpr int NOT_AN_ORDINARY_FILE = -1;
+
 /// An open file, for reading only.
 struct InputFile {
   int handle = -1;
 };
 
-/// Opens an ordinary file for reading; a folder fails with EISDIR. Returns 0 or the error code.
+/// Opens an ordinary file (links followed) for reading, never waiting for a device or a FIFO: a
+/// folder fails with EISDIR, a device, FIFO or socket with NOT_AN_ORDINARY_FILE. Returns 0 or the
+/// error code.
 int open_for_reading(std::string_view dos_name, InputFile& file);
 
 /// Reads up to `buffer.size()` bytes; returns the number read (0 at the end) or -1 with `error`
@@ -46,11 +53,16 @@ void close_file(InputFile& file);
 std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name);
 
 /// Replaces the file of that name, atomically, by `bytes`: a temporary file in the same folder,
-/// one write, flushed to the disk, then renamed over it. Returns 0 or the error code; on a failure
-/// an existing file is left as it was and no temporary file remains.
+/// one write, flushed to the disk, then renamed over it; the new file keeps the old one's
+/// permissions and, where the process may, its owner and group. A symbolic link is followed to the
+/// file it points to, but not one that another user planted in a sticky world-writable folder
+/// (EACCES); a device, FIFO or socket is not replaced (NOT_AN_ORDINARY_FILE). Returns 0 or the
+/// error code. On a failure before the rename an existing file is left as it was and no temporary
+/// file remains; when only the flush of the folder after the rename fails, the new file stays in
+/// place and that error is returned.
 int replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes);
 
-/// The system's description of an error code.
+/// The system's description of an error code; "Not an ordinary file" for NOT_AN_ORDINARY_FILE.
 std::string error_description(int error);
 
 /// Lets a write past the process's file-size limit fail with EFBIG, like any other failed write,

@@ -12,17 +12,44 @@
 
 namespace tarn::platform {
 
+namespace {
+
+bool is_device_fifo_or_socket(mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode); }
+
+// Tells an opened name that is no ordinary file apart: 0, EISDIR, NOT_AN_ORDINARY_FILE or the
+// error of fstat itself.
+int check_ordinary(int handle) {
+  struct stat info;
+  if (fstat(handle, &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (is_device_fifo_or_socket(info.st_mode)) return NOT_AN_ORDINARY_FILE;
+  return 0;
+}
+
+}  // namespace
+
 int open_for_reading(std::string_view dos_name, InputFile& file) {
   const auto path = host_path(dos_name);
   if (!path) return ENOENT;
+  // A device is not even opened when it can be told beforehand: opening one may act (a serial
+  // line raises its modem signals, a tape rewinds). The check after the open is the one that
+  // counts, since the name may change in between; without blocking, a FIFO that nobody writes
+  // opens at once, to be refused.
+  struct stat named;
+  if (stat(path->c_str(), &named) == 0 && is_device_fifo_or_socket(named.st_mode)) {
+    return NOT_AN_ORDINARY_FILE;
+  }
   int handle;
   do {
-    handle = open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    handle = open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (handle < 0 && errno == EINTR);
   if (handle < 0) return errno;
-  struct stat info;
-  if (fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+  int error = check_ordinary(handle);
+  if (error == 0) {
+    const int flags = fcntl(handle, F_GETFL);
+    if (flags < 0 || fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) error = errno;
+  }
+  if (error != 0) {
     ::close(handle);
     return error;
   }
@@ -52,7 +79,10 @@ std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name) {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::string error_description(int error) { return std::strerror(error); }
+std::string error_description(int error) {
+  if (error == NOT_AN_ORDINARY_FILE) return "Not an ordinary file";
+  return std::strerror(error);
+}
 
 void let_oversized_writes_fail() { std::signal(SIGXFSZ, SIG_IGN); }
 

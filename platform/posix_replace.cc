@@ -1,5 +1,6 @@
-// Replacing a file atomically on a POSIX host: a temporary file beside it, one write, fsync,
-// rename. An interrupt while the temporary file exists removes it before the program ends.
+// Replacing a file atomically on a POSIX host: a temporary file beside it (unnamed where the file
+// system allows it), one write, fsync, rename, fsync of the folder. An interrupt while the
+// temporary file has a name removes it before the program ends.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -17,12 +19,16 @@ namespace {
 
 constexpr int interrupt_signals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int link_limit = 40;
+constexpr int name_attempts = 100;
 
+// What the interrupt handler removes: the temporary file's name in the folder open as
+// `temporary_folder`, while `temporary_exists` is set.
 char temporary_name[4096];
+int temporary_folder = -1;
 volatile std::sig_atomic_t temporary_exists = 0;
 
 extern "C" void remove_temporary_and_stop(int signal_number) {
-  if (temporary_exists) unlink(temporary_name);
+  if (temporary_exists) unlinkat(temporary_folder, temporary_name, 0);
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
 }
@@ -50,6 +56,44 @@ class InterruptGuard {
   struct sigaction saved_[std::size(interrupt_signals)];
 };
 
+// The folder in which the file is replaced, open for as long as it lives: every step names the
+// file relative to it, so that all of them act in the same folder whatever is renamed meanwhile.
+class Folder {
+ public:
+  explicit Folder(const std::string& path) {
+    handle_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+    // A folder that may be written but not listed can still be written in; only its flush to the
+    // disk is then out of reach.
+    if (handle_ < 0 && errno == EACCES) {
+      handle_ = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      readable_ = false;
+    }
+#endif
+    error_ = handle_ < 0 ? errno : 0;
+  }
+  ~Folder() {
+    if (handle_ >= 0) close(handle_);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  int handle() const { return handle_; }
+  int error() const { return error_; }
+
+  /// Flushes the folder's entries to the disk. Returns 0 or the error; a file system that cannot
+  /// flush a folder, or a folder that cannot be read, has nothing to report.
+  int flush() const {
+    if (!readable_ || fsync(handle_) == 0) return 0;
+    return errno == EINVAL || errno == ENOTSUP ? 0 : errno;
+  }
+
+ private:
+  int handle_ = -1;
+  int error_ = 0;
+  bool readable_ = true;
+};
+
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -62,35 +106,57 @@ std::string leaf_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The kernel's protected_symlinks rule, applied whatever the kernel's setting: in a sticky
+// world-writable folder such as /tmp, anyone may plant a link, so one is followed only when it
+// belongs to the user running or to the folder's owner. Returns 0 or the error.
+int check_link_owner(const struct stat& link, const std::string& folder) {
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) return errno;
+  const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+  if (!shared || link.st_uid == geteuid() || link.st_uid == info.st_uid) return 0;
+  return EACCES;
+}
+
 // Follows symbolic links to the file that is really replaced (or made, when a link dangles).
 int follow_links(std::string& path) {
   for (int depth = 0; depth < link_limit; ++depth) {
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
     if (!S_ISLNK(info.st_mode)) return 0;
+    if (const int error = check_link_owner(info, folder_of(path))) return error;
     char target[4096];
-    const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
     if (length < 0) return errno;
+    if (static_cast<std::size_t>(length) == sizeof target) return ENAMETOOLONG;
     target[length] = '\0';
     path = target[0] == '/' ? std::string(target) : folder_of(path) + "/" + target;
   }
   return ELOOP;
 }
 
-int open_temporary(const std::string& target, int& handle) {
-  const std::string stem = folder_of(target) + "/." + leaf_of(target) + ".new-" +
-                           std::to_string(static_cast<long>(getpid())) + "-";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = stem + std::to_string(attempt);
-    if (name.size() >= sizeof temporary_name) return ENAMETOOLONG;
-    std::memcpy(temporary_name, name.c_str(), name.size() + 1);
-    temporary_exists = 1;
-    handle = open(temporary_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (handle >= 0) return 0;
-    temporary_exists = 0;
-    if (errno != EEXIST) return errno;
+// What stands at the name that is replaced. Returns 0 or the error; `old` is set when an ordinary
+// file is there. A folder is left to the rename to report.
+int examine_target(const Folder& folder, const std::string& leaf, std::optional<struct stat>& old) {
+  struct stat info;
+  if (fstatat(folder.handle(), leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? 0 : errno;
   }
-  return EEXIST;
+  if (S_ISDIR(info.st_mode)) return 0;
+  // A link here has appeared since the links were followed: it is not what was examined.
+  if (!S_ISREG(info.st_mode)) return NOT_AN_ORDINARY_FILE;
+  if (faccessat(folder.handle(), leaf.c_str(), W_OK, 0) != 0) return errno;
+  old = info;
+  return 0;
+}
+
+// Gives the new file the owner, group and permissions of the one it replaces, as far as the
+// process may; a user who may not give a file away keeps what the system allows, as editors do.
+void keep_attributes(int handle, const std::optional<struct stat>& old) {
+  if (!old) return;
+  if (fchown(handle, old->st_uid, old->st_gid) != 0 && fchown(handle, -1, old->st_gid) != 0) {
+    // The new file stays the user's own.
+  }
+  fchmod(handle, old->st_mode & 07777);
 }
 
 int write_all_at_once(int handle, std::span<const std::uint8_t> bytes) {
@@ -103,20 +169,90 @@ int write_all_at_once(int handle, std::span<const std::uint8_t> bytes) {
   return 0;
 }
 
-void flush_folder(const std::string& folder) {
-  const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) return;
-  fsync(handle);
-  close(handle);
+// Gives the file its attributes, writes it and flushes it to the disk. Returns 0 or the error.
+int fill(int handle, std::span<const std::uint8_t> bytes, const std::optional<struct stat>& old) {
+  keep_attributes(handle, old);
+  if (const int error = write_all_at_once(handle, bytes)) return error;
+  return fsync(handle) == 0 ? 0 : errno;
 }
 
-// Writes, flushes and closes the open temporary file. Returns 0 or the first error.
-int fill_temporary(int handle, std::span<const std::uint8_t> bytes, const struct stat* old) {
-  if (old != nullptr) fchmod(handle, old->st_mode & 07777);
-  int error = write_all_at_once(handle, bytes);
-  if (error == 0 && fsync(handle) != 0) error = errno;
-  if (close(handle) != 0 && error == 0) error = errno;
-  return error;
+// Sets `temporary_name` to the temporary name of that attempt: .<leaf>.new-<process>-<attempt>.
+int choose_temporary_name(const std::string& leaf, int attempt) {
+  const std::string name = "." + leaf + ".new-" + std::to_string(static_cast<long>(getpid())) +
+                           "-" + std::to_string(attempt);
+  if (name.size() >= sizeof temporary_name) return ENAMETOOLONG;
+  std::memcpy(temporary_name, name.c_str(), name.size() + 1);
+  return 0;
+}
+
+int close_checked(int handle) { return close(handle) == 0 ? 0 : errno; }
+
+// The fallback: the temporary file is made under its name, written, flushed and closed.
+int write_named_temporary(const Folder& folder, const std::string& leaf,
+                          std::span<const std::uint8_t> bytes,
+                          const std::optional<struct stat>& old) {
+  for (int attempt = 0; attempt < name_attempts; ++attempt) {
+    if (const int error = choose_temporary_name(leaf, attempt)) return error;
+    temporary_exists = 1;
+    const int handle = openat(folder.handle(), temporary_name,
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (handle < 0) {
+      temporary_exists = 0;
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    int error = fill(handle, bytes, old);
+    if (const int closed = close_checked(handle); error == 0) error = closed;
+    if (error != 0) {
+      unlinkat(folder.handle(), temporary_name, 0);
+      temporary_exists = 0;
+    }
+    return error;
+  }
+  return EEXIST;
+}
+
+#ifdef O_TMPFILE
+// Links an unnamed file into the folder under a temporary name. Returns 0 or the error.
+int link_unnamed(int handle, const Folder& folder, const std::string& leaf) {
+  const std::string self = "/proc/self/fd/" + std::to_string(handle);
+  for (int attempt = 0; attempt < name_attempts; ++attempt) {
+    if (const int error = choose_temporary_name(leaf, attempt)) return error;
+    temporary_exists = 1;
+    if (linkat(AT_FDCWD, self.c_str(), folder.handle(), temporary_name, AT_SYMLINK_FOLLOW) == 0 ||
+        linkat(handle, "", folder.handle(), temporary_name, AT_EMPTY_PATH) == 0) {
+      return 0;
+    }
+    temporary_exists = 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+#endif
+
+// The temporary file, written, flushed, closed and named: unnamed until just before the rename
+// where the file system allows it, so that a run killed meanwhile leaves nothing behind.
+int write_temporary(const Folder& folder, const std::string& leaf,
+                    std::span<const std::uint8_t> bytes, const std::optional<struct stat>& old) {
+#ifdef O_TMPFILE
+  const int handle = openat(folder.handle(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+  if (handle >= 0) {
+    if (const int error = fill(handle, bytes, old)) {
+      close(handle);
+      return error;
+    }
+    if (link_unnamed(handle, folder, leaf) == 0) {
+      const int error = close_checked(handle);
+      if (error != 0) {
+        unlinkat(folder.handle(), temporary_name, 0);
+        temporary_exists = 0;
+      }
+      return error;
+    }
+    close(handle);
+  }
+#endif
+  return write_named_temporary(folder, leaf, bytes, old);
 }
 
 }  // namespace
@@ -128,22 +264,23 @@ int replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes)
   std::string target = *resolved;
   if (const int error = follow_links(target)) return error;
 
-  struct stat old;
-  const bool replacing = stat(target.c_str(), &old) == 0;
-  if (replacing && access(target.c_str(), W_OK) != 0) return errno;
+  const Folder folder(folder_of(target));
+  if (folder.error() != 0) return folder.error();
+  const std::string leaf = leaf_of(target);
+  std::optional<struct stat> old;
+  if (const int error = examine_target(folder, leaf, old)) return error;
 
   InterruptGuard guard;
-  int handle = -1;
-  if (const int error = open_temporary(target, handle)) return error;
-  int error = fill_temporary(handle, bytes, replacing ? &old : nullptr);
-  if (error == 0 && rename(temporary_name, target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(temporary_name);
-  } else {
-    flush_folder(folder_of(target));
+  temporary_folder = folder.handle();
+  if (const int error = write_temporary(folder, leaf, bytes, old)) return error;
+  if (renameat(folder.handle(), temporary_name, folder.handle(), leaf.c_str()) != 0) {
+    const int error = errno;
+    unlinkat(folder.handle(), temporary_name, 0);
+    temporary_exists = 0;
+    return error;
   }
   temporary_exists = 0;
-  return error;
+  return folder.flush();
 }
 
 }  // namespace tarn::platform

@@ -71,6 +71,14 @@ TEST(ChartDriver, TheFileNameTakesTheParameterExtension) {
     std::vector<std::pair<std::string, std::string>> env;
   };
   const std::string long_name(70, 'n');
+  // Only the name after the last folder separator is cut: the folders are the host's.
+  const std::string long_folder = std::string(66, 'f') + "/";
+  const std::string long_path = [] {
+    std::string path;
+    for (int i = 0; i < 5; ++i) path += std::string(49, static_cast<char>('a' + i)) + "/";
+    return path + std::string(46, 'z') + "/Bbs";
+  }();
+  ASSERT_EQ(long_path.size(), 300u);
   const Case cases[] = {
       {{"Regular"}, "work/Regular.Prm", "Regular.Prm"},
       {{"Regular.Ctl"}, "work/Regular.Prm", "Regular.Prm"},
@@ -78,6 +86,14 @@ TEST(ChartDriver, TheFileNameTakesTheParameterExtension) {
       {{"..\\Setups\\Regular"}, "Setups/Regular.Prm", "..\\Setups\\Regular.Prm"},
       {{"v.1\\Regular"}, "work/v.1/Regular.Prm", "v.1\\Regular.Prm"},
       {{long_name}, "work/" + long_name.substr(0, 63) + ".Prm", long_name.substr(0, 63) + ".Prm"},
+      {{long_folder + "Bbs"}, "work/" + long_folder + "Bbs.Prm", long_folder + "Bbs.Prm"},
+      {{std::string(66, 'f') + "\\Bbs"},
+       "work/" + long_folder + "Bbs.Prm",
+       std::string(66, 'f') + "\\Bbs.Prm"},
+      {{"conf/" + long_name},
+       "work/conf/" + long_name.substr(0, 63) + ".Prm",
+       "conf/" + long_name.substr(0, 63) + ".Prm"},
+      {{long_path}, "work/" + long_path + ".Prm", long_path + ".Prm"},
       {{"First", "Second"}, "work/First.Prm", "First.Prm"},
       {{"Bbs"}, "work/BBS.PRM", "Bbs.Prm"},
       {{"setup\\bbs"}, "work/SETUP/Bbs.prm", "setup\\bbs.Prm"},
@@ -183,6 +199,32 @@ TEST(ChartDriver, TheWholeLengthOfALongFileIsRead) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(lines_with_label(run.out, "Log file"),
             std::vector<std::string>{"Log file........................C:\\BOARD\\TARN.LOG"});
+}
+
+TEST(ChartDriver, ATextEndsAtTheLastPoolOffsetThatASlotReaches) {
+  // A slot reaches pool offset 65,535 at the most: a file of 65,852 bytes ends there, and in a
+  // longer one the text at that offset ends there too.
+  struct Case {
+    std::size_t length;
+    std::string text;  // the bytes from pool offset 65,533 on
+    std::string shown;
+  };
+  const Case cases[] = {
+      {65852, "XYZ", "XYZ"},
+      {65853, "XYZW", "XYZ"},
+      {70000, "XYZWVU", "XYZ"},
+  };
+  for (const Case& c : cases) {
+    std::string file = default_parameter_file();
+    file.resize(c.length, '\0');
+    file.replace(0x13C + 65533, c.text.size(), c.text);
+    put_u16(file, 0x13A, 65533);
+    const RunResult run = chart_of(file);
+    EXPECT_EQ(run.status, 0) << c.length;
+    EXPECT_EQ(lines_with_label(run.out, "Log file"),
+              std::vector<std::string>{"Log file........................" + c.shown})
+        << c.length;
+  }
 }
 
 TEST(ChartDriver, AFullDiskOnStandardOutputIsReported) {

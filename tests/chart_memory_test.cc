@@ -1,7 +1,8 @@
-// The chart in the test's own process: the entry for a file held in memory that a fuzz target
-// drives, with the same chart and the same refusals as from the disk, and the files left open.
+// The chart's memory and files: the entry for a file held in memory that a fuzz target drives,
+// with the same chart and refusals as from the disk, the files left open, and a huge file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "chart/driver.h"
 #include "support/chart_text.h"
 #include "support/parameter_bytes.h"
+#include "support/run_program.h"
 #include "support/scratch_folder.h"
 
 namespace tarn::test {
@@ -114,6 +116,42 @@ TEST(ChartInProcess, TheFileIsClosedHoweverTheLoadingEnds) {
     EXPECT_EQ(run.status, c.status) << c.bytes.size();
     EXPECT_TRUE(run.err.ends_with(c.err_end)) << run.err;
   }
+}
+
+TEST(ChartMemory, AHugeFileTakesNoMoreMemoryThanTheLargestCompiledOne) {
+  // The largest file that the compiler writes, 316 + 32,767 bytes, and a file with the same head
+  // that a hole makes 3 GB long: only what a slot can reach, 65,535 pool bytes, is read of it.
+  ScratchFolder folder;
+  std::string largest = default_parameter_file();
+  largest.resize(316 + 32767, '\0');
+  const std::string log_name = "C:\\BOARD\\TARN.LOG";
+  largest.replace(0x13C + 2, log_name.size(), log_name);
+  put_u16(largest, 0x13A, 2);
+  folder.write("Largest.Prm", largest);
+  std::string huge = largest;
+  huge.resize(0x13C + 65536, '\0');
+  huge.replace(0x13C + 65530, 10, "Sysop Name");  // runs past pool offset 65,535
+  put_u16(huge, 0x11E, 65530);
+  const std::string huge_path = folder.write("Huge.Prm", huge);
+  constexpr off_t huge_length = off_t{3} << 30;
+  ASSERT_EQ(truncate(huge_path.c_str(), huge_length), 0);
+  struct stat info;
+  ASSERT_EQ(stat(huge_path.c_str(), &info), 0);
+  if (info.st_blocks * 512 >= huge_length / 2) {
+    GTEST_SKIP() << "the file system of the scratch folder keeps no holes in files";
+  }
+
+  const RunResult small_run = run_tarnchart({.args = {"Largest"}, .folder = folder.path()});
+  const RunResult huge_run = run_tarnchart({.args = {"Huge"}, .folder = folder.path()});
+  EXPECT_EQ(small_run.status, 0);
+  EXPECT_EQ(huge_run.status, 0);
+  EXPECT_EQ(huge_run.err, chart_title_lines);
+  EXPECT_EQ(lines_with_label(huge_run.out, "Log file"),
+            std::vector<std::string>{"Log file........................" + log_name});
+  EXPECT_EQ(lines_with_label(huge_run.out, "Sysop's name"),
+            std::vector<std::string>{"Sysop's name....................Sysop "});
+  // Both peaks hold the test's own memory at the fork; reading the whole file would add 3 GB.
+  EXPECT_LT(huge_run.peak_memory_kb, small_run.peak_memory_kb + 8 * 1024);
 }
 
 }  // namespace

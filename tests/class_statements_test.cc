@@ -9,85 +9,37 @@
 
 #include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
+#include "support/parameter_fields.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
 namespace tarn::test {
 namespace {
 
-// Standard error of a run that stores no text: the compile_opening, what the statements print, and
-// the statistics of an empty pool.
-std::string clean_run(const std::string& printed) {
-  return compile_opening + printed +
-         "Cumulative size of paths..........2\nTotal memory required for data....318\n";
-}
-
 std::string warning(const std::string& level, int minutes) {
   return "\nWARNING: Time limit for " + level + " is " + std::to_string(minutes) + ".\n";
 }
 
-// What the compiler prints for a fault in a file whose comment character is ";".
-std::string fault(int line, const std::string& message, const std::string& detail) {
-  return test::fault(semicolon, line, message, detail);
-}
+// The offsets of the fields, by their names in the layout of the parameter file.
+using namespace field;
 
-// The class entries of the default table, by level, and the offsets of their fields.
+// The class entries of the default table, by level.
 enum Entry : std::size_t { sysop, asstsysop, extra, privil, normal, disgrace, twit };
-enum Field : std::size_t {
-  level = 0,
-  day = 2,
-  call = 4,
-  download = 6,
-  logon_baud = 10,
-  file_baud = 12
-};
 
-constexpr std::size_t at(Entry entry, Field field) { return 0x03C + 14 * entry + field; }
-
-constexpr std::size_t new_user_questionnaire = 0x004;
-constexpr std::size_t new_user_level = 0x013;
-
-struct Word {
-  std::size_t offset;
-  std::int16_t value;
-  std::size_t width = 2;  // 1 for a flag byte
-};
+constexpr std::size_t at(Entry entry, std::size_t offset_in_entry) {
+  return class_field(entry, offset_in_entry);
+}
 
 // The flag byte of the questionnaire.
-constexpr Word questionnaire_on{new_user_questionnaire, 1, 1};
+const HeadField questionnaire_on = byte_at(new_user_questionnaire, 1);
 
-struct Stored {
-  const char* name;
-  std::string control;
-  std::vector<Word> words;  // every other byte stays as in the default file
-  std::string printed =
-      "";  // what the statements print between the compile_opening and the statistics
-};
-
-void expect_stored(const Stored& c) {
-  const Compiled result = compile("; class statements\n" + c.control);
-  EXPECT_EQ(result.run.status, 0) << c.name << "\n" << result.run.err;
-  EXPECT_EQ(result.run.err, clean_run(c.printed)) << c.name;
-  ASSERT_TRUE(result.file.has_value()) << c.name;
-  std::string expected = default_parameter_file();
-  for (const Word& w : c.words) {
-    if (w.width == 1) {
-      expected[w.offset] = static_cast<char>(w.value);
-    } else {
-      put_u16(expected, w.offset, static_cast<std::uint16_t>(w.value));
-    }
-  }
-  EXPECT_EQ(*result.file, expected) << c.name;
-}
-
-void expect_fault(const char* name, const std::string& control, const std::string& report) {
-  test::expect_fault(name, "; class statements\n" + control, report);
-}
+// Every control file of these tests opens with a comment line: ";" is the comment character.
+const std::string opening = "; class statements\n";
 
 TEST(ClassStatements, DefineChangesOneLimitOfTheNamedClass) {
-  const Stored cases[] = {
-      {"per-call limit", "define extra time 75\n", {{at(extra, call), 75}}},
-      {"per-day limit", "define privil cume 90\n", {{at(privil, day), 90}}},
+  const std::vector<Settings> cases = {
+      {"per-call limit", "define extra time 75\n", {{at(extra, call_limit), 75}}},
+      {"per-day limit", "define privil cume 90\n", {{at(privil, day_limit), 90}}},
       {"logon rate after a word that is not examined",
        "define normal logon baud 1200\n",
        {{at(normal, logon_baud), 1200}}},
@@ -95,58 +47,66 @@ TEST(ClassStatements, DefineChangesOneLimitOfTheNamedClass) {
        "define twit logon at 2400\n",
        {{at(twit, logon_baud), 2400}}},
       {"file baud", "define disgrace file baud 300\n", {{at(disgrace, file_baud), 300}}},
-      {"file limit", "define asstsysop file limit 500\n", {{at(asstsysop, download), 500}}},
-      {"capitals everywhere", "DEFINE PRIVILEGED FILE LIMIT 200\n", {{at(privil, download), 200}}},
+      {"file limit", "define asstsysop file limit 500\n", {{at(asstsysop, download_limit), 500}}},
+      {"capitals everywhere",
+       "DEFINE PRIVILEGED FILE LIMIT 200\n",
+       {{at(privil, download_limit), 200}}},
       {"mixed case and longer words",
        "Definition Asstsysops Timer 50\n",
-       {{at(asstsysop, call), 50}}},
-      {"the other spelling of privilege", "define privelege cume 40\n", {{at(privil, day), 40}}},
+       {{at(asstsysop, call_limit), 50}}},
+      {"the other spelling of privilege",
+       "define privelege cume 40\n",
+       {{at(privil, day_limit), 40}}},
       {"time and cume on one line set only the per-call limit",
        "define normal time 20 cume 25\n",
-       {{at(normal, call), 20}}},
+       {{at(normal, call_limit), 20}}},
       {"a later definition overwrites",
        "define twit time 5\ndefine twit time 7\n",
-       {{at(twit, call), 7}}},
+       {{at(twit, call_limit), 7}}},
       {"limits of several classes",
        "define sysop file baud 9600\ndefine twit cume 3\n",
-       {{at(sysop, file_baud), 9600}, {at(twit, day), 3}}},
+       {{at(sysop, file_baud), 9600}, {at(twit, day_limit), 3}}},
       {"a number is read past other text",
        "define normal file limit of 60 kilobytes\n",
-       {{at(normal, download), 60}}},
+       {{at(normal, download_limit), 60}}},
       {"a download limit is not a time limit",
        "define sysop file limit 5000\n",
-       {{at(sysop, download), 5000}}},
+       {{at(sysop, download_limit), 5000}}},
       {"a rate of 0 and of 19200",
        "define extra logon baud 0\ndefine extra file baud 19200\n",
        {{at(extra, logon_baud), 0}, {at(extra, file_baud), 19200}}},
       {"per-call limit of 100 passes silently",
        "define sysop time 100\n",
-       {{at(sysop, call), 100}}},
+       {{at(sysop, call_limit), 100}}},
       {"per-call limit of 101 is warned about and kept",
        "define sysop time 101\n",
-       {{at(sysop, call), 101}},
+       {{at(sysop, call_limit), 101}},
+       {},
        warning("Sysop", 101)},
       {"per-day limit of 120",
        "define normal cume 120\n",
-       {{at(normal, day), 120}},
+       {{at(normal, day_limit), 120}},
+       {},
        warning("Normal", 120)},
       {"the warning names the class by its shown name",
        "define privileged time 200\n",
-       {{at(privil, call), 200}},
+       {{at(privil, call_limit), 200}},
+       {},
        warning("Privil", 200)},
       {"one warning for each statement",
        "define twit cume 999\ndefine disgrace time 101\ndefine extra time 100\n",
-       {{at(twit, day), 999}, {at(disgrace, call), 101}, {at(extra, call), 100}},
+       {{at(twit, day_limit), 999}, {at(disgrace, call_limit), 101}, {at(extra, call_limit), 100}},
+       {},
        warning("Twit", 999) + warning("Disgrace", 101)},
       {"a number that reads as negative is stored without a warning",
        "define sysop cume 65535\n",
-       {{at(sysop, day), -1}}},
+       {{at(sysop, day_limit), -1}}},
   };
-  for (const Stored& c : cases) expect_stored(c);
+  expect_settings(cases, opening);
 }
 
 TEST(ClassStatements, LogonSettlesHowNewCallersAreAdmitted) {
-  const Stored cases[] = {
+  const std::vector<Settings> cases = {
       {"questionnaire", "logon questionnaire\n", {questionnaire_on}},
       {"the spelling of the fault message", "LOGON QUESTIONAIRE\n", {questionnaire_on}},
       {"pre-register ends at the hyphen", "logon pre-register\n", {{new_user_level, 30000}}},
@@ -166,16 +126,11 @@ TEST(ClassStatements, LogonSettlesHowNewCallersAreAdmitted) {
       {"each statement sets one option", "logon quest level extra\n", {questionnaire_on}},
       {"a longer statement word", "logons pre\n", {{new_user_level, 30000}}},
   };
-  for (const Stored& c : cases) expect_stored(c);
+  expect_settings(cases, opening);
 }
 
 TEST(ClassStatements, FaultsAreReportedWithMessageAndDetail) {
-  struct Case {
-    const char* name;
-    std::string control;
-    std::string report;
-  };
-  const Case cases[] = {
+  const std::vector<Fault> cases = {
       {"Hidden has no class", "define hidden time 30\n", fault(2, "CLASS", "internal failure")},
       {"the pre-register level has no class", "define private file limit 5\n",
        fault(2, "CLASS", "internal failure")},
@@ -227,7 +182,7 @@ TEST(ClassStatements, FaultsAreReportedWithMessageAndDetail) {
       {"level with too short a name", "logon level tw\n",
        fault(2, "Unknown privilege level", "tw")},
   };
-  for (const Case& c : cases) expect_fault(c.name, c.control, c.report);
+  expect_faults(cases, opening);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
@@ -13,22 +14,12 @@
 namespace tarn::test {
 namespace {
 
-std::string statistics(int pool_used) {
-  return "Cumulative size of paths.........." + std::to_string(pool_used) + "\n" +
-         "Total memory required for data...." + std::to_string(316 + pool_used) + "\n";
-}
-
-std::string success_report(const std::string& control_name, int pool_used) {
-  return std::string(compiler_banner) + "File with control information....." + control_name + "\n" +
-         statistics(pool_used);
-}
-
 TEST(CompilerDriver, AnEmptyControlFileGivesTheDefaultFile) {
   ScratchFolder folder;
   folder.write("Bbs.Ctl", "");
   const RunResult run = run_tarnctl({.folder = folder.path()});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, success_report("Bbs.Ctl", 2));
+  EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 2));
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(folder.read("Bbs.Prm"), default_parameter_file());
 }
@@ -38,7 +29,7 @@ TEST(CompilerDriver, TheSysopsNameIsTheFirstTextOfThePool) {
   folder.write("Bbs.Ctl", "sysop Morga\n");
   const RunResult run = run_tarnctl({.folder = folder.path()});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, success_report("Bbs.Ctl", 8));
+  EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 8));
   std::string expected = default_parameter_file();
   put_u16(expected, 0x11E, 2);
   expected += std::string("Morga", 5) + '\0';
@@ -52,6 +43,13 @@ TEST(CompilerDriver, BaseNamesTakeTheirExtensions) {
     std::string parameter;
   };
   const std::string long_name(70, 'n');
+  // Only the name after the last folder separator is cut: the folders are the host's.
+  const std::string long_folder = std::string(66, 'f') + "/";
+  const std::string long_path = [] {
+    std::string path;
+    for (int i = 0; i < 5; ++i) path += std::string(49, static_cast<char>('a' + i)) + "/";
+    return path + std::string(46, 'z') + "/Bbs";
+  }();
   const Case cases[] = {
       {{}, "Bbs.Ctl", "Bbs.Prm"},
       {{"Regular"}, "Regular.Ctl", "Regular.Prm"},
@@ -60,8 +58,17 @@ TEST(CompilerDriver, BaseNamesTakeTheirExtensions) {
       {{"conf\\Main"}, "conf\\Main.Ctl", "conf\\Main.Prm"},
       {{"v.1\\Main"}, "v.1\\Main.Ctl", "v.1\\Main.Prm"},
       {{long_name}, long_name.substr(0, 63) + ".Ctl", long_name.substr(0, 63) + ".Prm"},
+      {{long_folder + "Bbs"}, long_folder + "Bbs.Ctl", long_folder + "Bbs.Prm"},
+      {{std::string(66, 'f') + "\\Bbs"},
+       std::string(66, 'f') + "\\Bbs.Ctl",
+       std::string(66, 'f') + "\\Bbs.Prm"},
+      {{"conf/" + long_name},
+       "conf/" + long_name.substr(0, 63) + ".Ctl",
+       "conf/" + long_name.substr(0, 63) + ".Prm"},
+      {{long_path}, long_path + ".Ctl", long_path + ".Prm"},
       {{"First", "Second"}, "First.Ctl", "First.Prm"},
   };
+  ASSERT_EQ(long_path.size(), 300u);
   for (const Case& c : cases) {
     ScratchFolder folder;
     std::string on_disk = c.control;
@@ -71,7 +78,7 @@ TEST(CompilerDriver, BaseNamesTakeTheirExtensions) {
     folder.write(on_disk, "verbose\n");
     const RunResult run = run_tarnctl({.args = c.args, .folder = folder.path()});
     EXPECT_EQ(run.status, 0) << c.control;
-    EXPECT_EQ(run.err, success_report(c.control, 2)) << c.control;
+    EXPECT_EQ(run.err, compile_report(c.control, 2)) << c.control;
     std::string parameter = c.parameter;
     for (char& ch : parameter) {
       if (ch == '\\') ch = '/';
@@ -148,7 +155,7 @@ TEST(CompilerDriver, TheControlFileIsSearchedInCtlThenPath) {
       continue;
     }
     EXPECT_EQ(run.status, 0) << c.ctl;
-    EXPECT_EQ(run.err, success_report(base + ".Ctl", 2)) << c.ctl;
+    EXPECT_EQ(run.err, compile_report(base + ".Ctl", 2)) << c.ctl;
     // The parameter file lands beside the name as given: in the current folder.
     const auto written = folder.read("work/" + base + ".Prm");
     ASSERT_TRUE(written.has_value()) << c.ctl;
@@ -193,7 +200,7 @@ TEST(CompilerDriver, AShortWriteIsAFullDiskAndTheOldFileSurvives) {
   for (const Case& c : cases) {
     const RunResult run = run_tarnctl({.folder = folder.path(), .file_size_limit = c.limit});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, success_report("Bbs.Ctl", 9) + "\nBbs.Prm: " + c.reason + "\n");
+    EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 9) + "\nBbs.Prm: " + c.reason + "\n");
     EXPECT_EQ(folder.read("Bbs.Prm"), old);
     EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));
   }
@@ -236,7 +243,7 @@ TEST(CompilerDriver, AParameterFileThatIsAFolderIsReportedByTheRename) {
   folder.make_folder("Bbs.Prm");
   const RunResult run = run_tarnctl({.folder = folder.path()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, success_report("Bbs.Ctl", 2) + "\nBbs.Prm: Is a directory\n");
+  EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 2) + "\nBbs.Prm: Is a directory\n");
   EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));
 }
 
@@ -250,7 +257,7 @@ TEST(CompilerDriver, AReadOnlyParameterFileIsNotReplaced) {
   const RunResult run =
       run_tarnctl({.folder = folder.path(), .user_id = unprivileged_user(folder, 0777)});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, success_report("Bbs.Ctl", 2) + "\nBbs.Prm: Permission denied\n");
+  EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 2) + "\nBbs.Prm: Permission denied\n");
   EXPECT_EQ(folder.read("Bbs.Prm"), "old");
   EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));
 }
@@ -264,18 +271,11 @@ TEST(CompilerDriver, AFullPoolIsRefusedWithTheText) {
   fits.write("Bbs.Ctl", control + "sysop " + std::string(64, 'y') + "\n");  // 32,767 exactly
   RunResult run = run_tarnctl({.folder = fits.path()});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, success_report("Bbs.Ctl", 32767));
+  EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 32767));
   EXPECT_EQ(fits.read("Bbs.Prm")->size(), 33083u);
 
-  ScratchFolder full;
-  full.write("Bbs.Ctl", control + "sysop " + std::string(65, 'z') + "\n");
-  run = run_tarnctl({.folder = full.path()});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, std::string(compiler_banner) + "File with control information.....Bbs.Ctl\n" +
-                         "\nComment character is `" + std::string(1, '\0') +
-                         "'\n\aControl file error, line #328\nOut of room for texts\n\t***" +
-                         std::string(65, 'z') + "\n");
-  EXPECT_FALSE(full.read("Bbs.Prm").has_value());
+  expect_fault("one byte past the capacity", control + "sysop " + std::string(65, 'z') + "\n",
+               fault(no_comment, 328, "Out of room for texts", std::string(65, 'z')));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -17,6 +16,7 @@
 #include "common/version.h"
 #include "compiler/vocabulary.h"
 #include "support/run_program.h"
+#include "support/scratch_folder.h"
 
 namespace tarn::test {
 namespace {
@@ -25,14 +25,7 @@ namespace fs = std::filesystem;
 
 const fs::path source_dir = TARN_SOURCE_DIR;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string reference() { return read_file(source_dir / "doc" / "control-language.md"); }
+std::string reference() { return read_file(source_dir / "doc" / "control-language.md").value(); }
 
 // The statement words in the dispatcher's order, as the manual page and the reference must name
 // them.
@@ -64,7 +57,7 @@ TEST(Documentation, EveryKeywordOfTheCompilersTablesIsInTheReference) {
 
 TEST(Documentation, EveryStatementWordOfTheDispatcherIsInTheManualPage) {
   std::vector<std::string> named;  // the words that the page sets in bold
-  std::istringstream page(read_file(source_dir / "doc" / "TarnCtl.1"));
+  std::istringstream page(read_file(source_dir / "doc" / "TarnCtl.1").value());
   for (std::string line; std::getline(page, line);) {
     if (line.rfind(".BR ", 0) == 0 || line.rfind(".B ", 0) == 0) {
       std::string word = line.substr(line.find(' ') + 1);
@@ -120,7 +113,7 @@ TEST(Documentation, ManualPagesRenderWithoutWarnings) {
 TEST(Documentation, ManualPagesCarryTheSectionsAndTheVersion) {
   const std::string release = std::string("\"Tarn ") + PROGRAM_VERSION + "\"";
   for (const fs::path& page : manual_pages()) {
-    const std::string text = read_file(page);
+    const std::string text = read_file(page).value();
     for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT",
                                 "FILES", "EXIT STATUS", "EXAMPLES", "SEE ALSO"}) {
       EXPECT_NE(text.find(std::string("\n.SH ") + section + "\n"), std::string::npos)

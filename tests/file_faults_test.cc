@@ -1,18 +1,25 @@
 // Faults of the file system met for real by the built programs: a parameter file that cannot be
-// created or written in full, a control file that cannot be read, a chart that cannot be written.
-// Each is reported naming the file concerned, ends with status 1, leaves no temporary file and
-// keeps the last good parameter file byte for byte.
+// created or written in full, a control file that cannot be read, a chart that cannot be written,
+// and what a hostile user leaves where a file is expected (a device, a FIFO, a socket, a planted
+// link). Each is reported naming the file concerned, ends with status 1, leaves no temporary file
+// and keeps the last good parameter file byte for byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
@@ -21,12 +28,6 @@ namespace tarn::test {
 namespace {
 
 const std::string old_parameter_file = "the parameter file of the last good run";
-
-std::string report_before_writing(const std::string& control_name, int pool_used) {
-  return std::string(compiler_banner) + "File with control information....." + control_name + "\n" +
-         "Cumulative size of paths.........." + std::to_string(pool_used) + "\n" +
-         "Total memory required for data...." + std::to_string(316 + pool_used) + "\n";
-}
 
 // A control file whose pool grows to 32,702 bytes: 327 names of 99 letters.
 std::string control_file_of_a_full_pool() {
@@ -45,8 +46,8 @@ TEST(FileFaults, AParameterFileInAFolderThatDoesNotExistIsReportedWithItsName) {
   const RunResult run =
       run_tarnctl({.args = {"Gone\\Bbs"}, .folder = work, .env = {{"CTL", folder / "ctl"}}});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, report_before_writing("Gone\\Bbs.Ctl", 2) +
-                         "\nGone\\Bbs.Prm: No such file or directory\n");
+  EXPECT_EQ(run.err,
+            compile_report("Gone\\Bbs.Ctl", 2) + "\nGone\\Bbs.Prm: No such file or directory\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(folder.list("work"), std::vector<std::string>{"Bbs.Prm"});
   EXPECT_EQ(folder.read("work/Bbs.Prm"), old_parameter_file);
@@ -63,7 +64,7 @@ TEST(FileFaults, AParameterFileInAFolderWithoutWritePermissionIsNotReplaced) {
   const RunResult run =
       run_tarnctl({.folder = folder.path(), .user_id = unprivileged_user(folder, 0555)});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, report_before_writing("Bbs.Ctl", 2) + "\nBbs.Prm: Permission denied\n");
+  EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 2) + "\nBbs.Prm: Permission denied\n");
   EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));
   EXPECT_EQ(folder.read("Bbs.Prm"), old_parameter_file);
 }
@@ -111,8 +112,7 @@ TEST(FileFaults, ADiskThatFillsUpDuringTheWriteKeepsTheOldFile) {
   // 33,018 bytes do not fit in the three free pages: the write stops part way.
   const RunResult run = run_tarnctl({.folder = disk_folder, .env = {{"CTL", folder / "ctl"}}});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            report_before_writing("Bbs.Ctl", 32702) + "\nBbs.Prm: No space left on device\n");
+  EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 32702) + "\nBbs.Prm: No space left on device\n");
   EXPECT_EQ(folder.list("disk"), std::vector<std::string>{"Bbs.Prm"});
   EXPECT_EQ(folder.read("disk/Bbs.Prm"), old_parameter_file);
 
@@ -136,7 +136,7 @@ TEST(FileFaults, AParameterFileOnAReadOnlyDiskIsNotReplaced) {
     ASSERT_TRUE(disk.make_read_only());
     const RunResult run = run_tarnctl({.folder = disk_folder, .env = {{"CTL", folder / "ctl"}}});
     EXPECT_EQ(run.status, 1) << existing;
-    EXPECT_EQ(run.err, report_before_writing("Bbs.Ctl", 2) + "\nBbs.Prm: Read-only file system\n")
+    EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 2) + "\nBbs.Prm: Read-only file system\n")
         << existing;
     if (existing) {
       EXPECT_EQ(folder.list("disk"), std::vector<std::string>{"Bbs.Prm"});
@@ -202,6 +202,267 @@ TEST(FileFaults, AChartPastTheFileSizeLimitIsReported) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, std::string(chart_title_lines) + "\nstandard output: File too large\n");
   EXPECT_EQ(folder.read("Bbs.Prm"), default_parameter_file());
+}
+
+// Runs the compiler, ended by force after ten seconds: a control file that never ends must fail
+// the test, not hold the suite.
+RunResult run_tarnctl_bounded(RunOptions options) {
+  options.args.insert(options.args.begin(), {"-s", "KILL", "10", TARNCTL_PATH});
+  return run_program("/usr/bin/timeout", options);
+}
+
+// Makes a socket at that path; what listened on it is gone, the name stays.
+void make_socket(const std::string& path) {
+  const int handle = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(handle, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(bind(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(handle);
+}
+
+void make_fifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); }
+
+// The type and link target of what a name stands for, to show that nothing was touched.
+std::string what_stands_at(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return "nothing";
+  if (S_ISLNK(info.st_mode)) {
+    char target[4096];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+    return "a link to " + std::string(target, length < 0 ? 0 : static_cast<std::size_t>(length));
+  }
+  if (S_ISFIFO(info.st_mode)) return "a FIFO";
+  if (S_ISSOCK(info.st_mode)) return "a socket";
+  if (S_ISCHR(info.st_mode)) {
+    return "the device " + std::to_string(major(info.st_rdev)) + "," +
+           std::to_string(minor(info.st_rdev));
+  }
+  if (S_ISDIR(info.st_mode)) return "a folder";
+  return "a file";
+}
+
+TEST(FileFaults, AControlFileThatIsNoOrdinaryFileIsRefusedAtOnce) {
+  // A device that never ends, a FIFO that nobody writes (the open would wait), and one whose
+  // writer sends nothing (the read would wait) are not read at all.
+  struct Case {
+    const char* name;
+    std::function<int(const ScratchFolder&)> make;  // returns a handle to hold during the run
+  };
+  const Case cases[] = {
+      {"a link to a device without end",
+       [](const ScratchFolder& folder) {
+         EXPECT_EQ(symlink("/dev/zero", (folder / "Bbs.Ctl").c_str()), 0);
+         return -1;
+       }},
+      {"a FIFO that nobody writes",
+       [](const ScratchFolder& folder) {
+         make_fifo(folder / "Bbs.Ctl");
+         return -1;
+       }},
+      {"a FIFO whose writer sends nothing",
+       [](const ScratchFolder& folder) {
+         make_fifo(folder / "Bbs.Ctl");
+         return open((folder / "Bbs.Ctl").c_str(), O_RDWR);
+       }},
+      {"a socket",
+       [](const ScratchFolder& folder) {
+         make_socket(folder / "Bbs.Ctl");
+         return -1;
+       }},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    folder.write("Bbs.Prm", old_parameter_file);
+    const int held = c.make(folder);
+    const RunResult run = run_tarnctl_bounded({.folder = folder.path()});
+    if (held >= 0) close(held);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.err, std::string(compiler_banner) + "\nBbs.Ctl: Not an ordinary file\n")
+        << c.name;
+    EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"})) << c.name;
+    EXPECT_EQ(folder.read("Bbs.Prm"), old_parameter_file) << c.name;
+  }
+}
+
+TEST(FileFaults, TheSearchForTheControlFileGoesOnPastWhatIsNoOrdinaryFile) {
+  // As past a folder: the next place is tried, and when none holds the file, the report is the
+  // first attempt's.
+  struct Case {
+    const char* name;
+    std::function<void(const ScratchFolder&)> make;
+    std::string report;  // after the banner; empty when the control file is compiled
+  };
+  const Case cases[] = {
+      {"a FIFO here, the file in CTL",
+       [](const ScratchFolder& folder) {
+         make_fifo(folder / "work/Bbs.Ctl");
+         folder.write("ctl/Bbs.Ctl", "");
+       },
+       ""},
+      {"a device here, a FIFO in CTL, the file in PATH",
+       [](const ScratchFolder& folder) {
+         EXPECT_EQ(symlink("/dev/zero", (folder / "work/Bbs.Ctl").c_str()), 0);
+         make_fifo(folder / "ctl/Bbs.Ctl");
+         folder.write("bin/Bbs.Ctl", "");
+       },
+       ""},
+      {"nothing here, a FIFO in CTL",
+       [](const ScratchFolder& folder) { make_fifo(folder / "ctl/Bbs.Ctl"); },
+       "\nBbs.Ctl: No such file or directory\n"},
+      {"a FIFO here, a folder in CTL",
+       [](const ScratchFolder& folder) {
+         make_fifo(folder / "work/Bbs.Ctl");
+         folder.make_folder("ctl/Bbs.Ctl");
+       },
+       "\nBbs.Ctl: Not an ordinary file\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    const std::string work = folder.make_folder("work");
+    folder.make_folder("ctl");
+    folder.make_folder("bin");
+    c.make(folder);
+    const RunResult run = run_tarnctl_bounded(
+        {.folder = work, .env = {{"CTL", folder / "ctl"}, {"PATH", folder / "bin"}}});
+    if (c.report.empty()) {
+      EXPECT_EQ(run.status, 0) << c.name;
+      EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 2)) << c.name;
+      EXPECT_EQ(folder.read("work/Bbs.Prm"), default_parameter_file()) << c.name;
+    } else {
+      EXPECT_EQ(run.status, 1) << c.name;
+      EXPECT_EQ(run.err, std::string(compiler_banner) + c.report) << c.name;
+      EXPECT_FALSE(folder.read("work/Bbs.Prm").has_value()) << c.name;
+    }
+  }
+}
+
+// Compiles an empty control file where Bbs.Prm is what `make` left, and expects the refusal with
+// nothing touched.
+void expect_not_replaced(const std::string& name,
+                         const std::function<void(const ScratchFolder&)>& make) {
+  ScratchFolder folder;
+  folder.write("ctl/Bbs.Ctl", "");
+  const std::string work = folder.make_folder("work");
+  make(folder);
+  const std::vector<std::string> entries = folder.list("work");
+  const std::string before = what_stands_at(folder / "work/Bbs.Prm");
+  const std::string target_before = what_stands_at(folder / "work/target");
+  const RunResult run = run_tarnctl({.folder = work, .env = {{"CTL", folder / "ctl"}}});
+  EXPECT_EQ(run.status, 1) << name;
+  EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 2) + "\nBbs.Prm: Not an ordinary file\n") << name;
+  EXPECT_EQ(folder.list("work"), entries) << name;
+  EXPECT_EQ(what_stands_at(folder / "work/Bbs.Prm"), before) << name;
+  EXPECT_EQ(what_stands_at(folder / "work/target"), target_before) << name;
+}
+
+TEST(FileFaults, AParameterFileThatIsAFifoOrASocketIsNotReplaced) {
+  // Replacing it would put a file where a program expects its FIFO or its socket.
+  expect_not_replaced("a FIFO",
+                      [](const ScratchFolder& folder) { make_fifo(folder / "work/Bbs.Prm"); });
+  expect_not_replaced("a link to a FIFO", [](const ScratchFolder& folder) {
+    make_fifo(folder / "work/target");
+    ASSERT_EQ(symlink("target", (folder / "work/Bbs.Prm").c_str()), 0);
+  });
+  expect_not_replaced("a link to a socket", [](const ScratchFolder& folder) {
+    make_socket(folder / "work/target");
+    ASSERT_EQ(symlink("target", (folder / "work/Bbs.Prm").c_str()), 0);
+  });
+}
+
+TEST(FileFaults, AParameterFileThatIsALinkToADeviceIsNotReplaced) {
+  // As root, replacing a link to /dev/null would replace the machine's /dev/null: the test makes a
+  // device node of its own, which only root may.
+  if (geteuid() != 0) GTEST_SKIP() << "only root may make a device node";
+  expect_not_replaced("a link to a device", [](const ScratchFolder& folder) {
+    ASSERT_EQ(mknod((folder / "work/target").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_EQ(symlink("target", (folder / "work/Bbs.Prm").c_str()), 0);
+  });
+  expect_not_replaced("a device", [](const ScratchFolder& folder) {
+    ASSERT_EQ(mknod((folder / "work/Bbs.Prm").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  });
+}
+
+TEST(FileFaults, ALinkPlantedInAFolderThatAnyoneMayWriteIsNotFollowed) {
+  // In a sticky folder that anyone may write, such as /tmp, a link is followed only when it
+  // belongs to the user running or to the folder's owner: otherwise anyone could make root's
+  // compile overwrite a file of root's choosing. Links of another user need root to make.
+  if (geteuid() != 0) GTEST_SKIP() << "only root may make a link that belongs to another user";
+  const unsigned root = 0, other = 65534;
+  struct Case {
+    const char* name;
+    mode_t folder_mode;
+    unsigned folder_owner;
+    unsigned link_owner;
+    unsigned runner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link, sticky folder open to all", 01777, root, other, root, false},
+      {"the runner's own link", 01777, root, other, other, true},
+      {"the folder owner's link", 01777, root, root, other, true},
+      {"the folder owner's link, another owner", 01777, other, other, root, true},
+      {"another user's link, folder open to all but not sticky", 0777, root, other, root, true},
+      {"another user's link, sticky folder not open to all", 01775, root, other, root, true},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    folder.write("ctl/Bbs.Ctl", "");
+    const std::string shared = folder.make_folder("shared");
+    ASSERT_EQ(chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+    ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
+    const std::string target = folder.write("store/secret", old_parameter_file);
+    ASSERT_EQ(chmod((folder / "store").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+    ASSERT_EQ(symlink(target.c_str(), (shared + "/Bbs.Prm").c_str()), 0);
+    ASSERT_EQ(lchown((shared + "/Bbs.Prm").c_str(), c.link_owner, c.link_owner), 0);
+    const std::optional<unsigned> user =
+        c.runner == root ? std::nullopt : unprivileged_user(folder);
+    const RunResult run =
+        run_tarnctl({.folder = shared, .env = {{"CTL", folder / "ctl"}}, .user_id = user});
+    EXPECT_EQ(what_stands_at(shared + "/Bbs.Prm"), "a link to " + target) << c.name;
+    EXPECT_EQ(folder.list("shared"), std::vector<std::string>{"Bbs.Prm"}) << c.name;
+    if (c.followed) {
+      EXPECT_EQ(run.status, 0) << c.name;
+      EXPECT_EQ(folder.read("store/secret"), default_parameter_file()) << c.name;
+    } else {
+      EXPECT_EQ(run.status, 1) << c.name;
+      EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 2) + "\nBbs.Prm: Permission denied\n") << c.name;
+      EXPECT_EQ(folder.read("store/secret"), old_parameter_file) << c.name;
+    }
+  }
+}
+
+TEST(FileFaults, TheReplacedFileKeepsItsOwnerAndGroup) {
+  // Root recompiling another user's private parameter file leaves it that user's, as editors do.
+  if (geteuid() != 0) GTEST_SKIP() << "only root may replace another user's file";
+  ScratchFolder folder;
+  folder.write("Bbs.Ctl", "");
+  const std::string file = folder.write("Bbs.Prm", old_parameter_file);
+  ASSERT_EQ(chown(file.c_str(), 65534, 65533), 0);
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  const RunResult run = run_tarnctl({.folder = folder.path()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(folder.read("Bbs.Prm"), default_parameter_file());
+  struct stat info;
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65533u);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(FileFaults, AnotherNameOfTheParameterFileKeepsTheOldContents) {
+  // The new file is a new inode, as with every editor that replaces a file in one step.
+  ScratchFolder folder;
+  folder.write("Bbs.Ctl", "");
+  folder.write("Bbs.Prm", old_parameter_file);
+  ASSERT_EQ(link((folder / "Bbs.Prm").c_str(), (folder / "Copy.Prm").c_str()), 0);
+  const RunResult run = run_tarnctl({.folder = folder.path()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(folder.read("Bbs.Prm"), default_parameter_file());
+  EXPECT_EQ(folder.read("Copy.Prm"), old_parameter_file);
 }
 
 }  // namespace

@@ -10,61 +10,25 @@
 
 #include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
+#include "support/parameter_fields.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
 namespace tarn::test {
 namespace {
 
-// Offsets of the string slots and the one flag that these statements write.
-constexpr std::size_t fkeys_path = 0x0E6;
-constexpr std::size_t system_path = 0x0EC;
-constexpr std::size_t user_file = 0x0EE;
-constexpr std::size_t nodelist_path = 0x0F0;
-constexpr std::size_t logo_file = 0x0F4;
-constexpr std::size_t welcome_file = 0x0F6;
-constexpr std::size_t bulletin_file = 0x0F8;
-constexpr std::size_t editorial_file = 0x0FA;
-constexpr std::size_t rookie_file = 0x106;
-constexpr std::size_t editor_intro_help = 0x10C;
-constexpr std::size_t sysop_name = 0x11E;
-constexpr std::size_t msg_area_list = 0x124;
-constexpr std::size_t file_area_list = 0x126;
-constexpr std::size_t kermit_command = 0x12C;
-constexpr std::size_t wxmodem_command = 0x12E;
-constexpr std::size_t zmodem_command = 0x130;
-constexpr std::size_t log_file = 0x13A;
-constexpr std::size_t area_subdir_names = 0x008;
+// The offsets of the fields, by their names in the layout of the parameter file.
+using namespace field;
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-Compiled compile_in(const ScratchFolder& folder, const std::string& control,
-                    const Environment& env = {}) {
-  folder.write("Bbs.Ctl", control);
-  RunResult run = run_tarnctl({.folder = folder.path(), .env = env});
-  return {run, folder.read("Bbs.Prm")};
-}
-
-// One text of the pool, in the order stored, and the slot that points at it (0: none does, it was
-// replaced by a later text for the same slot).
-struct Text {
-  std::size_t slot;
-  std::string text;
-};
-
 // The parameter file that a control file storing these texts, and setting these byte fields to 1,
 // must compile to.
-std::string expected_file(const std::vector<Text>& texts,
+std::string expected_file(const std::vector<PoolText>& texts,
                           const std::vector<std::size_t>& flags = {}) {
-  std::string file = default_parameter_file();
-  for (std::size_t flag : flags) file[flag] = 1;
-  std::size_t offset = 2;
-  for (const Text& t : texts) {
-    if (t.slot != 0) put_u16(file, t.slot, static_cast<std::uint16_t>(offset));
-    file += t.text + nul;
-    offset += t.text.size() + 1;
-  }
-  return file;
+  std::vector<HeadField> fields;
+  for (std::size_t flag : flags) fields.push_back(byte_at(flag, 1));
+  return test::expected_file(fields, texts);
 }
 
 struct KindCase {
@@ -137,7 +101,7 @@ TEST(FileStatements, NamesAreStoredInTheirForm) {
   struct Case {
     const char* name;
     std::string control;
-    std::vector<Text> texts;
+    std::vector<PoolText> texts;
   };
   const std::string name64(64, 'n');
   const std::string upper64(64, 'N');
@@ -197,7 +161,7 @@ TEST(FileStatements, TheShowLogAndExternStatements) {
   struct Case {
     const char* name;
     std::string control;
-    std::vector<Text> texts;
+    std::vector<PoolText> texts;
     std::vector<std::size_t> flags;
   };
   const Case cases[] = {
@@ -248,14 +212,9 @@ TEST(FileStatements, TheShowLogAndExternStatements) {
 }
 
 TEST(FileStatements, FaultsAreReportedWithLineMessageAndDetail) {
-  struct Case {
-    const char* name;
-    std::string control;
-    std::string report;
-  };
   const std::string name65(65, 'n');
   const std::string path_message = "A path specifier MUST end with `\\'";
-  const Case cases[] = {
+  const std::vector<Fault> cases = {
       {"an unknown kind", "verbose\nfile bogus x\n",
        fault(no_comment, 2, "Unknown file type", "bogus")},
       {"the kind word lower-cased", "USES NEWUSER WELCOME\n",
@@ -291,12 +250,7 @@ TEST(FileStatements, FaultsAreReportedWithLineMessageAndDetail) {
       {"a comment for a protocol", "; x\nextern ; kermit\n",
        fault(semicolon, 2, "KERMIT/WXMODEM/ZMODEM expected", "")},
   };
-  for (const Case& c : cases) {
-    const Compiled result = compile(c.control);
-    EXPECT_EQ(result.run.status, 1) << c.name;
-    EXPECT_EQ(result.run.err, c.report) << c.name;
-    EXPECT_FALSE(result.file.has_value()) << c.name;
-  }
+  expect_faults(cases);
 }
 
 TEST(FileStatements, AFaultLeavesAnEarlierParameterFileAlone) {
@@ -327,7 +281,7 @@ TEST(FileStatements, UsesFindsDisplayFilesOnADrive) {
   run.write("Menus/" + std::string(58, 'l') + ".bbs", "a name at the limit\r\n");
   struct Case {
     std::string control;
-    std::vector<Text> texts;
+    std::vector<PoolText> texts;
   };
   const Case cases[] = {
       {"uses welcome d:\\board\\welcome.txt\n", {{welcome_file, "D:\\BOARD\\WELCOME"}}},
@@ -389,7 +343,7 @@ TEST(FileStatements, FileAndPathNeverLookForTheDisplayFile) {
 }
 
 // Log statements that bring the pool to `used` bytes: each line stores its text and a NUL.
-std::string fill_pool_to(int used, std::vector<Text>& texts) {
+std::string fill_pool_to(int used, std::vector<PoolText>& texts) {
   std::string control;
   int left = used - 2;
   while (left > 0) {
@@ -404,13 +358,13 @@ std::string fill_pool_to(int used, std::vector<Text>& texts) {
 }
 
 TEST(FileStatements, TextsFillThePoolToItsCapacityAndNoFurther) {
-  std::vector<Text> texts;
+  std::vector<PoolText> texts;
   const std::string full = fill_pool_to(32767 - 4, texts);
   const int lines = static_cast<int>(texts.size());
 
   // Four bytes left: a name of three characters and its NUL fit exactly.
   {
-    std::vector<Text> expected = texts;
+    std::vector<PoolText> expected = texts;
     expected.push_back({welcome_file, "ABC"});
     const Compiled result = compile(full + "file welcome abc.txt\n");
     ASSERT_EQ(result.run.status, 0) << result.run.err;
@@ -429,10 +383,8 @@ TEST(FileStatements, TextsFillThePoolToItsCapacityAndNoFurther) {
       {"extern zmodem abcd\n", "Out of room for texts", "ABCD"},
   };
   for (const auto& t : too_much) {
-    const Compiled result = compile(full + t.statement);
-    EXPECT_EQ(result.run.status, 1) << t.statement;
-    EXPECT_EQ(result.run.err, fault(no_comment, lines + 1, t.message, t.detail)) << t.statement;
-    EXPECT_FALSE(result.file.has_value()) << t.statement;
+    expect_fault(t.statement, full + t.statement,
+                 fault(no_comment, lines + 1, t.message, t.detail));
   }
 }
 

@@ -1,16 +1,18 @@
-// Every input with which the fuzzer ever found a fault (fuzz/regressions/), replayed through the
-// built programs: each run ends with status 0 or 1, by itself and without a sanitizer's report;
-// the compiler writes a parameter file only when it ends with 0, and otherwise keeps the earlier
-// one.
+// Every committed fuzz input, the seeds (fuzz/seeds/) and those with which the fuzzer once found a
+// fault (fuzz/regressions/), replayed through the built programs: each run ends by itself with
+// status 0 or 1 and without a sanitizer's report; the compiler writes a parameter file of exactly
+// the head and its pool only when it ends with 0, and otherwise keeps the earlier one; the chart
+// only reads.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/chart_text.h"
+#include "support/compiler_runs.h"
+#include "support/parameter_bytes.h"
+#include "support/parameter_fields.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -20,23 +22,19 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Input {
-  std::string name;
+  std::string name;  // the folder and the file name, for a failure
   std::string bytes;
 };
 
-// The inputs of one fuzz target, sorted by name.
-std::vector<Input> regression_inputs(const std::string& target) {
+// The inputs of one fuzz target: its seeds, then its regressions, each sorted by name.
+std::vector<Input> fuzz_inputs(const std::string& target) {
   std::vector<Input> inputs;
-  const fs::path folder = fs::path(FUZZ_REGRESSIONS_DIR) / target;
-  std::error_code missing;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, missing)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream stream(entry.path(), std::ios::binary);
-    inputs.push_back({entry.path().filename().string(),
-                      std::string(std::istreambuf_iterator<char>(stream), {})});
+  for (const char* kind : {"seeds", "regressions"}) {
+    for (const std::string& path : files_in((fs::path(FUZZ_DIR) / kind / target).string())) {
+      inputs.push_back(
+          {fs::path(path).lexically_relative(FUZZ_DIR).string(), read_file(path).value_or("")});
+    }
   }
-  std::sort(inputs.begin(), inputs.end(),
-            [](const Input& a, const Input& b) { return a.name < b.name; });
   return inputs;
 }
 
@@ -45,39 +43,65 @@ bool has_sanitizer_report(const std::string& err) {
          err.find("runtime error:") != std::string::npos;
 }
 
-// The length that the compiler announces for the parameter file, from its last statistics line.
-std::size_t announced_size(const std::string& err) {
-  const std::string label = "Total memory required for data....";
-  const std::size_t at = err.rfind(label);
-  if (at == std::string::npos) return 0;
-  return std::stoul(err.substr(at + label.size()));
-}
-
-TEST(FuzzRegressions, ControlFilesThatOnceFoundAFault) {
-  const std::vector<Input> inputs = regression_inputs("control_file");
-  if (inputs.empty()) GTEST_SKIP() << "no control file has shown a fault yet";
-  const std::string old = "the parameter file of the last good run";
-  for (const Input& input : inputs) {
-    ScratchFolder folder;
-    folder.write("Bbs.Ctl", input.bytes);
-    folder.write("Bbs.Prm", old);
-    const RunResult run = run_tarnctl({.folder = folder.path()});
-    EXPECT_EQ(run.signal, 0) << input.name;
-    EXPECT_TRUE(run.status == 0 || run.status == 1) << input.name << ": " << run.status;
-    EXPECT_FALSE(has_sanitizer_report(run.err)) << input.name << ":\n" << run.err;
-    EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"})) << input.name;
-    const auto written = folder.read("Bbs.Prm");
-    if (run.status == 0) {
-      EXPECT_EQ(written->size(), announced_size(run.err)) << input.name;
-    } else {
-      EXPECT_EQ(written, old) << input.name;
+// Checks that a parameter file is the head and the pool that the statistics announce: the pool
+// opens with its two zero bytes, every text ends with its NUL, and every slot that is set points
+// at the first byte of a text.
+void expect_head_and_pool(const std::string& name, const std::string& file,
+                          const std::string& err) {
+  const long pool_used = statistic(err, pool_size_label);
+  ASSERT_GE(pool_used, 2) << name << ":\n" << err;
+  ASSERT_EQ(file.size(), field::head_size + static_cast<std::size_t>(pool_used)) << name;
+  EXPECT_EQ(statistic(err, file_length_label), static_cast<long>(file.size())) << name;
+  EXPECT_EQ(file[field::version], 7) << name;
+  EXPECT_EQ(file.substr(field::pool, 2), std::string(2, '\0')) << name;
+  EXPECT_EQ(file.back(), '\0') << name;
+  for (std::size_t i = 0; i < field::slot_count; ++i) {
+    const std::size_t slot = field::first_slot + 2 * i;
+    const std::size_t k = u16_at(file, slot);
+    if (k == 0) continue;
+    EXPECT_LT(k, static_cast<std::size_t>(pool_used)) << name << ": slot " << slot;
+    EXPECT_GE(k, 2u) << name << ": slot " << slot;
+    if (k >= 2 && k < static_cast<std::size_t>(pool_used)) {
+      EXPECT_EQ(file[field::pool + k - 1], '\0') << name << ": slot " << slot;
     }
   }
 }
 
-TEST(FuzzRegressions, ParameterFilesThatOnceFoundAFault) {
-  const std::vector<Input> inputs = regression_inputs("parameter_file");
-  if (inputs.empty()) GTEST_SKIP() << "no parameter file has shown a fault yet";
+TEST(FuzzInputs, EveryCommittedControlFileEndsInAFileOrAReport) {
+  const std::vector<Input> inputs = fuzz_inputs("control_file");
+  ASSERT_GE(inputs.size(), 10u) << "the control-file seeds were not found under " << FUZZ_DIR;
+  const std::string old = "the parameter file of the last good run";
+  for (const Input& input : inputs) {
+    // The folder looks like the bundled example, which is also drives C: and D:, as the fuzz
+    // target's does: the display files that the seeds name are there.
+    ScratchFolder folder;
+    fs::copy(TARN_EXAMPLES_DIR, folder.path(), fs::copy_options::recursive);
+    folder.write("Bbs.Ctl", input.bytes);
+    folder.write("Bbs.Prm", old);
+    const std::vector<std::string> names_before = folder.list();
+    const RunResult run =
+        run_tarnctl({.folder = folder.path(),
+                     .env = {{"TARN_DRIVE_C", folder.path()}, {"TARN_DRIVE_D", folder.path()}}});
+    EXPECT_EQ(run.signal, 0) << input.name;
+    EXPECT_TRUE(run.status == 0 || run.status == 1) << input.name << ": " << run.status;
+    EXPECT_FALSE(has_sanitizer_report(run.err)) << input.name << ":\n" << run.err;
+    EXPECT_EQ(folder.list(), names_before) << input.name;
+    const std::string written = folder.read("Bbs.Prm").value_or("");
+    if (run.status != 0) {
+      EXPECT_EQ(written, old) << input.name;
+      continue;
+    }
+    expect_head_and_pool(input.name, written, run.err);
+    // What the compiler writes, the chart reads.
+    const RunResult chart = chart_of(written);
+    EXPECT_EQ(chart.status, 0) << input.name << ":\n" << chart.err;
+    EXPECT_EQ(chart.err, chart_title_lines) << input.name;
+  }
+}
+
+TEST(FuzzInputs, EveryCommittedParameterFileIsChartedOrRefused) {
+  const std::vector<Input> inputs = fuzz_inputs("parameter_file");
+  ASSERT_GE(inputs.size(), 10u) << "the parameter-file seeds were not found under " << FUZZ_DIR;
   for (const Input& input : inputs) {
     for (const bool on_terminal : {false, true}) {
       ScratchFolder folder;
@@ -87,7 +111,11 @@ TEST(FuzzRegressions, ParameterFilesThatOnceFoundAFault) {
       EXPECT_EQ(run.signal, 0) << input.name;
       EXPECT_TRUE(run.status == 0 || run.status == 1) << input.name << ": " << run.status;
       EXPECT_FALSE(has_sanitizer_report(run.err)) << input.name << ":\n" << run.err;
-      EXPECT_EQ(folder.read("Bbs.Prm"), input.bytes) << input.name;  // the chart only reads
+      if (run.status == 0) {
+        EXPECT_EQ(run.err, chart_title_lines) << input.name;
+      }
+      EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Prm"}) << input.name;
+      EXPECT_EQ(folder.read("Bbs.Prm"), input.bytes) << input.name;
     }
   }
 }

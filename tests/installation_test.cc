@@ -1,16 +1,16 @@
 // The installation as a user gets it: `cmake --install` into a scratch prefix and the Debian
 // package unpacked into a scratch root, each with the installed programs run on the installed
-// example.
+// example; the package's copyright file and dependencies.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/version.h"
+#include "support/compiler_runs.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -21,20 +21,6 @@ namespace fs = std::filesystem;
 
 const fs::path source_dir = TARN_SOURCE_DIR;
 const std::vector<std::string> programs = {"TarnCtl", "TarnChart"};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The number that a line of the compiler's statistics gives, or -1.
-long statistic(const std::string& report, const std::string& label) {
-  const std::size_t at = report.find(label);
-  if (at == std::string::npos) return -1;
-  return std::stol(report.substr(at + label.size()));
-}
 
 // Checks the programs, links, manual pages, reference and example under an installed prefix.
 void expect_installed_files(const fs::path& prefix) {
@@ -56,12 +42,64 @@ void expect_installed_files(const fs::path& prefix) {
   const fs::path docs = prefix / "share/doc/tarn";
   EXPECT_EQ(read_file(docs / "control-language.md"),
             read_file(source_dir / "doc/control-language.md"));
+  EXPECT_EQ(read_file(docs / "LICENSE"), read_file(source_dir / "LICENSE"));
   for (const auto& entry : fs::recursive_directory_iterator(source_dir / "examples")) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file() || entry.path().filename() == ".gitattributes") continue;
     const fs::path installed =
         docs / "examples" / fs::relative(entry.path(), source_dir / "examples");
     EXPECT_TRUE(fs::is_regular_file(installed)) << installed;
     EXPECT_EQ(read_file(installed), read_file(entry.path())) << installed;
+  }
+  // What git keeps about the sources is no part of what a user gets.
+  for (const auto& entry : fs::recursive_directory_iterator(prefix)) {
+    EXPECT_NE(entry.path().filename().string(), ".gitattributes") << entry.path();
+  }
+}
+
+// Checks the package's copyright file: Debian's machine-readable format, every file under the MIT
+// licence (Debian's name for it is Expat) with the terms of LICENSE, held by the Tarn project.
+void expect_copyright(const fs::path& root) {
+  const std::string copyright = read_file(root / "usr/share/doc/tarn/copyright").value_or("");
+  ASSERT_FALSE(copyright.empty()) << "no usr/share/doc/tarn/copyright";
+  EXPECT_EQ(copyright.rfind(
+                "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+            0u)
+      << copyright;
+  EXPECT_NE(copyright.find("\n\nFiles: *\nCopyright: 2026 The Tarn project\nLicense: Expat\n"),
+            std::string::npos)
+      << copyright;
+
+  // The licence's terms follow its copyright line; the copyright file indents each line by one
+  // blank and writes an empty one as " .".
+  const std::string license = read_file(source_dir / "LICENSE").value_or("");
+  const std::string copyright_line = "Copyright (c) 2026 The Tarn project\n\n";
+  const std::size_t terms_at = license.find(copyright_line);
+  ASSERT_NE(terms_at, std::string::npos) << license;
+  std::istringstream terms(license.substr(terms_at + copyright_line.size()));
+  std::string expected = "License: Expat\n";
+  for (std::string line; std::getline(terms, line);) {
+    expected += line.empty() ? " .\n" : " " + line + "\n";
+  }
+  EXPECT_EQ(copyright.substr(copyright.find("License: Expat\n")), expected);
+}
+
+// Checks that the package depends on the C++ run time exactly when the programs load it: GCC's
+// builds link it into them, and then a package that asks for libstdc++6 asks for nothing used.
+void expect_dependencies(const std::string& dpkg_deb, const fs::path& package,
+                         const fs::path& root) {
+  const RunResult depends =
+      run_program(dpkg_deb, {.args = {"--field", package.string(), "Depends"}});
+  ASSERT_EQ(depends.status, 0) << depends.err;
+  EXPECT_NE(depends.out.find("libc6"), std::string::npos) << depends.out;
+  for (const std::string& program : programs) {
+    // The dynamic loader lists what a program loads, and nothing of the program runs.
+    const RunResult loaded = run_program((root / "usr/bin" / program).string(),
+                                         {.env = {{"LD_TRACE_LOADED_OBJECTS", "1"}}});
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    const bool loads_cxx_run_time = loaded.out.find("libstdc++.so") != std::string::npos;
+    EXPECT_EQ(depends.out.find("libstdc++") != std::string::npos, loads_cxx_run_time)
+        << program << " loads:\n"
+        << loaded.out << "the package depends on: " << depends.out;
   }
 }
 
@@ -75,10 +113,8 @@ void expect_example_compiles(const fs::path& prefix) {
   EXPECT_EQ(run.status, 0) << run.err;
   const std::optional<std::string> file = work.read("Bbs.Prm");
   ASSERT_TRUE(file.has_value()) << run.err;
-  EXPECT_EQ(static_cast<long>(file->size()),
-            statistic(run.err, "Total memory required for data...."));
-  EXPECT_EQ(static_cast<long>(file->size()),
-            316 + statistic(run.err, "Cumulative size of paths.........."));
+  EXPECT_EQ(static_cast<long>(file->size()), statistic(run.err, file_length_label));
+  EXPECT_EQ(static_cast<long>(file->size()), 316 + statistic(run.err, pool_size_label));
   EXPECT_EQ((*file)[0], '\x07');
 
   const RunResult chart =
@@ -131,6 +167,8 @@ TEST(Installation, TheDebianPackageInstallsAndRuns) {
   ASSERT_EQ(unpack.status, 0) << unpack.err;
   expect_installed_files(scratch / "root/usr");
   expect_example_compiles(scratch / "root/usr");
+  expect_copyright(scratch / "root");
+  expect_dependencies(dpkg_deb, package, scratch / "root");
 }
 
 }  // namespace

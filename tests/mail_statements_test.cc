@@ -8,48 +8,15 @@
 
 #include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
+#include "support/parameter_fields.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
 namespace tarn::test {
 namespace {
 
-// Offsets of the fields in the head of the parameter file.
-constexpr std::size_t seenby_priv = 0x017;
-constexpr std::size_t crash_refused = 0x01B;
-constexpr std::size_t kill_mode = 0x01C;
-constexpr std::size_t crashmail_exit_level = 0x01D;
-constexpr std::size_t assumed_attrs = 0x01E;
-constexpr std::size_t asked_attrs = 0x020;
-constexpr std::size_t extract_arcmail = 0x022;
-constexpr std::size_t toss_echomail = 0x023;
-constexpr std::size_t arcmail_exit_level = 0x024;
-constexpr std::size_t kludge_priv = 0x026;
-
-struct Setting {
-  const char* name;
-  std::string control;
-  std::vector<HeadField> fields;  // every other byte stays as in the default file
-};
-
-void expect_settings(const std::vector<Setting>& cases) {
-  for (const Setting& c : cases) {
-    const Compiled result = compile(c.control);
-    EXPECT_EQ(result.run.status, 0) << c.name << "\n" << result.run.err;
-    ASSERT_TRUE(result.file.has_value()) << c.name;
-    EXPECT_EQ(*result.file, default_file_with(c.fields)) << c.name;
-  }
-}
-
-struct Fault {
-  const char* name;
-  std::string control;
-  std::string report;
-};
-
-void expect_faults(const std::vector<Fault>& cases) {
-  for (const Fault& c : cases) expect_fault(c.name, c.control, c.report);
-}
+// The offsets of the fields, by their names in the layout of the parameter file.
+using namespace field;
 
 TEST(MailStatements, MatrixOptionsSetTheirFields) {
   expect_settings({

@@ -9,49 +9,21 @@
 
 #include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
+#include "support/parameter_fields.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
 namespace tarn::test {
 namespace {
 
-// What the compiler prints for a fault in a file whose comment character is ";".
-std::string fault(int line, const std::string& message, const std::string& detail) {
-  return test::fault(semicolon, line, message, detail);
-}
+// The offsets of the fields, by their names in the layout of the parameter file.
+using namespace field;
 
-// Offsets of the fields these statements write.
-constexpr std::size_t com_port = 0x011;
-constexpr std::size_t date_style = 0x015;
-constexpr std::size_t outside_method = 0x019;
-constexpr std::size_t zero_method = 0x01A;
-constexpr std::size_t busy_method = 0x025;
-constexpr std::size_t modem_init = 0x0E4;
-constexpr std::size_t outside_command = 0x0E8;
-constexpr std::size_t zero_command = 0x0EA;
-
-struct Stored {
-  const char* name;
-  std::string control;
-  std::vector<HeadField> fields;   // every other byte of the head stays as in the default file
-  std::vector<std::string> texts;  // the pool's texts from offset 2 on, in order
-};
-
-void expect_stored(const Stored& c) {
-  const Compiled result = compile("; machine statements\n" + c.control);
-  EXPECT_EQ(result.run.status, 0) << c.name << "\n" << result.run.err;
-  ASSERT_TRUE(result.file.has_value()) << c.name;
-  std::string expected = default_file_with(c.fields);
-  for (const std::string& text : c.texts) expected += text + nul;
-  EXPECT_EQ(*result.file, expected) << c.name;
-}
-
-void expect_fault(const char* name, const std::string& control, const std::string& report) {
-  test::expect_fault(name, "; machine statements\n" + control, report);
-}
+// Every control file of these tests opens with a comment line: ";" is the comment character.
+const std::string opening = "; machine statements\n";
 
 TEST(ModemStatements, ModemSetsTheSetupTextThePortAndTheBusyMethod) {
-  const Stored cases[] = {
+  const std::vector<Settings> cases = {
       {"setup text with its blanks",
        "modem init   ATZ  S0=1 \n",
        {word_at(modem_init, 2)},
@@ -83,11 +55,11 @@ TEST(ModemStatements, ModemSetsTheSetupTextThePortAndTheBusyMethod) {
        {byte_at(busy_method, 1), word_at(com_port, 1), word_at(modem_init, 2)},
        {"ATZ"}},
   };
-  for (const Stored& c : cases) expect_stored(c);
+  expect_settings(cases, opening);
 }
 
 TEST(ModemStatements, OutsideAndZeroStoreTheirMethodAndCommand) {
-  const Stored cases[] = {
+  const std::vector<Settings> cases = {
       {"run with two blanks and a trailing blank",
        "outside run door.exe  /n:1 \n",
        {byte_at(outside_method, 3), word_at(outside_command, 2)},
@@ -143,11 +115,11 @@ TEST(ModemStatements, OutsideAndZeroStoreTheirMethodAndCommand) {
         word_at(zero_command, 5)},
        {"sh", ""}},
   };
-  for (const Stored& c : cases) expect_stored(c);
+  expect_settings(cases, opening);
 }
 
 TEST(ModemStatements, DateComparesTheRestOfTheLineAsWritten) {
-  const Stored cases[] = {
+  const std::vector<Settings> cases = {
       {"yymmdd", "date yymmdd\n", {word_at(date_style, 1)}, {}},
       {"mm/dd/yy", "date mm/dd/yy\n", {word_at(date_style, 2)}, {}},
       {"mm/dd/yyyy begins with mm/dd/yy", "date mm/dd/yyyy\n", {word_at(date_style, 2)}, {}},
@@ -163,16 +135,11 @@ TEST(ModemStatements, DateComparesTheRestOfTheLineAsWritten) {
        {}},
       {"a later date replaces", "date yymmdd\ndate none\n", {word_at(date_style, -1)}, {}},
   };
-  for (const Stored& c : cases) expect_stored(c);
+  expect_settings(cases, opening);
 }
 
 TEST(ModemStatements, FaultsAreReportedWithMessageAndDetail) {
-  struct Case {
-    const char* name;
-    std::string control;
-    std::string report;
-  };
-  const Case cases[] = {
+  const std::vector<Fault> cases = {
       {"com3", "modem com3\n", fault(2, "Modem???", "")},
       {"no word", "modem\n", fault(2, "Modem???", "")},
       {"an unknown word", "modem baud 2400\n", fault(2, "Modem???", " 2400")},
@@ -198,7 +165,7 @@ TEST(ModemStatements, FaultsAreReportedWithMessageAndDetail) {
       {"another separator", "date dd-mmm-yy\n", fault(2, "Date format expected", "dd-mmm-yy")},
       {"a style in a comment", "date ; none\n", fault(2, "Date format expected", "; none")},
   };
-  for (const Case& c : cases) expect_fault(c.name, c.control, c.report);
+  expect_faults(cases, opening);
 }
 
 TEST(ModemStatements, CommandsFillThePoolUpToItsCapacityAndNoFurther) {
@@ -218,12 +185,8 @@ TEST(ModemStatements, CommandsFillThePoolUpToItsCapacityAndNoFurther) {
   EXPECT_EQ(pool_text(*full.file, 32720), std::string(46, 'y'));
 
   // Even an empty command needs its NUL byte, and there is no room left for it.
-  const Compiled over = compile(control + "outside exit\n");
-  EXPECT_EQ(over.run.status, 1);
-  EXPECT_EQ(over.run.err, compile_opening +
-                              "\nComment character is `;'\n\aControl file error, line #290\n"
-                              "Out of room for texts\n\t***\n");
-  EXPECT_FALSE(over.file.has_value());
+  expect_fault("an empty command past the capacity", control + "outside exit\n",
+               fault(290, "Out of room for texts", ""));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/parameter_bytes.h"
+#include "support/parameter_fields.h"
 #include "support/scratch_folder.h"
 
 namespace tarn {
@@ -17,8 +18,8 @@ namespace {
 using test::default_parameter_file;
 using test::put_u16;
 
-constexpr std::size_t log_file_slot = 0x13A;
-constexpr std::size_t sysop_name_slot = 0x11E;
+using test::field::log_file;
+using test::field::sysop_name;
 
 std::optional<LoadFault> load(const std::string& bytes, ParameterFile& file) {
   const std::vector<std::uint8_t> data = test::as_bytes(bytes);
@@ -49,8 +50,8 @@ TEST(ParameterFile, HoldsTheRecordThePoolAsItLiesAndTheRealLength) {
   // Two texts for the sysop's name, the first of them dead, and the log file's name.
   std::string bytes = default_parameter_file();
   bytes += std::string("Old Name\0New Name\0C:\\TARN.LOG\0", 30);
-  put_u16(bytes, sysop_name_slot, 11);
-  put_u16(bytes, log_file_slot, 20);
+  put_u16(bytes, sysop_name, 11);
+  put_u16(bytes, log_file, 20);
   put_u16(bytes, 0x00B, 19200);
   ParameterFile file;
   ASSERT_EQ(load(bytes, file), std::nullopt);
@@ -79,12 +80,26 @@ TEST(ParameterFile, ASlotAtOrPastTheEndOfThePoolIsDamaged) {
       {5, true, "<damaged>"}, {6, true, "<damaged>"}, {65535, true, "<damaged>"},
   };
   for (const Case& c : cases) {
-    put_u16(bytes, log_file_slot, c.slot);
+    put_u16(bytes, log_file, c.slot);
     ParameterFile file;
     ASSERT_EQ(load(bytes, file), std::nullopt);
     EXPECT_EQ(slot_is_damaged(file, StringSlot::log_file), c.damaged) << c.slot;
     EXPECT_STREQ(slot_text(file, StringSlot::log_file), c.text) << c.slot;
   }
+}
+
+TEST(ParameterFile, ALongFileIsReadAsFarAsASlotReaches) {
+  // Of a file of 3 GB, the head image and pool offsets 1 to 65,535; its length stays what it is.
+  std::string bytes = default_parameter_file();
+  bytes.resize(317 + 65535, '\0');
+  bytes.replace(0x13C + 65534, 2, "YZ");
+  put_u16(bytes, log_file, 65534);
+  ParameterFile file;
+  ASSERT_EQ(load_parameter_file(test::as_bytes(bytes), std::uint64_t{3} << 30, file), std::nullopt);
+  EXPECT_EQ(file.length, std::uint64_t{3} << 30);
+  EXPECT_EQ(pool_bytes(file).size(), 65536u);
+  EXPECT_STREQ(slot_text(file, StringSlot::log_file), "YZ");
+  EXPECT_FALSE(slot_is_damaged(file, StringSlot::log_file));
 }
 
 TEST(ParameterFile, TellsTheCodesThatHaveAMeaning) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/program_exit.h"
 #include "compiler/char_class.h"
@@ -13,6 +14,7 @@
 #include "compiler/keywords.h"
 #include "compiler/reader.h"
 #include "compiler/text_reader.h"
+#include "compiler/vocabulary.h"
 
 namespace tarn {
 namespace {
@@ -65,6 +67,29 @@ TEST(KeywordMatch, FirstNCharactersWithTheEndCounting) {
     EXPECT_EQ(keyword_matches(c.word, c.keyword, c.length), c.matches)
         << c.word << " against " << c.keyword << "/" << c.length;
   }
+}
+
+// The dispatcher finds a statement word through an index by first character; whatever the word, it
+// must find the row that trying every row in table order finds ("logon" before "log").
+TEST(StatementLookup, TheIndexFindsTheRowThatTheOrderedSearchFinds) {
+  std::vector<std::string> words = {
+      "",   "x",   "logoff",   "logo",  "lo",       "verbosity", "verb", "19200",
+      "_x", "zzz", "\xe1\xe2", "exits", "external", "define",    "dd",   "sysops"};
+  for (const VocabularyTable& table : every_keyword_table()) {
+    for (const VocabularyWord& word : table.words) {
+      for (const std::string& text : {word.full_word, word.prefix}) {
+        for (std::size_t length = 0; length <= text.size(); ++length) {
+          words.push_back(text.substr(0, length));
+          words.push_back(text.substr(0, length) + "x");
+        }
+      }
+    }
+  }
+  for (const std::string& word : words) {
+    EXPECT_EQ(find_statement(word.c_str()), find_row(statement_words, word.c_str())) << word;
+  }
+  EXPECT_EQ(find_statement("logon")->prefix, std::string("logon"));
+  EXPECT_EQ(find_statement("logoff")->prefix, std::string("log"));
 }
 
 class ReadNumber : public ::testing::Test {

@@ -1,6 +1,8 @@
 // Hand-built parameter file bytes for the tests.
 #include "support/parameter_bytes.h"
 
+#include "support/parameter_fields.h"
+
 namespace tarn::test {
 
 const char* const compiler_banner =
@@ -22,21 +24,22 @@ void put_u16(std::string& file, std::size_t offset, std::uint16_t value) {
 }
 
 std::string default_parameter_file() {
-  std::string file(318, '\0');
-  file[0x000] = 7;
+  std::string file(field::head_size + 2, '\0');
+  file[field::version] = 7;
   struct Entry {
     int level, day, call, download;
   };
   const Entry entries[] = {{10, 180, 180, 900}, {8, 100, 100, 900}, {6, 60, 60, 150},
                            {4, 45, 45, 150},    {2, 45, 45, 100},   {0, 30, 30, 50},
                            {-2, 10, 10, 0}};
-  std::size_t offset = 0x03C;
+  std::size_t entry = 0;
   for (const Entry& e : entries) {
-    put_u16(file, offset + 0, static_cast<std::uint16_t>(e.level));
-    put_u16(file, offset + 2, static_cast<std::uint16_t>(e.day));
-    put_u16(file, offset + 4, static_cast<std::uint16_t>(e.call));
-    put_u16(file, offset + 6, static_cast<std::uint16_t>(e.download));
-    offset += 14;
+    put_u16(file, field::class_field(entry, field::level), static_cast<std::uint16_t>(e.level));
+    put_u16(file, field::class_field(entry, field::day_limit), static_cast<std::uint16_t>(e.day));
+    put_u16(file, field::class_field(entry, field::call_limit), static_cast<std::uint16_t>(e.call));
+    put_u16(file, field::class_field(entry, field::download_limit),
+            static_cast<std::uint16_t>(e.download));
+    ++entry;
   }
   return file;
 }
@@ -53,8 +56,19 @@ std::string default_file_with(const std::vector<HeadField>& fields) {
   return file;
 }
 
+std::string expected_file(const std::vector<HeadField>& fields,
+                          const std::vector<PoolText>& texts) {
+  std::string file = default_file_with(fields);
+  for (const PoolText& t : texts) {
+    if (t.slot != 0) put_u16(file, t.slot, static_cast<std::uint16_t>(file.size() - field::pool));
+    file += t.text;
+    file += '\0';
+  }
+  return file;
+}
+
 std::string pool_text(const std::string& file, std::size_t k) {
-  const std::size_t start = 0x13C + k;
+  const std::size_t start = field::pool + k;
   const std::size_t end = file.find('\0', start);
   return file.substr(start, end - start);
 }

@@ -121,7 +121,18 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   const std::string& binary = copy ? copy->path() : program;
   std::vector<std::string> environment = child_environment(options);
   int err_pipe[2];
-  if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+  if (options.stderr_on_terminal) {
+    if (openpty(&err_pipe[0], &err_pipe[1], nullptr, nullptr, nullptr) != 0) {
+      throw std::runtime_error("openpty");
+    }
+    termios mode;
+    if (tcgetattr(err_pipe[1], &mode) == 0) {
+      cfmakeraw(&mode);
+      tcsetattr(err_pipe[1], TCSANOW, &mode);
+    }
+  } else if (pipe(err_pipe) != 0) {
+    throw std::runtime_error("pipe");
+  }
   int out_fd = -1;
   pid_t pid;
   if (options.stdout_on_terminal) {
@@ -171,8 +182,10 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   RunResult result;
   drain(out_fd, err_pipe[0], result);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  result.peak_memory_kb = usage.ru_maxrss;
   if (WIFEXITED(status)) {
     result.status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace tarn::test {
@@ -46,9 +47,7 @@ std::string ScratchFolder::make_folder(const std::string& name) const {
 }
 
 std::optional<std::string> ScratchFolder::read(const std::string& name) const {
-  std::ifstream stream(fs::path(path_) / name, std::ios::binary);
-  if (!stream) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(stream), {});
+  return read_file((fs::path(path_) / name).string());
 }
 
 std::vector<std::string> ScratchFolder::list(const std::string& name) const {
@@ -64,6 +63,22 @@ std::optional<unsigned> unprivileged_user(const ScratchFolder& folder, unsigned 
   if (geteuid() != 0) return std::nullopt;
   chmod(folder.path().c_str(), mode);
   return 65534u;
+}
+
+std::optional<std::string> read_file(const std::string& path) {
+  std::ifstream stream(path, std::ios::binary);
+  if (!stream) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(stream), {});
+}
+
+std::vector<std::string> files_in(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code missing;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, missing)) {
+    if (entry.is_regular_file()) files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 std::vector<std::uint8_t> as_bytes(const std::string& text) {

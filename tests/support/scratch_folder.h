@@ -42,6 +42,13 @@ class ScratchFolder {
 /// nothing: the tests already run as such a user.
 std::optional<unsigned> unprivileged_user(const ScratchFolder& folder, unsigned mode = 0755);
 
+/// The bytes of a file, or nothing when it cannot be opened: every test reads files with this.
+std::optional<std::string> read_file(const std::string& path);
+
+/// The files of a folder (not those of its sub-folders), sorted by name, or none when there is no
+/// such folder.
+std::vector<std::string> files_in(const std::string& folder);
+
 /// The bytes of a string as unsigned bytes.
 std::vector<std::uint8_t> as_bytes(const std::string& text);
 

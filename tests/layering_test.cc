@@ -1,0 +1,121 @@
+// The layers of the sources, read from their include lines: platform/ includes nothing above it,
+// common/ nothing of either program, the compiler and the chart nothing of each other, and only
+// platform/ includes the operating system's own headers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/scratch_folder.h"
+
+namespace tarn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The layers of the project that each layer may include besides itself.
+const std::map<std::string, std::set<std::string>> layers_below = {
+    {"platform", {}},
+    {"common", {"platform"}},
+    {"compiler", {"common", "platform"}},
+    {"chart", {"common", "platform"}},
+};
+
+// Headers of POSIX and Windows, which only the host layer includes.
+bool is_host_header(const std::string& name) {
+  static const std::set<std::string> names = {"unistd.h",   "fcntl.h",   "dirent.h",  "pwd.h",
+                                              "grp.h",      "termios.h", "poll.h",    "spawn.h",
+                                              "dlfcn.h",    "glob.h",    "pthread.h", "windows.h",
+                                              "winsock2.h", "io.h",      "direct.h"};
+  return names.contains(name) || name.starts_with("sys/");
+}
+
+// The layer that an include names, or "" when it names none. As the compiler does, a quoted name
+// is looked for beside the including file first, then from the top of the project.
+std::string included_layer(const fs::path& root, const fs::path& file, const std::string& name,
+                           bool quoted) {
+  fs::path resolved = fs::path(name).lexically_normal();
+  if (quoted) {
+    const fs::path beside = (file.parent_path() / name).lexically_normal();
+    if (name.starts_with(".") || name.find('/') == std::string::npos || fs::exists(root / beside)) {
+      resolved = beside;
+    }
+  }
+  const std::string top = resolved.begin()->string();
+  return layers_below.contains(top) ? top : "";
+}
+
+// Every include line of the layers' sources under `root` that breaks the layering, as
+// "FILE:LINE: includes NAME", FILE relative to `root`.
+std::vector<std::string> layering_faults(const fs::path& root) {
+  static const std::regex include_line(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+  std::vector<std::string> faults;
+  for (const auto& [layer, below] : layers_below) {
+    if (!fs::is_directory(root / layer)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
+      if (!entry.is_regular_file()) continue;
+      const fs::path file = fs::relative(entry.path(), root);
+      std::istringstream in(read_file(entry.path()).value_or(""));
+      std::string line;
+      for (int number = 1; std::getline(in, line); ++number) {
+        std::smatch include;
+        if (!std::regex_search(line, include, include_line)) continue;
+        const std::string name = include[2];
+        const std::string included = included_layer(root, file, name, include[1] == "\"");
+        const bool allowed = included.empty() ? layer == "platform" || !is_host_header(name)
+                                              : included == layer || below.contains(included);
+        if (!allowed) {
+          faults.push_back(file.string() + ":" + std::to_string(number) + ": includes " + name);
+        }
+      }
+    }
+  }
+  return faults;
+}
+
+TEST(Layering, EveryLayerIncludesOnlyItselfAndTheLayersBelowIt) {
+  EXPECT_EQ(layering_faults(TARN_SOURCE_DIR), std::vector<std::string>{});
+}
+
+// A source file with one include line, and the name that the fault reports ("" for none).
+struct IncludeCase {
+  std::string file;
+  std::string line;
+  std::string fault;
+};
+
+TEST(Layering, AnIncludeAcrossOrUpTheLayersIsAFault) {
+  const std::vector<IncludeCase> cases = {
+      {"compiler/driver.cc", R"(#include "chart/sections.h")", "chart/sections.h"},
+      {"chart/driver.cc", R"(#include "compiler/reader.h")", "compiler/reader.h"},
+      {"chart/driver.cc", R"(  #  include "../compiler/reader.h")", "../compiler/reader.h"},
+      {"common/privilege.h", R"(#include "compiler/reader.h")", "compiler/reader.h"},
+      {"common/privilege.cc", R"(#include <chart/sections.h>)", "chart/sections.h"},
+      {"platform/posix_files.cc", R"(#include "common/privilege.h")", "common/privilege.h"},
+      {"platform/posix/names.cc", R"(#include "chart/sections.h")", "chart/sections.h"},
+      {"compiler/driver.cc", R"(#include <unistd.h>)", "unistd.h"},
+      {"chart/driver.cc", R"(#include <sys/stat.h>)", "sys/stat.h"},
+      {"compiler/driver.cc", R"(#include "common/privilege.h")", ""},
+      {"compiler/driver.cc", R"(#include "platform/platform.h")", ""},
+      {"chart/driver.cc", R"(#include "sections.h")", ""},
+      {"common/privilege.cc", R"(#include "platform/platform.h")", ""},
+      {"platform/posix_files.cc", R"(#include <fcntl.h>)", ""},
+      {"compiler/driver.cc", R"(#include <cstdio>)", ""},
+      {"compiler/driver.cc", R"(// #include "chart/sections.h")", ""},
+  };
+  for (const IncludeCase& test : cases) {
+    ScratchFolder root;
+    root.write(test.file, "// A source file.\n" + test.line + "\n");
+    std::vector<std::string> expected;
+    if (!test.fault.empty()) expected.push_back(test.file + ":2: includes " + test.fault);
+    EXPECT_EQ(layering_faults(root.path()), expected) << test.file << ": " << test.line;
+  }
+}
+
+}  // namespace
+}  // namespace tarn::test

@@ -1,0 +1,199 @@
+// The steps of the replace of a parameter file, each held at its moment or made to fail by this
+// test program's own fsync, linkat and renameat: an interrupt while the new file lies under its
+// temporary name removes it, one while the new file has no name leaves nothing to remove, and a
+// failed flush of the folder after the rename is reported with the new file in place.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+// Where the replace is held until a signal ends the process (set in the child only).
+enum class Moment { none, flush_of_a_named_file, flush_of_an_unnamed_file, rename };
+Moment hold_at = Moment::none;
+int ready_pipe = -1;
+
+// The failures this test program makes.
+bool linking_fails = false;       // as without /proc and without the privilege to link by handle
+bool folder_flush_fails = false;  // the disk reports an error when the folder is flushed
+
+[[noreturn]] void tell_ready_and_wait() {
+  const char ready = 'r';
+  if (write(ready_pipe, &ready, 1) != 1) _exit(125);
+  for (;;) pause();
+}
+
+}  // namespace
+
+extern "C" int fsync(int handle) {
+  struct stat info;
+  const bool folder = fstat(handle, &info) == 0 && S_ISDIR(info.st_mode);
+  if (folder && folder_flush_fails) {
+    errno = EIO;
+    return -1;
+  }
+  if (!folder && hold_at == (info.st_nlink > 0 ? Moment::flush_of_a_named_file
+                                               : Moment::flush_of_an_unnamed_file)) {
+    tell_ready_and_wait();
+  }
+  return static_cast<int>(syscall(SYS_fsync, handle));
+}
+
+extern "C" int renameat(int old_folder, const char* old_name, int new_folder,
+                        const char* new_name) noexcept {
+  if (hold_at == Moment::rename) tell_ready_and_wait();
+  return static_cast<int>(syscall(SYS_renameat2, old_folder, old_name, new_folder, new_name, 0));
+}
+
+extern "C" int linkat(int old_folder, const char* old_name, int new_folder, const char* new_name,
+                      int flags) noexcept {
+  if (linking_fails) {
+    errno = ENOENT;
+    return -1;
+  }
+  return static_cast<int>(syscall(SYS_linkat, old_folder, old_name, new_folder, new_name, flags));
+}
+
+namespace tarn::test {
+namespace {
+
+const std::string old_parameter_file = "the parameter file of the last good run";
+const std::vector<std::uint8_t> new_parameter_file(318, 0x07);
+
+// Ends a child that the test has not reaped, so that a failed check never leaves one waiting.
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid_(pid) {}
+  ~Child() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  /// Waits for the child's end and returns its wait status.
+  int wait() {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+bool folder_takes_unnamed_files(const ScratchFolder& folder) {
+  const int handle = open(folder.path().c_str(), O_WRONLY | O_TMPFILE, 0600);
+  if (handle < 0) return false;
+  close(handle);
+  return true;
+}
+
+struct Held {
+  std::vector<std::string> entries_at_the_moment;
+  int status = 0;
+};
+
+// Replaces Bbs.Prm in a child held at `moment`, lists the folder there, sends the signal and
+// waits for the child's end.
+Held interrupt_replace(const ScratchFolder& folder, Moment moment, bool without_links,
+                       int signal_number) {
+  Held held;
+  int ready[2];
+  if (pipe(ready) != 0) return held;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    ready_pipe = ready[1];
+    hold_at = moment;
+    linking_fails = without_links;
+    platform::replace_file(folder / "Bbs.Prm", new_parameter_file);
+    _exit(0);  // only when no interrupt came
+  }
+  Child child(pid);
+  close(ready[1]);
+  char byte = 0;
+  const bool at_the_moment = read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  if (!at_the_moment) return held;
+  held.entries_at_the_moment = folder.list();
+  kill(pid, signal_number);
+  held.status = child.wait();
+  return held;
+}
+
+TEST(ReplaceSteps, AnInterruptWhileTheTemporaryFileHasANameRemovesIt) {
+  struct Case {
+    const char* name;
+    Moment moment;
+    bool without_links;
+  };
+  const Case cases[] = {
+      {"linked in, just before the rename", Moment::rename, false},
+      {"written under its name, where no unnamed file can be linked in",
+       Moment::flush_of_a_named_file, true},
+  };
+  for (const Case& c : cases) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+      ScratchFolder folder;
+      folder.write("Bbs.Prm", old_parameter_file);
+      const Held held = interrupt_replace(folder, c.moment, c.without_links, signal_number);
+      ASSERT_EQ(held.entries_at_the_moment.size(), 2u) << c.name << ", " << signal_number;
+      const std::string& temporary = held.entries_at_the_moment[0];
+      EXPECT_EQ(temporary.rfind(".Bbs.Prm.new-", 0), 0u) << temporary;
+      EXPECT_TRUE(WIFSIGNALED(held.status) && WTERMSIG(held.status) == signal_number) << c.name;
+      EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Prm"}) << c.name;
+      EXPECT_EQ(folder.read("Bbs.Prm"), old_parameter_file) << c.name;
+    }
+  }
+}
+
+TEST(ReplaceSteps, AFileThatIsWrittenWithoutANameLeavesNothingWhenTheRunEnds) {
+  ScratchFolder folder;
+  if (!folder_takes_unnamed_files(folder)) {
+    GTEST_SKIP() << "the file system of " << folder.path() << " makes no unnamed files";
+  }
+  folder.write("Bbs.Prm", old_parameter_file);
+  const Held held = interrupt_replace(folder, Moment::flush_of_an_unnamed_file, false, SIGKILL);
+  EXPECT_EQ(held.entries_at_the_moment, std::vector<std::string>{"Bbs.Prm"});
+  EXPECT_TRUE(WIFSIGNALED(held.status) && WTERMSIG(held.status) == SIGKILL);
+  EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Prm"});
+  EXPECT_EQ(folder.read("Bbs.Prm"), old_parameter_file);
+}
+
+TEST(ReplaceSteps, AFailedFlushOfTheFolderIsReportedWithTheNewFileInPlace) {
+  // The new file is the newest good one, only not known to be on the disk: it is not removed.
+  for (const bool without_links : {false, true}) {
+    ScratchFolder folder;
+    folder.write("Bbs.Prm", old_parameter_file);
+    folder_flush_fails = true;
+    linking_fails = without_links;
+    const int error = platform::replace_file(folder / "Bbs.Prm", new_parameter_file);
+    folder_flush_fails = linking_fails = false;
+    EXPECT_EQ(error, EIO) << without_links;
+    EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Prm"}) << without_links;
+    EXPECT_EQ(folder.read("Bbs.Prm"),
+              std::string(new_parameter_file.begin(), new_parameter_file.end()))
+        << without_links;
+  }
+}
+
+}  // namespace
+}  // namespace tarn::test
