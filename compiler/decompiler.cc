@@ -682,13 +682,17 @@ std::optional<std::vector<std::uint8_t>> compile_in_memory(std::string_view cont
   return parameter_file_bytes(compilation->parameters);
 }
 
-bool compiles_back(std::string_view control, const ParameterFile& file) {
-  const auto bytes = compile_in_memory(control);
-  if (!bytes || bytes->size() != file.length) return false;
+bool is_same_file(std::span<const std::uint8_t> compiled, const ParameterFile& file) {
+  if (compiled.size() != file.length) return false;
   const std::span<const std::uint8_t> pool = pool_bytes(file);
-  return pool.size() == bytes->size() - HEAD_SIZE &&
-         std::equal(bytes->begin(), bytes->begin() + HEAD_SIZE, file.head_image.begin()) &&
-         std::equal(pool.begin(), pool.end(), bytes->begin() + HEAD_SIZE);
+  return pool.size() == compiled.size() - HEAD_SIZE &&
+         std::equal(compiled.begin(), compiled.begin() + HEAD_SIZE, file.head_image.begin()) &&
+         std::equal(pool.begin(), pool.end(), compiled.begin() + HEAD_SIZE);
+}
+
+bool compiles_back(std::string_view control, const ParameterFile& file) {
+  const auto compiled = compile_in_memory(control);
+  return compiled && is_same_file(*compiled, file);
 }
 
 }  // namespace tarn

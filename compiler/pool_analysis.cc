@@ -27,6 +27,7 @@ struct PoolText {
 struct Reading {
   const ParameterFile& file;
   std::vector<PoolText> texts;
+  std::vector<std::size_t> writable;  // the texts whose holders' lines store them, in pool order
   PoolAnalysis result;
   std::vector<PoolPart> stray;  // bytes outside every text, by pool offset
 };
@@ -135,9 +136,10 @@ std::size_t likeness(std::string_view a, std::string_view b) {
 std::vector<std::size_t> replacing_texts(const Reading& reading, std::size_t index) {
   std::vector<std::pair<std::size_t, std::size_t>> ranked;  // likeness, later text
   const std::string_view text = reading.texts[index].text;
-  for (std::size_t later = index + 1; later < reading.texts.size(); ++later) {
-    const PoolText& own = reading.texts[later];
-    if (own.writable()) ranked.push_back({likeness(text, own.text), later});
+  const auto first_later =
+      std::upper_bound(reading.writable.begin(), reading.writable.end(), index);
+  for (auto later = first_later; later != reading.writable.end(); ++later) {
+    ranked.push_back({likeness(text, reading.texts[*later].text), *later});
   }
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -179,9 +181,11 @@ void add_unaccounted(std::vector<PoolPart>& parts, const PoolText& text) {
 }
 
 void write_held_texts(Reading& reading) {
-  for (PoolText& text : reading.texts) {
-    if (text.holder)
-      text.own_line = line_storing(reading.file.record, *text.holder, text.text, false);
+  for (std::size_t i = 0; i < reading.texts.size(); ++i) {
+    PoolText& text = reading.texts[i];
+    if (!text.holder) continue;
+    text.own_line = line_storing(reading.file.record, *text.holder, text.text, false);
+    if (text.writable()) reading.writable.push_back(i);
   }
 }
 
@@ -210,7 +214,7 @@ std::vector<PoolPart> text_parts(const Reading& reading) {
 }  // namespace
 
 PoolAnalysis analyse_pool(const ParameterFile& file) {
-  Reading reading{file, {}, {}, {}};
+  Reading reading{file, {}, {}, {}, {}};
   split_into_texts(reading);
   claim_texts(reading);
   write_held_texts(reading);

@@ -6,24 +6,27 @@
 #   fuzz/fuzz.sh long [SECONDS] [NAME]  a longer run by hand (default 600 s, every target), on all
 #                                       cores, with a corpus kept in build/fuzz/corpus/NAME
 #
-# NAME is a target without its "_fuzzer": control_file or parameter_file. A fault leaves the
-# input that caused it in build/fuzz/findings/NAME/; once the fault is fixed, the input goes to
-# fuzz/regressions/NAME/, where the test suite and every later fuzz run replay it.
+# NAME is a target without its "_fuzzer": control_file, parameter_file or decompiler. A fault
+# leaves the input that caused it in build/fuzz/findings/NAME/; once the fault is fixed, the input
+# goes to fuzz/regressions/NAME/, where the test suite and every later fuzz run replay it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/fuzz
 
-targets=(control_file parameter_file)
+targets=(control_file parameter_file decompiler)
 
 # Runs of the bounded check for each target: about a minute each on one core. The check reads
 # inputs of up to 4 KiB; a long run takes the length of the largest seed (a full string pool).
-declare -A check_runs=([control_file]=300000 [parameter_file]=1000000)
+declare -A check_runs=([control_file]=300000 [parameter_file]=1000000 [decompiler]=100000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
   case "$1" in
     control_file) cp "$root"/examples/*.Ctl "$2"/ ;;
+    # The decompiler reads its input both as a parameter file and as a control file.
+    decompiler) cp "$root"/examples/*.Ctl "$root"/fuzz/seeds/control_file/* \
+      "$root"/fuzz/seeds/parameter_file/* "$2"/ ;;
   esac
 }
 
@@ -31,7 +34,7 @@ copy_other_seeds() {
 # the display files that its control file names are there.
 prepare_run_folder() {
   case "$1" in
-    control_file) cp -R "$root/examples/." "$2" ;;
+    control_file | decompiler) cp -R "$root/examples/." "$2" ;;
   esac
 }
 
@@ -53,7 +56,9 @@ build_targets() {
 # Sets `dictionary` to the fuzzer's option for the target's dictionary of words, if it has one.
 find_dictionary() {
   dictionary=()
-  if [ -f "$root/fuzz/$1.dict" ]; then dictionary=(-dict="$root/fuzz/$1.dict"); fi
+  local name=$1
+  [ "$name" = decompiler ] && name=control_file  # its control files use the same words
+  if [ -f "$root/fuzz/$name.dict" ]; then dictionary=(-dict="$root/fuzz/$name.dict"); fi
 }
 
 # Sets `inputs` to the folders of inputs that a target starts from.
