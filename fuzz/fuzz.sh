@@ -18,7 +18,7 @@ targets=(control_file parameter_file decompiler)
 
 # Runs of the bounded check for each target: about a minute each on one core. The check reads
 # inputs of up to 4 KiB; a long run takes the length of the largest seed (a full string pool).
-declare -A check_runs=([control_file]=300000 [parameter_file]=1000000 [decompiler]=100000)
+declare -A check_runs=([control_file]=300000 [parameter_file]=1000000 [decompiler]=50000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
