@@ -23,6 +23,21 @@ foreach(program IN LISTS TARN_PROGRAMS)
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
+# Editor and shell support: vim's filetype detection, syntax and compiler files where vim looks for
+# a system's additions, and the bash completion under each name of the programs, as
+# bash-completion looks it up by the command typed.
+foreach(kind IN ITEMS ftdetect syntax compiler)
+  install(FILES contrib/vim/${kind}/tarnctl.vim
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/${kind})
+endforeach()
+foreach(program IN LISTS TARN_PROGRAMS)
+  string(TOLOWER ${program} lower)
+  foreach(name IN ITEMS ${program} ${lower})
+    install(FILES contrib/bash-completion/tarn
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${name})
+  endforeach()
+endforeach()
+
 install(FILES README.md LICENSE doc/control-language.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         PATTERN .gitattributes EXCLUDE)

@@ -1,11 +1,12 @@
 // Fuzz target: the compiler's statement reader and dispatcher on arbitrary control-file bytes, run
 // exactly as the compiler runs them, and the parameter-file bytes it would then write. Each input
-// is compiled twice, read whole and read one byte at a time as a pipe may deliver it: how the
-// bytes arrive must not change the outcome.
+// is also read a second time in reads of uneven length, as a pipe may deliver it: how the bytes
+// arrive must not change a single line that the compiler is given.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -17,13 +18,6 @@
 #include "platform/platform.h"
 
 namespace {
-
-struct Outcome {
-  bool failed = false;
-  std::int64_t line_number = 0;
-  std::vector<std::uint8_t> parameter_file;  // when it did not fail
-  bool operator==(const Outcome&) const = default;
-};
 
 // Every text a slot points at must lie whole inside the pool that is written: the host and the
 // chart read it from there.
@@ -41,21 +35,74 @@ void check_parameter_file(const tarn::ParameterArea& parameters,
   }
 }
 
-Outcome compile(tarn::ByteSource& source) {
-  const tarn::platform::RememberedFolders folders;  // as while a control file is compiled
-  const auto compilation = std::make_unique<tarn::Compilation>();
-  if (!tarn::start_compilation(*compilation)) std::abort();
+void compile(tarn::Compilation& compilation, tarn::ByteSource& source) {
+  if (!tarn::start_compilation(compilation)) std::abort();
   tarn::TextReader text(source);
   try {
-    tarn::compile_lines(*compilation, text, "Bbs.Ctl");
+    tarn::compile_lines(compilation, text, "Bbs.Ctl");
   } catch (const tarn::ProgramExit& stop) {
     if (stop.status != 1) std::abort();  // every failure ends with status 1
-    return {true, compilation->reader.line_number, {}};
+    return;
   }
-  Outcome outcome{false, compilation->reader.line_number,
-                  tarn::parameter_file_bytes(compilation->parameters)};
-  check_parameter_file(compilation->parameters, outcome.parameter_file);
-  return outcome;
+  check_parameter_file(compilation.parameters, tarn::parameter_file_bytes(compilation.parameters));
+}
+
+// A control file held in memory and handed out in reads of 1 to 16 bytes, as a slow pipe may
+// deliver it. The lengths follow from the input's length and first bytes, so that an input that
+// shows a fault shows it again; across a run, every way of splitting a stretch of bytes comes up.
+// (The test suite reads every seed one byte a read.)
+class UnevenSource final : public tarn::ByteSource {
+ public:
+  explicit UnevenSource(std::span<const std::uint8_t> bytes) : bytes_(bytes), state_(bytes.size()) {
+    for (const std::uint8_t byte : bytes.first(std::min<std::size_t>(bytes.size(), 64))) {
+      state_ = (state_ ^ byte) * 0x100000001B3u;
+    }
+  }
+  long read(std::span<std::uint8_t> buffer, int& /*error*/) override {
+    state_ = state_ * 6364136223846793005u + 1442695040888963407u;
+    const std::size_t wanted = 1 + static_cast<std::size_t>(state_ >> 60);
+    const std::size_t count = std::min(std::min(wanted, buffer.size()), bytes_.size());
+    std::memcpy(buffer.data(), bytes_.data(), count);
+    bytes_ = bytes_.subspan(count);
+    return static_cast<long>(count);
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::uint64_t state_;
+};
+
+// The compiler sees a control file only through what its text reader hands out: two readers that
+// hand out the same pieces, the same foreign text, the same end and the same error give the same
+// outcome.
+void expect_the_same_pieces(tarn::ByteSource& one, tarn::ByteSource& other) {
+  tarn::TextReader first(one);
+  tarn::TextReader second(other);
+  char first_piece[tarn::LINE_BUFFER_SIZE];
+  char second_piece[tarn::LINE_BUFFER_SIZE];
+  while (!first.at_end() || !second.at_end()) {
+    const std::size_t length = first.read_piece(first_piece);
+    if (second.read_piece(second_piece) != length ||
+        std::memcmp(first_piece, second_piece, length) != 0 ||
+        first.foreign_text() != second.foreign_text() || first.at_end() != second.at_end() ||
+        first.error() != second.error()) {
+      std::abort();
+    }
+  }
+}
+
+// What the whole run uses, made once and never destroyed, so that nothing of it is gone before the
+// rest when the run ends: the folders that `uses` looks in and what stands in them, read once as
+// the compiler reads them once for a compile (the fuzzer changes nothing in them), and one
+// compilation, started afresh for each input.
+struct Run {
+  tarn::platform::RememberedFolders remembered_folders;
+  tarn::Compilation compilation;
+};
+
+Run& the_run() {
+  static Run* const run = new Run;
+  return *run;
 }
 
 }  // namespace
@@ -63,8 +110,9 @@ Outcome compile(tarn::ByteSource& source) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   tarn::MemorySource whole(bytes);
-  const Outcome read_whole = compile(whole);
-  tarn::OneByteSource trickle(bytes);
-  if (compile(trickle) != read_whole) std::abort();
+  compile(the_run().compilation, whole);
+  tarn::MemorySource again(bytes);
+  UnevenSource uneven(bytes);
+  expect_the_same_pieces(again, uneven);
   return 0;
 }

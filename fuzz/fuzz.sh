@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (the fuzz preset) and runs them.
 #
-#   fuzz/fuzz.sh check                  the bounded run that CI makes: a fixed seed and a fixed
-#                                       number of runs for each target; fails on any fault
-#   fuzz/fuzz.sh long [SECONDS] [NAME]  a longer run by hand (default 600 s, every target), on all
-#                                       cores, with a corpus kept in build/fuzz/corpus/NAME
+#   fuzz/fuzz.sh check              the bounded run that CI makes: a fixed seed and a fixed
+#                                   number of runs for each target; fails on any fault
+#   fuzz/fuzz.sh long [SECONDS] [WORKERS] [NAME]
+#                                   a longer run by hand (default 600 s, every target) on WORKERS
+#                                   processes at once (default half the cores, at most 8), with a
+#                                   corpus kept in build/fuzz/corpus/NAME
 #
 # NAME is a target without its "_fuzzer": control_file, parameter_file or decompiler. A fault
 # leaves the input that caused it in build/fuzz/findings/NAME/; once the fault is fixed, the input
@@ -18,7 +20,7 @@ targets=(control_file parameter_file decompiler)
 
 # Runs of the bounded check for each target: about a minute each on one core. The check reads
 # inputs of up to 4 KiB; a long run takes the length of the largest seed (a full string pool).
-declare -A check_runs=([control_file]=300000 [parameter_file]=1000000 [decompiler]=50000)
+declare -A check_runs=([control_file]=1000000 [parameter_file]=1000000 [decompiler]=50000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
@@ -44,8 +46,17 @@ fixed_addresses=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_addresses=(setarch "$(uname -m)" -R); fi
 
 usage() {
-  sed -n '4,11p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '4,13p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
+}
+
+# Half the cores, at least one and at most 8: the machine is shared, and a long run on every core
+# slows each worker down more than it adds.
+default_workers() {
+  local half=$(( $(nproc) / 2 ))
+  (( half < 1 )) && half=1
+  (( half > 8 )) && half=8
+  echo "$half"
 }
 
 build_targets() {
@@ -115,20 +126,33 @@ run_check() {
   echo "== $name: no fault"
 }
 
+# The number of inputs that the workers of a long run tried: the last count in each one's log.
+count_inputs() {
+  local log total=0 last
+  for log in "$1"/fuzz-*.log; do
+    [ -f "$log" ] || continue
+    last=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
+    total=$((total + ${last:-0}))
+  done
+  echo "$total"
+}
+
 run_long() {
-  local seconds=$1 name=$2
+  local seconds=$1 workers=$2 name=$3
   local corpus=$build/corpus/$name findings=$build/findings/$name run=$build/run/$name
   mkdir -p "$corpus" "$findings" "$run"
+  rm -f "$run"/fuzz-*.log
   collect_inputs "$name"
   find_dictionary "$name"
   copy_other_seeds "$name" "$corpus"
   prepare_run_folder "$name" "$run"
-  echo "== fuzzing $name for $seconds s on $(nproc) cores; corpus $corpus"
+  echo "== fuzzing $name for $seconds s on $workers workers; corpus $corpus"
   (cd "$run" && export TARN_DRIVE_C=$PWD TARN_DRIVE_D=$PWD &&
      "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 \
-     -rss_limit_mb=2048 -close_fd_mask=3 -jobs="$(nproc)" -workers="$(nproc)" \
+     -rss_limit_mb=2048 -close_fd_mask=3 -jobs="$workers" -workers="$workers" \
      "${dictionary[@]}" -artifact_prefix="$findings/" \
      "$corpus" "${inputs[@]}") || true
+  echo "== $name: $(count_inputs "$run") inputs in $seconds s"
   report_findings "$name" "$findings"
 }
 
@@ -142,12 +166,16 @@ case "$mode" in
     ;;
   long)
     seconds=${2:-600}
-    [[ "$seconds" =~ ^[0-9]+$ ]] || usage
+    workers=${3:-$(default_workers)}
+    [[ "$seconds" =~ ^[0-9]+$ && "$workers" =~ ^[1-9][0-9]*$ ]] || usage
     chosen=("${targets[@]}")
-    [ -n "${3:-}" ] && chosen=("$3")
+    if [ -n "${4:-}" ]; then
+      [[ " ${targets[*]} " == *" $4 "* ]] || usage
+      chosen=("$4")
+    fi
     build_targets
     failed=0
-    for name in "${chosen[@]}"; do run_long "$seconds" "$name" || failed=1; done
+    for name in "${chosen[@]}"; do run_long "$seconds" "$workers" "$name" || failed=1; done
     exit $failed
     ;;
   *) usage ;;

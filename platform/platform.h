@@ -17,8 +17,9 @@ namespace tarn::platform {
 /// has no folder.
 std::optional<std::string> host_path(std::string_view dos_name);
 
-/// While one lives, `host_path` reads the entries of each folder that it searches only once: for a
-/// run that looks up many names in the same few folders and adds none to them meanwhile.
+/// While one lives, `host_path` and `ordinary_file_size` read the entries of each folder that they
+/// search, and what each name stands for, only once (a few thousand of each at most): for a run
+/// that looks up many names in the same few folders and changes nothing in them meanwhile.
 class RememberedFolders {
  public:
   RememberedFolders();

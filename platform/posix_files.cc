@@ -1,4 +1,4 @@
-// Reading files, their sizes, the environment and the console test on a POSIX host.
+// Reading files, the environment and the console test on a POSIX host.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,14 +69,6 @@ long read_block(InputFile file, std::span<std::uint8_t> buffer, int& error) {
 void close_file(InputFile& file) {
   if (file.handle >= 0) ::close(file.handle);
   file.handle = -1;
-}
-
-std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name) {
-  const auto path = host_path(dos_name);
-  if (!path) return std::nullopt;
-  struct stat info;
-  if (stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return static_cast<std::uint64_t>(info.st_size);
 }
 
 std::string error_description(int error) {

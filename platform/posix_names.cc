@@ -1,9 +1,12 @@
-// DOS names on a POSIX host: separators, drive letters and names that differ in case only.
+// DOS names on a POSIX host: separators, drive letters and names that differ in case only, and
+// what the names stand for, remembered while the folders are.
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,38 +27,80 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool exists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
-}
+// What a RememberedFolders holds: the entries of each folder searched, what each name that was
+// looked up stands for, and the host path of each DOS name. A run that spells names in ever new
+// ways (a fuzzer) would make them grow without end, so past `remembered_limit` of either they are
+// forgotten and read afresh.
+constexpr std::size_t remembered_limit = 4096;
 
-// The folders read while a RememberedFolders lives, with their entries.
+struct FolderEntries {
+  std::vector<std::string> names;  // sorted by byte value
+  bool readable = false;           // false when the folder cannot be listed
+};
+
 bool remembering = false;
-std::map<std::string, std::vector<std::string>> remembered_folders;
+std::map<std::string, FolderEntries> remembered_folders;
+std::map<std::string, std::optional<struct stat>> remembered_names;
+std::map<std::string, std::optional<std::string>, std::less<>> remembered_paths;  // by DOS name
 
-std::vector<std::string> read_entries(const std::string& folder) {
-  std::vector<std::string> entries;
+FolderEntries read_entries(const std::string& folder) {
+  FolderEntries entries;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return entries;
-  while (const dirent* entry = readdir(dir)) entries.emplace_back(entry->d_name);
+  entries.readable = true;
+  while (const dirent* entry = readdir(dir)) entries.names.emplace_back(entry->d_name);
   closedir(dir);
+  std::sort(entries.names.begin(), entries.names.end());
   return entries;
 }
 
-// The entries of a folder: read afresh, or only once while a RememberedFolders lives.
-std::vector<std::string> entries_of(const std::string& folder) {
-  if (!remembering) return read_entries(folder);
+// The entries of a folder: read afresh into `fresh`, or only once while a RememberedFolders lives.
+const FolderEntries& entries_of(const std::string& folder, FolderEntries& fresh) {
+  if (!remembering) return fresh = read_entries(folder);
   auto found = remembered_folders.find(folder);
   if (found == remembered_folders.end()) {
+    if (remembered_folders.size() >= remembered_limit) remembered_folders.clear();
     found = remembered_folders.emplace(folder, read_entries(folder)).first;
   }
   return found->second;
 }
 
+// Whether `name` exists in `folder`, as written (`path` is the two joined). While the folders are
+// remembered, a folder that can be listed answers from its entries, without asking the system.
+bool exists(const std::string& folder, std::string_view name, const std::string& path) {
+  if (remembering) {
+    FolderEntries fresh;
+    const FolderEntries& entries = entries_of(folder, fresh);
+    if (entries.readable) {
+      return std::binary_search(entries.names.begin(), entries.names.end(), name);
+    }
+  }
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// What a host path stands for, links followed; nothing when there is nothing.
+std::optional<struct stat> stat_of(const std::string& path) {
+  if (remembering) {
+    if (const auto found = remembered_names.find(path); found != remembered_names.end()) {
+      return found->second;
+    }
+  }
+  struct stat info;
+  std::optional<struct stat> result;
+  if (stat(path.c_str(), &info) == 0) result = info;
+  if (remembering) {
+    if (remembered_names.size() >= remembered_limit) remembered_names.clear();
+    remembered_names.emplace(path, result);
+  }
+  return result;
+}
+
 // The entry of `folder` that equals `name` but for ASCII case, the first by byte value.
 std::optional<std::string> entry_in_other_case(const std::string& folder, std::string_view name) {
   std::optional<std::string> best;
-  for (const std::string& candidate : entries_of(folder)) {
+  FolderEntries fresh;
+  for (const std::string& candidate : entries_of(folder, fresh).names) {
     if (equal_ignoring_ascii_case(candidate, name) && (!best || candidate < *best)) {
       best = candidate;
     }
@@ -76,7 +121,7 @@ std::string resolve_components(std::string path, std::string_view rest) {
     if (!path.empty() && path.back() != '/') path += '/';
     if (resolving && !component.empty() && component != "." && component != "..") {
       std::string candidate = path + std::string(component);
-      if (!exists(candidate)) {
+      if (!exists(folder, component, candidate)) {
         if (auto other = entry_in_other_case(folder, component)) {
           candidate = path + *other;
         } else {
@@ -93,16 +138,7 @@ std::string resolve_components(std::string path, std::string_view rest) {
   return path;
 }
 
-}  // namespace
-
-RememberedFolders::RememberedFolders() { remembering = true; }
-
-RememberedFolders::~RememberedFolders() {
-  remembering = false;
-  remembered_folders.clear();
-}
-
-std::optional<std::string> host_path(std::string_view dos_name) {
+std::optional<std::string> find_host_path(std::string_view dos_name) {
   std::string name(dos_name);
   for (char& c : name) {
     if (c == '\\') c = '/';
@@ -127,6 +163,34 @@ std::optional<std::string> host_path(std::string_view dos_name) {
     return resolved.substr(2);
   }
   return resolve_components(root, rest);
+}
+
+}  // namespace
+
+RememberedFolders::RememberedFolders() { remembering = true; }
+
+RememberedFolders::~RememberedFolders() {
+  remembering = false;
+  remembered_folders.clear();
+  remembered_names.clear();
+  remembered_paths.clear();
+}
+
+std::optional<std::string> host_path(std::string_view dos_name) {
+  if (!remembering) return find_host_path(dos_name);
+  if (const auto found = remembered_paths.find(dos_name); found != remembered_paths.end()) {
+    return found->second;
+  }
+  if (remembered_paths.size() >= remembered_limit) remembered_paths.clear();
+  return remembered_paths.emplace(dos_name, find_host_path(dos_name)).first->second;
+}
+
+std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name) {
+  const auto path = host_path(dos_name);
+  if (!path) return std::nullopt;
+  const auto info = stat_of(*path);
+  if (!info || !S_ISREG(info->st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(info->st_size);
 }
 
 }  // namespace tarn::platform

@@ -303,6 +303,21 @@ TEST(FileStatements, UsesFindsDisplayFilesOnADrive) {
   }
 }
 
+TEST(FileStatements, UsesFindsADisplayFileBelowAFolderThatCannotBeListed) {
+  // A folder that may be searched but not read: a name in its exact case is still found there,
+  // and the case of the names below it is still matched. Root may list any folder, so another
+  // user runs.
+  ScratchFolder run;
+  run.write("drive-d/BOARD/NEWS/Bulletin.Bbs", "News\r\n");
+  ASSERT_EQ(chmod((run / "drive-d/BOARD").c_str(), 0311), 0);
+  run.write("Bbs.Ctl", "uses bulletin d:\\board\\news\\bulletin\n");
+  const RunResult found = run_tarnctl({.folder = run.path(),
+                                       .env = {{"TARN_DRIVE_D", run / "drive-d"}},
+                                       .user_id = unprivileged_user(run, 0777)});
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(run.read("Bbs.Prm"), expected_file({{bulletin_file, "D:\\BOARD\\NEWS\\BULLETIN"}}));
+}
+
 TEST(FileStatements, UsesRefusesWhatIsNoOrdinaryDisplayFile) {
   ScratchFolder run;
   const std::string drive = make_board(run);

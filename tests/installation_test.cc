@@ -1,6 +1,7 @@
 // The installation as a user gets it: `cmake --install` into a scratch prefix and the Debian
 // package unpacked into a scratch root, each with the installed programs run on the installed
-// example; the package's copyright file and dependencies.
+// example, and the editor and shell support found by vim and bash-completion; the package's
+// copyright file and dependencies.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -103,6 +104,57 @@ void expect_dependencies(const std::string& dpkg_deb, const fs::path& package,
   }
 }
 
+// Checks the editor and shell support file by file, and that vim and bash-completion find it under
+// the prefix: vim with the prefix's vimfiles on its runtime path, bash-completion with the
+// prefix's share/ among the folders where it looks for completions.
+void expect_editor_support(const fs::path& prefix) {
+  for (const char* kind : {"ftdetect", "syntax", "compiler"}) {
+    const fs::path installed = prefix / "share/vim/vimfiles" / kind / "tarnctl.vim";
+    EXPECT_TRUE(fs::is_regular_file(installed)) << installed;
+    EXPECT_EQ(read_file(installed), read_file(source_dir / "contrib/vim" / kind / "tarnctl.vim"))
+        << installed;
+  }
+  const std::optional<std::string> completion =
+      read_file(source_dir / "contrib/bash-completion/tarn");
+  const std::vector<std::string> names = {"TarnCtl", "tarnctl", "TarnChart", "tarnchart"};
+  std::string loaded;
+  for (const std::string& name : names) {
+    const fs::path installed = prefix / "share/bash-completion/completions" / name;
+    EXPECT_TRUE(fs::is_regular_file(installed)) << installed;
+    EXPECT_EQ(read_file(installed), completion) << installed;
+    loaded += "complete -F _tarn " + name + "\n";
+  }
+
+  const std::string bash = TARN_BASH, bash_completion = TARN_BASH_COMPLETION, vim = TARN_VIM;
+  if (bash.empty() || bash_completion.empty() || vim.empty()) {
+    ADD_FAILURE() << "bash, bash-completion and vim are needed to check the editor and shell "
+                     "support: apt-get install bash-completion vim, then configure again";
+    return;
+  }
+  ScratchFolder work;
+  const RunResult load =
+      run_program(bash, {.args = {"-c", "source " + bash_completion +
+                                            "; for p in TarnCtl tarnctl TarnChart tarnchart; do "
+                                            "__load_completion $p && complete -p $p; done"},
+                         .env = {{"XDG_DATA_DIRS", (prefix / "share").string()},
+                                 {"BASH_COMPLETION_USER_DIR", work / "none"}}});
+  EXPECT_EQ(load.out, loaded) << load.err;
+
+  fs::copy_file(source_dir / "examples/Bbs.Ctl", work / "Bbs.Ctl");
+  work.write("script.vim",
+             "let &runtimepath = '" + (prefix / "share/vim/vimfiles").string() +
+                 "' . ',' . $VIMRUNTIME\n"
+                 "filetype on\nsyntax on\nedit Bbs.Ctl\ncompiler tarnctl\n"
+                 "call writefile([&filetype, b:current_syntax, &makeprg, v:errmsg], 'vim.out')\n"
+                 "qall!\n");
+  const RunResult edit =
+      run_program(vim, {.args = {"-N", "-u", "NONE", "-i", "NONE", "-n", "-es", "-S", "script.vim"},
+                        .folder = work.path(),
+                        .env = {{"HOME", work.path()}}});
+  EXPECT_EQ(edit.status, 0) << edit.out << edit.err;
+  EXPECT_EQ(work.read("vim.out"), "tarnctl\ntarnctl\nTarnCtl --check %:S\n\n");
+}
+
 // Runs the installed compiler and chart, under their lower-case names, on a copy of the installed
 // example.
 void expect_example_compiles(const fs::path& prefix) {
@@ -138,6 +190,7 @@ TEST(Installation, CmakeInstallPutsEverythingInTheUsualFolders) {
                    .env = {{"DESTDIR", ""}}});
   ASSERT_EQ(install.status, 0) << install.out << install.err;
   expect_installed_files(root / "usr/local");
+  expect_editor_support(root / "usr/local");
   expect_example_compiles(root / "usr/local");
 }
 
@@ -166,6 +219,7 @@ TEST(Installation, TheDebianPackageInstallsAndRuns) {
       run_program(dpkg_deb, {.args = {"-x", package.string(), scratch / "root"}});
   ASSERT_EQ(unpack.status, 0) << unpack.err;
   expect_installed_files(scratch / "root/usr");
+  expect_editor_support(scratch / "root/usr");
   expect_example_compiles(scratch / "root/usr");
   expect_copyright(scratch / "root");
   expect_dependencies(dpkg_deb, package, scratch / "root");

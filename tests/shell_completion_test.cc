@@ -1,0 +1,216 @@
+// The bash completion of contrib/, run for real: an interactive bash on a pseudo-terminal, with
+// Debian's bash-completion loading the file for each program name as it loads installed ones,
+// lists and completes base names and options in a scratch folder.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/scratch_folder.h"
+
+namespace tarn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path source_dir = TARN_SOURCE_DIR;
+
+// An interactive bash on a pseudo-terminal, in a folder, that finds the completion file under the
+// four program names in a folder of its user's completions.
+class InteractiveBash {
+ public:
+  InteractiveBash(const std::string& folder, const std::string& completions) {
+    pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(126);
+      setenv("PS1", "$ ", 1);
+      setenv("TERM", "dumb", 1);
+      setenv("LC_ALL", "C", 1);
+      setenv("INPUTRC", "/dev/null", 1);
+      setenv("HISTFILE", "/dev/null", 1);
+      setenv("BASH_COMPLETION_USER_DIR", completions.c_str(), 1);
+      unsetenv("PROMPT_COMMAND");
+      const std::string bash = TARN_BASH;
+      execl(bash.c_str(), "bash", "--norc", "--noprofile", "-i", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~InteractiveBash() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (terminal_ >= 0) close(terminal_);
+  }
+  InteractiveBash(const InteractiveBash&) = delete;
+  InteractiveBash& operator=(const InteractiveBash&) = delete;
+
+  /// Types `keys` and returns what the terminal shows until `end` appears (without it), or
+  /// nothing when it does not within ten seconds.
+  std::optional<std::string> type(const std::string& keys, const std::string& end) {
+    if (write(terminal_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+      return std::nullopt;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (std::size_t at; (at = shown_.find(end)) == std::string::npos;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd ready{terminal_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+        return std::nullopt;
+      }
+      char buffer[4096];
+      const ssize_t count = read(terminal_, buffer, sizeof buffer);
+      if (count <= 0) return std::nullopt;
+      shown_.append(buffer, static_cast<std::size_t>(count));
+    }
+    const std::size_t at = shown_.find(end);
+    std::string result = shown_.substr(0, at);
+    shown_.erase(0, at + end.size());
+    return result;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int terminal_ = -1;
+  std::string shown_;
+};
+
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find(separator, start)) != std::string::npos;
+       start = end + separator.size()) {
+    parts.push_back(text.substr(start, end - start));
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// What bash offers for a command line typed so far: the completions that it lists (readline's
+// possible-completions, as a user sees them after a second Tab) and the words of the line after
+// one Tab.
+struct Offered {
+  std::vector<std::string> listed;
+  std::vector<std::string> words_after_tab;
+  bool operator==(const Offered&) const = default;
+};
+
+void PrintTo(const Offered& offered, std::ostream* out) {
+  *out << "listed {";
+  for (const std::string& name : offered.listed) *out << " [" << name << "]";
+  *out << " }, after Tab {";
+  for (const std::string& word : offered.words_after_tab) *out << " [" << word << "]";
+  *out << " }";
+}
+
+// A board's folder, "board", with control files, parameter files and other files, in several
+// cases of their extensions.
+void make_board_folder(const ScratchFolder& folder) {
+  for (const char* name :
+       {"Bbs.Ctl", "Bbs.CTL", "Main.CTL", "night.ctl", "Night Shift.Ctl", "My.Board.Ctl", "Old.Prm",
+        "bbs.prm", "Notes.Txt", "Bbs.Txt", "sub/Deep.Ctl", "sub/Deep.PRM", "Display/Welcome.Bbs"}) {
+    folder.write(std::string("board/") + name, "");
+  }
+}
+
+std::optional<Offered> offered_for(const ScratchFolder& folder, const std::string& line) {
+  const std::string completion = TARN_BASH_COMPLETION;
+  const std::string completions = folder.make_folder("completion-home/completions");
+  for (const char* program : {"TarnCtl", "tarnctl", "TarnChart", "tarnchart"}) {
+    std::error_code exists;
+    fs::create_symlink(source_dir / "contrib/bash-completion/tarn", fs::path(completions) / program,
+                       exists);
+  }
+  InteractiveBash bash(folder / "board", folder / "completion-home");
+  // A line of its own for each step, so that no key is typed before readline reads the terminal.
+  const std::string done = "echo DO''NE\n";
+  if (!bash.type("source " + completion +
+                     "; bind 'set completion-display-width 0'; bind 'set page-completions off';"
+                     " bind 'set completion-query-items 0'; echo RE''ADY\n",
+                 "READY\r\n$ ")) {
+    return std::nullopt;
+  }
+  // Meta-= lists the completions, one a line, and then shows the line again; Ctrl-U clears it.
+  const std::optional<std::string> list = bash.type(line + "\x1b=\x15" + done, "DONE\r\n$ ");
+  // Ctrl-A goes back to the start of the completed line, which printf then shows word by word.
+  const std::optional<std::string> completed =
+      bash.type(line + "\t\x01printf '@<%s>\\n' \n" + done, "DONE\r\n$ ");
+  if (!list || !completed) return std::nullopt;
+  Offered offered;
+  // The line as typed, the completions, and the line shown again before the next command.
+  const std::vector<std::string> shown = split(list->substr(0, list->rfind("echo DO''NE")), "\r\n");
+  for (std::size_t i = 1; i + 1 < shown.size(); ++i) offered.listed.push_back(shown[i]);
+  for (const std::string& shown_line : split(*completed, "\r\n")) {
+    if (shown_line.rfind("@<", 0) == 0 && shown_line.back() == '>') {
+      offered.words_after_tab.push_back(shown_line.substr(2, shown_line.size() - 3));
+    }
+  }
+  return offered;
+}
+
+struct CompletionCase {
+  std::string line;
+  Offered offered;
+};
+
+TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
+  const std::string bash = TARN_BASH;
+  const std::string completion = TARN_BASH_COMPLETION;
+  ASSERT_FALSE(bash.empty()) << "bash is needed to test contrib/bash-completion";
+  ASSERT_FALSE(completion.empty()) << "bash-completion is needed to test contrib/bash-completion: "
+                                      "apt-get install bash-completion, then configure again";
+  using Words = std::vector<std::string>;
+  const Words control_files = {"Bbs",         "Display/", "Main", "My.Board.Ctl",
+                               "Night Shift", "night",    "sub/"};
+  const Words parameter_files = {"Display/", "Old", "bbs", "sub/"};
+  const std::vector<CompletionCase> cases = {
+      // The base names of the control files, the extension in any case, and the folders.
+      {"TarnCtl ", {control_files, {"TarnCtl"}}},
+      {"TarnCtl B", {{"Bbs"}, {"TarnCtl", "Bbs"}}},
+      {"TarnCtl Ni", {{"Night Shift"}, {"TarnCtl", "Night Shift"}}},
+      {"TarnCtl 'Night S", {{"Night Shift"}, {"TarnCtl", "Night Shift"}}},
+      {"tarnctl n", {{"night"}, {"tarnctl", "night"}}},
+      {"TarnCtl sub/", {{"Deep"}, {"TarnCtl", "sub/Deep"}}},
+      {"TarnCtl Disp", {{"Display/"}, {"TarnCtl", "Display/"}}},
+      // A dot in the base name would be taken for its extension: the whole name is offered.
+      {"TarnCtl My", {{"My.Board.Ctl"}, {"TarnCtl", "My.Board.Ctl"}}},
+      // An extension that has been begun is kept.
+      {"TarnCtl Bbs.C", {{"Bbs.CTL", "Bbs.Ctl"}, {"TarnCtl", "Bbs.C"}}},
+      {"TarnCtl -", {{"--check", "--decompile", "--help", "--version"}, {"TarnCtl", "--"}}},
+      {"TarnCtl --d", {{"--decompile"}, {"TarnCtl", "--decompile"}}},
+      {"TarnCtl --check ", {control_files, {"TarnCtl", "--check"}}},
+      {"TarnCtl --check Ma", {{"Main"}, {"TarnCtl", "--check", "Main"}}},
+      {"TarnCtl --decompile ", {parameter_files, {"TarnCtl", "--decompile"}}},
+      {"TarnCtl --decompile sub/", {{"Deep"}, {"TarnCtl", "--decompile", "sub/Deep"}}},
+      // Nothing after the base name, after --help or --version, or after a second argument.
+      {"TarnCtl Bbs ", {{}, {"TarnCtl", "Bbs"}}},
+      {"TarnCtl --help ", {{}, {"TarnCtl", "--help"}}},
+      {"TarnCtl --check Bbs ", {{}, {"TarnCtl", "--check", "Bbs"}}},
+      {"TarnCtl -h --check ", {{}, {"TarnCtl", "-h", "--check"}}},
+      // The chart takes parameter files, and has no --check or --decompile.
+      {"TarnChart ", {parameter_files, {"TarnChart"}}},
+      {"tarnchart O", {{"Old"}, {"tarnchart", "Old"}}},
+      {"TarnChart -", {{"--help", "--version"}, {"TarnChart", "--"}}},
+      {"TarnChart --decompile ", {{}, {"TarnChart", "--decompile"}}},
+  };
+  for (const CompletionCase& c : cases) {
+    ScratchFolder folder;
+    make_board_folder(folder);
+    const std::optional<Offered> offered = offered_for(folder, c.line);
+    ASSERT_TRUE(offered.has_value()) << "bash did not answer for \"" << c.line << "\"";
+    EXPECT_EQ(*offered, c.offered) << "for \"" << c.line << "\"";
+  }
+}
+
+}  // namespace
+}  // namespace tarn::test
