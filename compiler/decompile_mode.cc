@@ -82,8 +82,7 @@ int write_output(const std::string& control) {
 
 }  // namespace
 
-int run_decompiler(int argc, char** argv) {
-  const std::string base = argc > 1 ? cut_base_name(argv[1]) : std::string("Bbs");
+int run_decompiler(const std::string& base) {
   const std::string file_name = with_extension(base, "Prm");
   ParameterFile file;
   if (const auto why = load_from_disk(file_name, file)) {

@@ -647,6 +647,17 @@ std::string render(const std::vector<Section>& sections, std::string_view file_n
   return out;
 }
 
+// Sees a compile in memory through without a word on any stream: a fault ends it with
+// StatementFailed, as the reader throws it once it has told the observer, and a warning is dropped.
+class SilentObserver final : public StatementObserver {
+ public:
+  void fault(const Compilation& /*c*/, Fault /*fault*/, const char* /*detail*/) override {}
+  void number_read(std::size_t /*from*/, std::size_t /*digits*/, std::size_t /*end*/) override {}
+  void no_match(const char* /*subject*/, std::span<const char* const> /*words*/,
+                bool /*last*/) override {}
+  void time_limit(const char* /*warning*/) override {}
+};
+
 }  // namespace
 
 Decompiled decompile(const ParameterFile& file, std::string_view file_name) {
@@ -669,13 +680,16 @@ Decompiled decompile(const ParameterFile& file, std::string_view file_name) {
 
 std::optional<std::vector<std::uint8_t>> compile_in_memory(std::string_view control) {
   const auto compilation = std::make_unique<Compilation>();
-  compilation->quiet = true;
   if (!start_compilation(*compilation)) return std::nullopt;
+  SilentObserver silent;
+  compilation->observer = &silent;
   MemorySource source(
       std::span(reinterpret_cast<const std::uint8_t*>(control.data()), control.size()));
   TextReader text(source);
   try {
     compile_lines(*compilation, text, "decompiled control file");
+  } catch (const StatementFailed&) {
+    return std::nullopt;
   } catch (const ProgramExit&) {
     return std::nullopt;
   }
