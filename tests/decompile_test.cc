@@ -164,6 +164,11 @@ TEST(Decompile, TheBundledExampleComesBackAndNothingIsWritten) {
   EXPECT_EQ(lines_of(run.out).at(0),
             std::string("; Decompiled from Bbs.Prm by TarnCtl ") + PROGRAM_VERSION);
   expect_round_trip(compiled, "the bundled example");
+  // The example checks clean, and so does what comes back from it.
+  folder.write("Recovered.Ctl", run.out);
+  const RunResult check = run_tarnctl({.args = {"--check", "Recovered"}, .folder = folder.path()});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, "");
   // The example's own statements in the vocabulary's full words; the user file with its
   // extension, and display files with "file", which needs no display file to be there.
   expect_lines_in_order(
