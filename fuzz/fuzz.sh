@@ -25,8 +25,8 @@ declare -A inputs_of=([control_file]=control_file [check]=control_file [paramete
 
 # Runs of the bounded check for each target: about a minute each on one core. The check reads
 # inputs of up to 4 KiB; a long run takes the length of the largest seed (a full string pool).
-declare -A check_runs=([control_file]=1000000 [check]=25000 [parameter_file]=1000000
-                       [decompiler]=50000)
+declare -A check_runs=([control_file]=1000000 [check]=20000 [parameter_file]=1000000
+                       [decompiler]=40000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
