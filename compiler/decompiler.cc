@@ -53,6 +53,7 @@ struct FaultLine {
   std::string text;
 };
 
+// What writing one control file gathers: the lines of each topic's settings, and the faults.
 struct Writer {
   const ParameterFile& file;
   ParameterRecord defaults;
