@@ -2,6 +2,8 @@
 // callers.
 #include "compiler/class_statements.h"
 
+#include <cstdio>
+
 #include "common/privilege.h"
 #include "compiler/privilege_parser.h"
 #include "compiler/reader.h"
@@ -24,20 +26,26 @@ ClassLimits& class_entry(Compilation& c, std::int16_t level) {
   control_file_error(c, Fault::no_class, no_class_detail);
 }
 
-void warn_about_time_limit(const ClassLimits& entry, std::int16_t minutes) {
+void warn_about_time_limit(Compilation& c, const ClassLimits& entry, std::int16_t minutes) {
   if (minutes <= TIME_LIMIT_WARNING) return;
-  platform::print_error("\nWARNING: Time limit for %s is %d.\n",
-                        privilege_name(entry.level, UnnamedLevel::plain).c_str(), minutes);
+  char warning[64];
+  std::snprintf(warning, sizeof warning, "Time limit for %s is %d.",
+                privilege_name(entry.level, UnnamedLevel::plain).c_str(), minutes);
+  if (c.observer != nullptr) {
+    c.observer->time_limit(warning);
+  } else {
+    platform::print_error("\nWARNING: %s\n", warning);
+  }
 }
 
 void define_call_limit(Compilation& c, ClassLimits& entry) {
   entry.call_limit = read_number(c);
-  warn_about_time_limit(entry, entry.call_limit);
+  warn_about_time_limit(c, entry, entry.call_limit);
 }
 
 void define_day_limit(Compilation& c, ClassLimits& entry) {
   entry.day_limit = read_number(c);
-  warn_about_time_limit(entry, entry.day_limit);
+  warn_about_time_limit(c, entry, entry.day_limit);
 }
 
 void define_logon_baud(Compilation& c, ClassLimits& entry) {

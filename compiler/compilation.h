@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "common/parameter_record.h"
+#include "compiler/messages.h"
 
 namespace tarn {
 
@@ -30,9 +32,33 @@ struct ReaderState {
   char comment_char = 0;                // 0 while not yet known
 };
 
+struct Compilation;
+
+/// What a check of the control file learns while the compile's own code reads a statement; a
+/// compile has none. The hooks only look: the statement is read exactly as without them.
+class StatementObserver {
+ public:
+  virtual ~StatementObserver() = default;
+  /// A fault of the statement, as control_file_error would report it; the statement then ends
+  /// with StatementFailed instead of the run.
+  virtual void fault(const Compilation& c, Fault fault, const char* detail) = 0;
+  /// A number was read: the reading passed over the line from `from` and took the digits from
+  /// `digits` up to `end`.
+  virtual void number_read(std::size_t from, std::size_t digits, std::size_t end) = 0;
+  /// `subject` matched no row of a table with these words (each full word followed by the letters
+  /// that count); `last` when the statement then fails, rather than trying another table.
+  virtual void no_match(const char* subject, std::span<const char* const> words, bool last) = 0;
+  /// The warning that a compile prints about a time limit, as its text.
+  virtual void time_limit(const char* warning) = 0;
+};
+
+/// Ends a statement that an observer has seen fail.
+struct StatementFailed {};
+
 struct Compilation {
   ParameterArea parameters;
   ReaderState reader;
+  StatementObserver* observer = nullptr;  // set by a check only
 };
 
 /// Puts a compilation in its starting state: the cleared record with the version and the seven

@@ -1,11 +1,10 @@
-// The statement dispatcher: the search for the control file, the loop over its lines, the table of
-// statement words and the statements it carries out itself.
+// The statement dispatcher: the loop over the lines of the control file, the table of statement
+// words and the statements it carries out itself.
 #include "compiler/dispatcher.h"
-
-#include <optional>
 
 #include "compiler/char_class.h"
 #include "compiler/class_statements.h"
+#include "compiler/control_file.h"
 #include "compiler/file_error.h"
 #include "compiler/file_statements.h"
 #include "compiler/mail_statements.h"
@@ -106,95 +105,67 @@ void clean_line(char* line, std::size_t length) {
   line[length] = '\0';
 }
 
-// The open control file, closed when it goes, however the compile ends.
-class OpenFile final : public ByteSource {
- public:
-  explicit OpenFile(platform::InputFile file) : file_(file) {}
-  ~OpenFile() override { platform::close_file(file_); }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  long read(std::span<std::uint8_t> buffer, int& error) override {
-    return platform::read_block(file_, buffer, error);
-  }
+}  // namespace
 
- private:
-  platform::InputFile file_;
-};
+namespace {
 
-bool is_anchored(const std::string& name) {
-  return (!name.empty() && (name[0] == '\\' || name[0] == '/')) ||
-         (name.size() >= 2 && name[1] == ':');
+// The three steps of a line, written once for compile_lines and the check, and inlined into the
+// loop of compile_lines, which runs them for every line.
+std::size_t read_piece_into_line(Compilation& c, TextReader& text) {
+  ReaderState& reader = c.reader;
+  char* const line = reader.line_buffer.get();
+  const std::size_t length = text.read_piece(line);
+  clean_line(line, length);
+  ++reader.line_number;
+  return length;
 }
 
-// Tries the name in each folder of a list, left to right, up to its first empty element.
-std::optional<platform::InputFile> open_in_folders(const std::string& list, char separator,
-                                                   const std::string& name) {
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    std::size_t end = list.find(separator, start);
-    if (end == std::string::npos) end = list.size();
-    std::string folder = list.substr(start, end - start);
-    if (folder.empty()) break;
-    const char last = folder.back();
-    if (last != '\\' && last != '/' && last != ':') folder += '\\';
-    platform::InputFile file;
-    if (platform::open_for_reading(folder + name, file) == 0) return file;
-    start = end + 1;
+bool begin_statement(Compilation& c, const TextReader& text) {
+  if (const auto& foreign = text.foreign_text()) {
+    control_file_error(c, Fault::foreign_character, foreign->c_str());
   }
-  return std::nullopt;
+  ReaderState& reader = c.reader;
+  const char* const line = reader.line_buffer.get();
+  if (line[0] == '\0') return false;
+  reader.line_pos = 0;
+  skip_white_space(c);
+  const char first = line[reader.line_pos];
+  if (reader.comment_char == 0 && is_punctuation(first)) reader.comment_char = first;
+  if (first == reader.comment_char) return false;
+  next_word(c);
+  return current_word(c)[0] != '\0';
 }
 
-platform::InputFile open_control_file(const std::string& name) {
-  platform::InputFile file;
-  const int first_error = platform::open_for_reading(name, file);
-  if (first_error == 0) return file;
-  if (!is_anchored(name)) {
-    const std::pair<const char*, char> lists[] = {{"CTL", ';'},
-                                                  {"PATH", platform::path_list_separator()}};
-    for (const auto& [variable, separator] : lists) {
-      if (const auto value = platform::environment(variable)) {
-        if (auto found = open_in_folders(*value, separator, name)) return *found;
-      }
-    }
-  }
-  fatal_file_error(name, first_error);
-}
-
-void dispatch_statement(Compilation& c) {
+void carry_out_statement(Compilation& c) {
   const Keyword<Statement>* row = find_statement(current_word(c));
-  if (row == nullptr) report_unmatched(c, statement_words.fault, statement_words.detail);
+  if (row == nullptr) report_no_match(c, statement_words, current_word(c));
   row->action(c);
 }
 
 }  // namespace
 
+std::size_t read_line(Compilation& c, TextReader& text) { return read_piece_into_line(c, text); }
+
+bool read_statement_word(Compilation& c, const TextReader& text) {
+  return begin_statement(c, text);
+}
+
+void dispatch_statement(Compilation& c) { carry_out_statement(c); }
+
 void compile_lines(Compilation& c, TextReader& text, const std::string& name) {
-  ReaderState& reader = c.reader;
-  char* line = reader.line_buffer.get();
   while (!text.at_end()) {
-    const std::size_t length = text.read_piece(line);
+    read_piece_into_line(c, text);
     if (text.error() != 0) fatal_file_error(name, text.error());
-    clean_line(line, length);
-    ++reader.line_number;
-    if (const auto& foreign = text.foreign_text()) {
-      control_file_error(c, Fault::foreign_character, foreign->c_str());
-    }
-    if (line[0] == '\0') continue;
-    reader.line_pos = 0;
-    skip_white_space(c);
-    const char first = line[reader.line_pos];
-    if (reader.comment_char == 0 && is_punctuation(first)) reader.comment_char = first;
-    if (first == reader.comment_char) continue;
-    next_word(c);
-    if (current_word(c)[0] == '\0') continue;
-    dispatch_statement(c);
+    if (begin_statement(c, text)) carry_out_statement(c);
   }
 }
 
 void compile_control_file(Compilation& c, const std::string& name) {
   // The file statements look up many display files in the same few folders.
   const platform::RememberedFolders folders;
-  OpenFile file(open_control_file(name));
+  FoundControlFile found;
+  if (const int error = open_control_file(name, found)) fatal_file_error(name, error);
+  ControlFileSource file(found.file);
   platform::print_error("File with control information.....%s\n", name.c_str());
   TextReader text(file);
   compile_lines(c, text, name);

@@ -26,4 +26,19 @@ void compile_control_file(Compilation& c, const std::string& name);
 /// Compiles the lines of an open control file; `name` names it in the report of a failed read.
 void compile_lines(Compilation& c, TextReader& text, const std::string& name);
 
+/// The three steps of compile_lines for one line, for a check that looks between them. Reads the
+/// next piece of the file into the line buffer (at most 126 characters, up to and including a
+/// line end), cleans it and counts it; returns how many characters were read. The text reader's
+/// error tells whether the read failed.
+std::size_t read_line(Compilation& c, TextReader& text);
+
+/// Refuses a piece that stopped at a character that the DOS character set lacks; passes over a
+/// line that is empty, blank or a comment (a line that begins with punctuation while none is
+/// known settles the comment character) and otherwise reads the statement word. True when there
+/// is a statement to dispatch.
+bool read_statement_word(Compilation& c, const TextReader& text);
+
+/// Carries out the statement whose word has just been read.
+void dispatch_statement(Compilation& c);
+
 }  // namespace tarn

@@ -13,7 +13,13 @@
 
 namespace tarn {
 
-int run_compiler(int argc, char** argv) {
+std::string base_name_argument(int argc, char** argv, int index) {
+  return argc > index ? cut_base_name(argv[index]) : std::string("Bbs");
+}
+
+std::string control_file_name(const std::string& base) { return with_extension(base, "Ctl"); }
+
+int run_compiler(const std::string& base) {
   platform::print_error("The TARN-VESK Control File Compiler, Version %d\n", PARAMETER_VERSION);
   platform::print_error(
       "Turns a control file into the parameter file that the Tarn host reads.\n\n");
@@ -24,8 +30,7 @@ int run_compiler(int argc, char** argv) {
     return 1;
   }
 
-  const std::string base = argc > 1 ? cut_base_name(argv[1]) : std::string("Bbs");
-  const std::string control_name = with_extension(base, "Ctl");
+  const std::string control_name = control_file_name(base);
   compile_control_file(*compilation, control_name);
 
   const ParameterArea& parameters = compilation->parameters;

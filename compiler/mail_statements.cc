@@ -8,16 +8,6 @@
 namespace tarn {
 namespace {
 
-// The value of a word's leading digits in the 16-bit arithmetic of read_number, so that a value
-// past 65535 wraps; 0 when the word does not begin with a digit.
-std::int16_t word_value(const char* word) {
-  std::uint16_t value = 0;
-  for (; *word >= '0' && *word <= '9'; ++word) {
-    value = static_cast<std::uint16_t>(value * 10 + (*word - '0'));
-  }
-  return static_cast<std::int16_t>(value);
-}
-
 void matrix_refuse(Compilation& c) {
   expect_keyword(c, refuse_words);
   record_of(c).crash_refused = 1;
@@ -28,7 +18,7 @@ void matrix_after(Compilation& c) {
   const ExitLevelField field = expect_keyword(c, mail_kinds);
   expect_keyword(c, exit_words);
   next_word(c);
-  const std::int16_t value = word_value(current_word(c));
+  const std::int16_t value = current_word_value(c);
   if (value < 5 || value > 255) {
     control_file_error(c, Fault::exit_value_out_of_range, current_word(c));
   }
@@ -39,12 +29,12 @@ void matrix_after(Compilation& c) {
 // word that names no attribute ends the run with "Msg attr expected".
 std::uint16_t parse_msg_attr(Compilation& c) {
   next_word(c);
-  if (const std::uint16_t* bit = find_keyword(leading_attribute_words, current_word(c))) {
+  if (const std::uint16_t* bit = find_keyword(c, leading_attribute_words, current_word(c))) {
     return *bit;
   }
-  if (find_keyword(file_attribute_word, current_word(c)) != nullptr) {
+  if (find_keyword(c, file_attribute_word, current_word(c)) != nullptr) {
     next_word(c);
-    if (const std::uint16_t* bit = find_keyword(file_attribute_words, current_word(c))) {
+    if (const std::uint16_t* bit = find_keyword(c, file_attribute_words, current_word(c))) {
       return *bit;
     }
   }

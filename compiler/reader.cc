@@ -1,6 +1,7 @@
 // The reading operations of the statement reader and its error report.
 #include "compiler/reader.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "common/program_exit.h"
@@ -44,16 +45,33 @@ void next_word(Compilation& c) {
 std::int16_t read_number(Compilation& c) {
   const char* line = c.reader.line_buffer.get();
   skip_white_space(c);
-  std::size_t pos = c.reader.line_pos;
+  const std::size_t from = c.reader.line_pos;
+  std::size_t pos = from;
   while (line[pos] != '\0' && !is_digit(line[pos])) ++pos;
   c.reader.line_pos = pos;
   if (line[pos] == '\0') control_file_error(c, Fault::number_expected, line);
+  const std::size_t digits = pos;
   std::uint16_t value = 0;
   for (char ch = line[pos]; ch >= '0' && ch <= '9'; ch = line[++pos]) {
     value = static_cast<std::uint16_t>(value * 10 + (ch - '0'));
   }
+  if (c.observer != nullptr) c.observer->number_read(from, digits, pos);
   while (is_digit(line[pos])) ++pos;
   c.reader.line_pos = pos;
+  return static_cast<std::int16_t>(value);
+}
+
+std::int16_t current_word_value(Compilation& c) {
+  const char* const word = current_word(c);
+  std::size_t length = 0;
+  std::uint16_t value = 0;
+  for (; word[length] >= '0' && word[length] <= '9'; ++length) {
+    value = static_cast<std::uint16_t>(value * 10 + (word[length] - '0'));
+  }
+  if (c.observer != nullptr && length > 0) {
+    const std::size_t start = c.reader.line_pos - std::strlen(word);
+    c.observer->number_read(start, start, start + length);
+  }
   return static_cast<std::int16_t>(value);
 }
 
@@ -71,6 +89,10 @@ std::string read_rest_of_line(Compilation& c) {
 // The comment character and the detail come from the control file, so they are DOS texts; but the
 // detail of a character that did not decode is the line as the file has it, already the host's.
 void control_file_error(Compilation& c, Fault fault, const char* detail) {
+  if (c.observer != nullptr) {
+    c.observer->fault(c, fault, detail);
+    throw StatementFailed{};
+  }
   using platform::Stream;
   const ReaderState& reader = c.reader;
   const auto comment = static_cast<unsigned char>(reader.comment_char);

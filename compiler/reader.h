@@ -3,6 +3,7 @@
 // and looking it up in a keyword table.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +35,10 @@ void next_word(Compilation& c);
 /// line ends the run with "Number expected".
 std::int16_t read_number(Compilation& c);
 
+/// The value of the current word's leading digits, in the arithmetic of read_number: a value past
+/// 65535 wraps; 0 when the word does not begin with a digit.
+std::int16_t current_word_value(Compilation& c);
+
 /// Reads a number and refuses it when it is not a baud rate from 0 to 19200.
 std::int16_t read_baud_rate(Compilation& c);
 
@@ -42,11 +47,44 @@ std::int16_t read_baud_rate(Compilation& c);
 std::string read_rest_of_line(Compilation& c);
 
 /// Prints the report of a fault in the control file, with the line number, the message and the
-/// detail, and ends the run with status 1.
+/// detail, and ends the run with status 1. Under an observer, tells it and ends the statement.
 [[noreturn]] void control_file_error(Compilation& c, Fault fault, const char* detail);
 
 /// Reports that the current word (or text) matched no row of a table, with the table's detail.
 [[noreturn]] void report_unmatched(Compilation& c, Fault fault, FaultDetail detail);
+
+/// Tells the observer, if there is one, that `subject` matched no row of the table.
+template <typename Action, std::size_t N>
+void observe_no_match(Compilation& c, const KeywordTable<Action, N>& table, const char* subject,
+                      bool last) {
+  if (c.observer == nullptr) return;
+  std::array<const char*, 2 * N> words;
+  for (std::size_t i = 0; i < N; ++i) {
+    words[2 * i] = table.rows[i].full_word;
+    words[2 * i + 1] = table.rows[i].prefix;
+  }
+  c.observer->no_match(subject, words, last);
+}
+
+/// The action of the first row that `subject` matches, or nullptr, for a table after which the
+/// statement may try another.
+template <typename Action, std::size_t N>
+const Action* find_keyword(Compilation& c, const KeywordTable<Action, N>& table,
+                           const char* subject) {
+  const Action* action = find_keyword(table, subject);
+  if (action == nullptr && c.observer != nullptr) observe_no_match(c, table, subject, false);
+  return action;
+}
+
+/// Reports that `subject` matched no row of the table, with the table's fault. Kept out of the
+/// lookups' own code, which runs for every statement.
+template <typename Action, std::size_t N>
+[[noreturn, gnu::noinline, gnu::cold]] void report_no_match(Compilation& c,
+                                                            const KeywordTable<Action, N>& table,
+                                                            const char* subject) {
+  observe_no_match(c, table, subject, true);
+  report_unmatched(c, table.fault, table.detail);
+}
 
 /// The action of the first row that `subject` matches; a subject that matches none ends the run
 /// with the table's fault.
@@ -54,7 +92,7 @@ template <typename Action, std::size_t N>
 const Action& find_or_report(Compilation& c, const KeywordTable<Action, N>& table,
                              const char* subject) {
   const Action* action = find_keyword(table, subject);
-  if (action == nullptr) report_unmatched(c, table.fault, table.detail);
+  if (action == nullptr) report_no_match(c, table, subject);
   return *action;
 }
 

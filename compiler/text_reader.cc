@@ -17,17 +17,8 @@ constexpr std::uint8_t byte_order_mark[] = {0xEF, 0xBB, 0xBF};
 // which take no room, not counted).
 constexpr std::size_t foreign_bytes_limit = 4 * 126;
 
-enum class Utf8 { whole, cut_short, broken };
+}  // namespace
 
-struct Utf8Character {
-  Utf8 state;
-  std::size_t length = 0;
-  char32_t character = 0;
-};
-
-// The UTF-8 character that begins at `from`: whole, cut short by `to` (every byte so far fits),
-// or broken (a byte that cannot begin a character, a continuation byte out of place, an overlong
-// form, a surrogate, or a value beyond U+10FFFF).
 Utf8Character utf8_character(const std::uint8_t* from, const std::uint8_t* to) {
   const std::uint8_t lead = from[0];
   if (lead < 0x80) return {Utf8::whole, 1, lead};
@@ -60,6 +51,8 @@ Utf8Character utf8_character(const std::uint8_t* from, const std::uint8_t* to) {
   }
   return {Utf8::whole, length, value};
 }
+
+namespace {
 
 // At most `room` characters of the raw bytes, up to where the reader's cleaning would end the
 // line: characters as they are written, each byte that is not UTF-8 as \xNN, carriage returns

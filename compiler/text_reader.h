@@ -41,6 +41,19 @@ class OneByteSource final : public ByteSource {
   std::span<const std::uint8_t> bytes_;
 };
 
+enum class Utf8 { whole, cut_short, broken };
+
+struct Utf8Character {
+  Utf8 state;
+  std::size_t length = 0;
+  char32_t character = 0;
+};
+
+/// The UTF-8 character that begins at `from`: whole, cut short by `to` (every byte so far fits),
+/// or broken (a byte that cannot begin a character, a continuation byte out of place, an overlong
+/// form, a surrogate, or a value beyond U+10FFFF).
+Utf8Character utf8_character(const std::uint8_t* from, const std::uint8_t* to);
+
 /// The most characters that one read of a line delivers; a longer line is read in pieces.
 inline constexpr std::size_t PIECE_LIMIT = 126;
 

@@ -8,31 +8,39 @@
 #                                   processes at once (default half the cores, at most 8), with a
 #                                   corpus kept in build/fuzz/corpus/NAME
 #
-# NAME is a target without its "_fuzzer": control_file or parameter_file. A fault leaves the
-# input that caused it in build/fuzz/findings/NAME/; once the fault is fixed, the input goes to
-# fuzz/regressions/NAME/, where the test suite and every later fuzz run replay it.
+# NAME is a target without its "_fuzzer": control_file, check (the check against the compile, on
+# control files), parameter_file or decompiler (both ways, on control files and parameter files).
+# A fault leaves the input that caused it in build/fuzz/findings/NAME/; once the fault is fixed,
+# the input goes to fuzz/regressions/NAME/, where the test suite and every later fuzz run replay it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/fuzz
 
-targets=(control_file parameter_file)
+targets=(control_file check parameter_file decompiler)
+
+# The check reads control files: it starts from their seeds, regressions and dictionary too.
+declare -A inputs_of=([control_file]=control_file [check]=control_file [parameter_file]=parameter_file
+                     [decompiler]=control_file)
 
 # Runs of the bounded check for each target: about a minute each on one core. The check reads
 # inputs of up to 4 KiB; a long run takes the length of the largest seed (a full string pool).
-declare -A check_runs=([control_file]=1000000 [parameter_file]=1000000)
+declare -A check_runs=([control_file]=1000000 [check]=20000 [parameter_file]=1000000
+                       [decompiler]=40000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
-  case "$1" in
+  case "${inputs_of[$1]}" in
     control_file) cp "$root"/examples/*.Ctl "$2"/ ;;
   esac
+  # The decompiler reads each input as a parameter file too.
+  if [ "$1" = decompiler ]; then cp "$root"/fuzz/seeds/parameter_file/* "$2"/; fi
 }
 
 # Fills the folder in which a target runs: the compiler's looks like the bundled example, so that
 # the display files that its control file names are there.
 prepare_run_folder() {
-  case "$1" in
+  case "${inputs_of[$1]}" in
     control_file) cp -R "$root/examples/." "$2" ;;
   esac
 }
@@ -43,7 +51,7 @@ fixed_addresses=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_addresses=(setarch "$(uname -m)" -R); fi
 
 usage() {
-  sed -n '4,13p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '4,14p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 
@@ -64,14 +72,17 @@ build_targets() {
 # Sets `dictionary` to the fuzzer's option for the target's dictionary of words, if it has one.
 find_dictionary() {
   dictionary=()
-  if [ -f "$root/fuzz/$1.dict" ]; then dictionary=(-dict="$root/fuzz/$1.dict"); fi
+  local file=$root/fuzz/${inputs_of[$1]}.dict
+  if [ -f "$file" ]; then dictionary=(-dict="$file"); fi
 }
 
 # Sets `inputs` to the folders of inputs that a target starts from.
 collect_inputs() {
-  local name=$1 folder
+  local name=$1 kind=${inputs_of[$1]} folder
+  local folders=("$root/fuzz/seeds/$kind" "$root/fuzz/regressions/$kind")
+  if [ "$kind" != "$name" ]; then folders+=("$root/fuzz/regressions/$name"); fi
   inputs=()
-  for folder in "$root/fuzz/seeds/$name" "$root/fuzz/regressions/$name"; do
+  for folder in "${folders[@]}"; do
     if [ -d "$folder" ]; then inputs+=("$folder"); fi
   done
 }

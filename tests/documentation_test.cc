@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/version.h"
+#include "compiler/check_messages.h"
 #include "compiler/vocabulary.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
@@ -82,6 +83,28 @@ TEST(Documentation, EveryErrorMessageOfTheCompilerIsInTheReference) {
     while (!text.empty() && text.back() == '\n') text.pop_back();
     EXPECT_NE(doc.find(text), std::string::npos)
         << "the message \"" << text << "\" is not in doc/control-language.md";
+  }
+}
+
+TEST(Documentation, EveryTextOfTheCheckIsQuotedInTheReference) {
+  // Each format's fixed parts, between its conversions: the reference writes what a conversion
+  // stands for as '...', N or an example.
+  const std::string doc = reference();
+  for (const char* format : check_formats) {
+    const std::string text = format;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('%', start);
+      if (end == std::string::npos) end = text.size();
+      const std::string part = text.substr(start, end - start);
+      if (part.size() >= 4) {
+        EXPECT_NE(doc.find(part), std::string::npos)
+            << "\"" << part << "\" of the check's text \"" << text
+            << "\" is not in doc/control-language.md";
+      }
+      start = text.find_first_of("scdu", end) + 1;
+      if (start == 0) break;
+    }
   }
 }
 

@@ -455,5 +455,32 @@ TEST(VimSupport, MakeRunsTheCheckAndFillsTheQuickfixList) {
   EXPECT_EQ(folder.read("arguments.txt"), "--check\nFaulty.Ctl\n");
 }
 
+TEST(VimSupport, MakeFillsTheQuickfixListFromTheCheckOfAFaultyFile) {
+  ScratchFolder folder;
+  // In a folder whose name has a blank: the check names the file as it opened it, and vim finds
+  // the buffer by that name.
+  folder.write("Board 2/Faulty.Ctl",
+               "; a faulty control file\nbawd 19200\nsnoop off\nexit 300\nsysop Morgan\n"
+               "sysop Tarnwell\n");
+  const std::string body =
+      "edit Board\\ 2/Faulty.Ctl\ncompiler tarnctl\nsilent make!\n"
+      "for e in getqflist()\n"
+      "  call add(out, join([e.bufnr == bufnr('%'), e.lnum, e.col, e.type, e.valid], '|'))\n"
+      "endfor\n"
+      "edit Missing.Ctl\ncompiler tarnctl\nsilent make!\n" +
+      quickfix_entries;
+  const std::string programs = fs::path(TARNCTL_PATH).parent_path().string();
+  EXPECT_EQ(run_vim(folder, body, {{"PATH", programs + ":" + std::getenv("PATH")}}),
+            (std::vector<std::string>{
+                "1|2|1|e|1",  // bawd: no statement word
+                "1|3|7|w|1",  // snoop reads no word: "off" is not read
+                "1|4|6|w|1",  // 300 is cut to 8 bits
+                "1|6|1|w|1",  // the sysop's name given again
+                "1|5|1|n|1",  // where it was given first
+                "Missing.Ctl|0|0|e|1|No such file or directory",
+                "errors: ",
+            }));
+}
+
 }  // namespace
 }  // namespace tarn::test

@@ -1,0 +1,94 @@
+// Every text of the check's report that is the check's own, as printf formats: the reference
+// quotes the same texts.
+#pragma once
+
+#include <array>
+
+namespace tarn {
+
+/// The report of a fault: the compile's message and its detail.
+inline constexpr char fault_format[] = "%s: '%s'";
+
+/// What follows a fault whose word is near a full word of the tables it was looked up in.
+inline constexpr char suggestion_format[] = " (unknown word '%s'; did you mean '%s'?)";
+
+/// Where a uses statement looked for its display file.
+inline constexpr char looked_for_format[] = "looked for the file %s";
+inline constexpr char no_drive_format[] =
+    "no folder stands for the drive %c: (TARN_DRIVE_%c is not set), so nothing on it is found";
+
+inline constexpr char long_line_format[] =
+    "this line is longer than 126 characters: from here on the compiler reads it as a line of its "
+    "own, '%s'; break the line in two before this column";
+
+inline constexpr char flag_words_format[] =
+    "`%s' reads no word after it: '%s' is not read, and the statement switches %s on all the "
+    "same; to leave it off, remove the line";
+inline constexpr char words_left_format[] =
+    "'%s' is not read: the statement ends before it; remove it, or put %s before it to make it a "
+    "comment";
+
+inline constexpr char number_from_comment_format[] =
+    "the number %s is taken from the comment: the compiler passes over everything before the "
+    "first digit, %s too; write the number before the comment";
+inline constexpr char number_ends_format[] =
+    "the number ends at '%s': %s is read, and '%s' is not; write the number in the digits 0 to 9 "
+    "alone";
+inline constexpr char number_8_bits_format[] =
+    "%s does not fit in the 8 bits of `%s': the host gets %d (what is left over after multiples "
+    "of 256); write a number from 0 to 255";
+inline constexpr char number_16_bits_format[] =
+    "%s is past the 16-bit numbers of `%s': the host gets %d; write a number from 0 to 32767";
+inline constexpr char time_limit_format[] =
+    "%s A limit of more than 100 minutes is kept, but is often a slip; write the minutes that the "
+    "host is to give";
+
+inline constexpr char comment_for_name_format[] =
+    "%s stands where the name should be, and the name stored is '%s'; write the name first";
+inline constexpr char comment_in_name_format[] =
+    "%s becomes part of the name, which is stored as '%s': a name ends only at a blank; put a "
+    "blank before the comment";
+inline constexpr char comment_in_text_format[] =
+    "%s becomes part of the text, which is stored as '%s': the statement keeps the whole rest of "
+    "its line; keep comments off this line";
+inline constexpr char utf8_format[] =
+    "'%s' is UTF-8, but the file does not begin with the UTF-8 byte-order mark: its bytes are "
+    "stored as they are, and the DOS host shows them as '%s'; save the file as UTF-8 with the "
+    "byte-order mark, or write the character in the DOS character set";
+
+inline constexpr char given_again_format[] =
+    "the setting `%s' is given again, with another value: this line wins over line %lld; keep one "
+    "of the two";
+inline constexpr char given_again_text_format[] =
+    "the setting `%s' is given again, with another value: this line wins over line %lld; keep one "
+    "of the two (the earlier text stays in the parameter file as %zu unused bytes)";
+inline constexpr char given_earlier_format[] = "the earlier `%s', which line %lld overrides";
+
+/// How the texts name the comment character: when it is known, and while it is not.
+inline constexpr char comment_character_format[] = "the comment character `%s'";
+inline constexpr char any_comment_character[] = "a comment character";
+
+/// Every format above, for the test that the reference quotes each of them.
+inline constexpr std::array<const char*, 19> check_formats{{
+    fault_format,
+    suggestion_format,
+    looked_for_format,
+    no_drive_format,
+    long_line_format,
+    flag_words_format,
+    words_left_format,
+    number_from_comment_format,
+    number_ends_format,
+    number_8_bits_format,
+    number_16_bits_format,
+    time_limit_format,
+    comment_for_name_format,
+    comment_in_name_format,
+    comment_in_text_format,
+    utf8_format,
+    given_again_format,
+    given_again_text_format,
+    given_earlier_format,
+}};
+
+}  // namespace tarn

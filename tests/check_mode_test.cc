@@ -1,0 +1,402 @@
+// TarnCtl --check, run as a sysop runs it: small control files and the check's whole report on
+// standard output, its status, an empty error stream and no file written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+
+namespace tarn::test {
+namespace {
+
+struct Checked {
+  RunResult run;
+  std::vector<std::string> files;  // what the folder holds afterwards
+};
+
+// Checks `control` as Bbs.Ctl in a fresh folder that also holds the display file
+// Display/Welcome.Bbs.
+Checked check(const std::string& control, std::vector<std::string> args = {"--check"},
+              std::vector<std::pair<std::string, std::string>> env = {}) {
+  ScratchFolder folder;
+  folder.write("Bbs.Ctl", control);
+  folder.write("Display/Welcome.Bbs", "Welcome!\n");
+  RunResult run = run_tarnctl({.args = args, .folder = folder.path(), .env = env});
+  return {run, folder.list()};
+}
+
+struct Case {
+  const char* name;
+  std::string control;
+  std::string report;  // standard output, whole
+  int status;
+};
+
+void expect_reports(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    const Checked checked = check(c.control);
+    EXPECT_EQ(checked.run.out, c.report) << c.name;
+    EXPECT_EQ(checked.run.err, "") << c.name;
+    EXPECT_EQ(checked.run.status, c.status) << c.name;
+    EXPECT_EQ(checked.files, (std::vector<std::string>{"Bbs.Ctl", "Display"})) << c.name;
+  }
+}
+
+// One error of the second line of a file whose first line makes ";" the comment character.
+Case error_case(const char* name, const std::string& line, int column, const std::string& text) {
+  return {name, "; the board\n" + line + "\n",
+          "Bbs.Ctl:2:" + std::to_string(column) + ": error: " + text + "\n", 1};
+}
+
+TEST(CheckMode, EveryFaultIsTheCompilesMessageAndDetailAtTheWordAtFault) {
+  const std::string long_name(65, 'n');
+  expect_reports({
+      error_case("unknown statement word", "bawd 19200", 1,
+                 "Command expected: ' 19200' (unknown word 'bawd'; did you mean 'baud'?)"),
+      error_case("a word too short for the letters that count", "  verb", 3,
+                 "Command expected: '' (unknown word 'verb'; did you mean 'verbose'?)"),
+      error_case("a stray character", "  @home", 3, "Not a command or a comment: '@home'"),
+      error_case("a stray character right after a word", "define normal@ time 5", 14,
+                 "Not a command or a comment: '@ time 5'"),
+      error_case("no digit: the whole line, at its first character", "  exit now", 3,
+                 "Number expected: '  exit now'"),
+      error_case("baud rate too high", "baud 19201", 1, "Invalid baud rate: 'baud 19201'"),
+      error_case("unknown level", "define normla time 5", 8,
+                 "Unknown privilege level: 'normla' (unknown word 'normla'; did you mean "
+                 "'normal'?)"),
+      error_case("unknown file kind", "file welcom Display\\Welcome", 6,
+                 "Unknown file type: 'welcom' (unknown word 'welcom'; did you mean 'welcome'?)"),
+      error_case("a name too long", "file welcome " + long_name, 14,
+                 "name too long: '" + std::string(65, 'N') + "'"),
+      error_case("a folder without its backslash", "path system Data", 1,
+                 "A path specifier MUST end with `\\': 'path system DATA'"),
+      error_case("unknown protocol", "extern zmodm DSZ", 8,
+                 "KERMIT/WXMODEM/ZMODEM expected: 'zmodm' (unknown word 'zmodm'; did you mean "
+                 "'zmodem'?)"),
+      error_case("a level without a class", "define hidden time 5", 8, "CLASS: 'internal failure'"),
+      error_case("unknown define item", "define normal tme 45", 15,
+                 "Define what?: ' 45' (unknown word 'tme'; did you mean 'time'?)"),
+      error_case("neither baud nor limit", "define normal file lmit 5", 20,
+                 "`BAUD' or `LIMIT' expected: '' (unknown word 'lmit'; did you mean 'limit'?)"),
+      error_case("unknown logon option", "logon lvl normal", 7,
+                 "EXPECTED: `Level', `Pre-register', or `Questionaire': ' normal' (unknown word "
+                 "'lvl'; did you mean 'level'?)"),
+      error_case("new callers too high", "logon level sysop", 13,
+                 "Illegal new user class: 'Sysop'"),
+      error_case("refuse what", "matrix refuse mail", 15, "The word `CRASH' expected here: 'mail'"),
+      error_case("after what", "matrix after crsh exit 50", 14,
+                 "CRASHMAIL expected: 'crsh' (unknown word 'crsh'; did you mean 'crash'?)"),
+      error_case("exit misspelt", "matrix after crash exti 50", 20,
+                 "EXIT expected: 'exti' (unknown word 'exti'; did you mean 'exit'?)"),
+      error_case("exit value out of range", "matrix after crash exit 300", 25,
+                 "Exit value must be 5-255: '300'"),
+      error_case("unknown matrix option", "matrix tos", 8,
+                 "matrix what?: 'tos' (unknown word 'tos'; did you mean 'toss'?)"),
+      error_case("unknown attribute: every attribute word counts", "matrix ask prvi", 12,
+                 "Msg attr expected: 'prvi' (unknown word 'prvi'; did you mean 'priv'?)"),
+      error_case("unknown file attribute", "matrix assume file atach", 20,
+                 "Msg attr expected: 'atach' (unknown word 'atach'; did you mean 'attach'?)"),
+      error_case("echo what", "echo seenb sysop", 6,
+                 "echo what?: 'seenb' (unknown word 'seenb'; did you mean 'seenby'?)"),
+      error_case("kill what: the message's line end is not printed", "kill sometimes", 6,
+                 "Kill `ALWAYS' or `ASK' or `NEVER' expected: ''"),
+      error_case("a tie goes to the earlier row", "modem com3", 7,
+                 "Modem???: '' (unknown word 'com3'; did you mean 'com1'?)"),
+      error_case("no method", "outside jump C:\\X", 1,
+                 "EXIT/CHAIN/DOS/RUN expected: 'outside jump C:\\X'"),
+      error_case("a date style in capitals", "date DD MMM YY", 6,
+                 "Date format expected: 'DD MMM YY' (unknown word 'DD MMM YY'; did you mean 'dd "
+                 "mmm yy'?)"),
+      error_case("no date style", "date", 5, "Date format expected: ''"),
+      error_case("a display file that is not there", "uses welcome Display\\Bulletin", 14,
+                 "File not found: 'DISPLAY\\BULLETIN.BBS'\nBbs.Ctl:2:14: note: looked for the "
+                 "file Display/BULLETIN.BBS"),
+      error_case("a drive without its folder", "uses logo D:\\BOARD\\LOGO", 11,
+                 "File not found: 'D:\\BOARD\\LOGO.BBS'\nBbs.Ctl:2:11: note: no folder stands "
+                 "for the drive D: (TARN_DRIVE_D is not set), so nothing on it is found"),
+  });
+}
+
+TEST(CheckMode, ThePoolRunsOutOfRoom) {
+  // 270 equal names of 120 characters take 32,670 bytes of the pool's 32,767 (given again with
+  // the same value, which is no trap); the next text does not fit.
+  std::string control = "; the board\n";
+  for (int i = 0; i < 270; ++i) control += "sysop " + std::string(120, 'a') + "\n";
+  control += "sysop " + std::string(100, 'b') + "\n";
+  expect_reports(
+      {{"out of room", control,
+        "Bbs.Ctl:272:7: error: Out of room for texts: '" + std::string(100, 'b') + "'\n", 1}});
+}
+
+TEST(CheckMode, AfterAnErrorTheCheckGoesOnWithTheNextPhysicalLine) {
+  const std::string long_line = "bogus" + std::string(130, 'x') + " verbose\n";
+  expect_reports({
+      {"several errors, each on its line", "; board\nbaud 99999\nverbose\nexit\n\nfrobnicate\n",
+       "Bbs.Ctl:2:1: error: Invalid baud rate: 'baud 99999'\n"
+       "Bbs.Ctl:4:1: error: Number expected: 'exit'\n"
+       "Bbs.Ctl:6:1: error: Command expected: ''\n",
+       1},
+      // The rest of the faulty line, read as further pieces by a compile, is passed over.
+      {"the pieces of a faulty long line are passed over", "; board\n" + long_line + "baud x\n",
+       "Bbs.Ctl:2:1: error: Command expected: ''\n"
+       "Bbs.Ctl:3:1: error: Number expected: 'baud x'\n",
+       1},
+      {"each error's column is its own", "; board\ndate XX\n  exit\n",
+       "Bbs.Ctl:2:6: error: Date format expected: 'XX'\n"
+       "Bbs.Ctl:3:3: error: Number expected: '  exit'\n",
+       1},
+      {"a faulty first line leaves the comment character to come", "exit\n% note\n% %\n",
+       "Bbs.Ctl:1:1: error: Number expected: 'exit'\n", 1},
+      {"a clean file", "; board\nverbose\nbaud 2400\n", "", 0},
+      {"an empty file", "", "", 0},
+  });
+}
+
+TEST(CheckMode, TheTrapsAreWarnedAbout) {
+  const std::string tail_of_comment = "; " + std::string(124, '-') + " terse log\n";
+  expect_reports({
+      {"a line longer than 126 characters", tail_of_comment,
+       "Bbs.Ctl:1:127: warning: this line is longer than 126 characters: from here on the "
+       "compiler reads it as a line of its own, 'terse log'; break the line in two before this "
+       "column\n"
+       "Bbs.Ctl:1:134: warning: `terse' reads no word after it: 'log' is not read, and the "
+       "statement switches the terse log on all the same; to leave it off, remove the line\n",
+       0},
+      {"a long line whose rest is blank", "; x\nverbose" + std::string(130, ' ') + "\n", "", 0},
+      {"a flag with a word after it", "; x\nSnoop off\n",
+       "Bbs.Ctl:2:7: warning: `snoop' reads no word after it: 'off' is not read, and the "
+       "statement switches snoop mode on all the same; to leave it off, remove the line\n",
+       0},
+      {"a word after the last one read", "; x\nKill ask please\n",
+       "Bbs.Ctl:2:10: warning: 'please' is not read: the statement ends before it; remove it, or "
+       "put the comment character `;' before it to make it a comment\n",
+       0},
+      {"another character is no comment", "; x\nKill always # x\n",
+       "Bbs.Ctl:2:13: warning: '# x' is not read: the statement ends before it; remove it, or "
+       "put the comment character `;' before it to make it a comment\n",
+       0},
+      {"words after a number", "; x\nbaud 2400 bps\n",
+       "Bbs.Ctl:2:11: warning: 'bps' is not read: the statement ends before it; remove it, or "
+       "put the comment character `;' before it to make it a comment\n",
+       0},
+      {"words after a name and after a date style",
+       "; x\nfile welcome A extra words\ndate none please\n",
+       "Bbs.Ctl:2:16: warning: 'extra words' is not read: the statement ends before it; remove "
+       "it, or put the comment character `;' before it to make it a comment\n"
+       "Bbs.Ctl:3:11: warning: 'please' is not read: the statement ends before it; remove it, or "
+       "put the comment character `;' before it to make it a comment\n",
+       0},
+      {"a keyword that goes on after the letters that end a word", "; x\nlogon pre-register\n", "",
+       0},
+      {"a comment after the words is the way to write one",
+       "; x\nKill ask ; asks\nbaud 2400 ; the modem\nuses welcome Display\\Welcome ; hi\ndate "
+       "none ; plain\nsnoop;on\n",
+       "", 0},
+      {"digits interrupted by a letter", "; x\nBaud 19k2\n",
+       "Bbs.Ctl:2:8: warning: the number ends at 'k': 19 is read, and 'k2' is not; write the "
+       "number in the digits 0 to 9 alone\n",
+       0},
+      {"the letter O for a zero", "; x\nDefine Normal File Limit 2OO\n",
+       "Bbs.Ctl:2:27: warning: the number ends at 'O': 2 is read, and 'OO' is not; write the "
+       "number in the digits 0 to 9 alone\n",
+       0},
+      {"digits from a comment", "; x\nMinimum ; was 2400\n",
+       "Bbs.Ctl:2:15: warning: the number 2400 is taken from the comment: the compiler passes "
+       "over everything before the first digit, the comment character `;' too; write the "
+       "number before the comment\n",
+       0},
+      {"a number past 16 bits", "; x\nDefine Normal Time 45000\nbaud 65636\n",
+       "Bbs.Ctl:2:20: warning: 45000 is past the 16-bit numbers of `define Normal time': the "
+       "host gets -20536; write a number from 0 to 32767\n"
+       "Bbs.Ctl:3:6: warning: 65636 is past the 16-bit numbers of `baud': the host gets 100; "
+       "write a number from 0 to 32767\n",
+       0},
+      {"a number cut to 8 bits", "; x\nexit 300\nmatrix after arcmail exit 65541\n",
+       "Bbs.Ctl:2:6: warning: 300 does not fit in the 8 bits of `exit': the host gets 44 (what "
+       "is left over after multiples of 256); write a number from 0 to 255\n"
+       "Bbs.Ctl:3:27: warning: 65541 does not fit in the 8 bits of `matrix after arcmail "
+       "exit': the host gets 5 (what is left over after multiples of 256); write a number from "
+       "0 to 255\n",
+       0},
+      {"the compile's own warning about a time limit", "; x\nDefine Sysop Cume 240\n",
+       "Bbs.Ctl:2:19: warning: Time limit for Sysop is 240. A limit of more than 100 minutes is "
+       "kept, but is often a slip; write the minutes that the host is to give\n",
+       0},
+      {"a comment character inside a name", "; x\nfile welcome Display\\Welcome;old\n",
+       "Bbs.Ctl:2:29: warning: the comment character `;' becomes part of the name, which is "
+       "stored as 'DISPLAY\\WELCOME;OLD': a name ends only at a blank; put a blank before the "
+       "comment\n",
+       0},
+      {"a comment character where the name should be", "; x\npath system ; the data\n",
+       "Bbs.Ctl:2:1: error: A path specifier MUST end with `\\': 'path system ;'\n", 1},
+      {"a comment where a name should be", "; x\nfile schedule ;later\n",
+       "Bbs.Ctl:2:15: warning: the comment character `;' stands where the name should be, and "
+       "the name stored is ';LATER'; write the name first\n",
+       0},
+      {"a comment in a text", "; x\nLog Data\\Tarn.Log ; the log\nsysop Morgan ;-)\n",
+       "Bbs.Ctl:2:19: warning: the comment character `;' becomes part of the text, which is "
+       "stored as 'DATA\\TARN.LOG ; THE LOG': the statement keeps the whole rest of its line; "
+       "keep comments off this line\n"
+       "Bbs.Ctl:3:14: warning: the comment character `;' becomes part of the text, which is "
+       "stored as 'Morgan ;-)': the statement keeps the whole rest of its line; keep comments "
+       "off this line\n",
+       0},
+      {"a setting given again",
+       "; x\nbaud 2400\nkill never\nsysop Morgan\n\nbaud 9600\nkill ask\nsysop Morgan\nsysop "
+       "Tarnwell\n",
+       "Bbs.Ctl:6:1: warning: the setting `baud' is given again, with another value: this line "
+       "wins over line 2; keep one of the two\n"
+       "Bbs.Ctl:2:1: note: the earlier `baud', which line 6 overrides\n"
+       "Bbs.Ctl:7:1: warning: the setting `kill' is given again, with another value: this line "
+       "wins over line 3; keep one of the two\n"
+       "Bbs.Ctl:3:1: note: the earlier `kill', which line 7 overrides\n"
+       "Bbs.Ctl:9:1: warning: the setting `sysop' is given again, with another value: this line "
+       "wins over line 8; keep one of the two (the earlier text stays in the parameter file as "
+       "7 unused bytes)\n"
+       "Bbs.Ctl:8:1: note: the earlier `sysop', which line 9 overrides\n",
+       0},
+      {"not given again: implied flags, attributes that add up, other classes",
+       "; x\nverbose\ntrace\nmatrix ask priv\nmatrix ask crash\ndefine normal time 50\n  define "
+       "twit time 5\nfile editorial A\npath edtorial A\n",
+       "", 0},
+      {"the same setting through another word",
+       "; x\nmodem com1\nlogon pre-register\nfile editorial A\nmodem com2\n logon level "
+       "normal\nfile edtorial B\n",
+       "Bbs.Ctl:5:1: warning: the setting `modem com1/com2' is given again, with another value: "
+       "this line wins over line 2; keep one of the two\n"
+       "Bbs.Ctl:2:1: note: the earlier `modem com1/com2', which line 5 overrides\n"
+       "Bbs.Ctl:6:2: warning: the setting `logon level/pre-register' is given again, with "
+       "another value: this line wins over line 3; keep one of the two\n"
+       "Bbs.Ctl:3:1: note: the earlier `logon level/pre-register', which line 6 overrides\n"
+       "Bbs.Ctl:7:1: warning: the setting `editorial' is given again, with another value: this "
+       "line wins over line 4; keep one of the two (the earlier text stays in the parameter "
+       "file as 2 unused bytes)\n"
+       "Bbs.Ctl:4:1: note: the earlier `editorial', which line 7 overrides\n",
+       0},
+      {"UTF-8 in a file without the byte-order mark", "; x\nsysop Caf\xC3\xA9 Owner\n",
+       "Bbs.Ctl:2:10: warning: '\xC3\xA9' is UTF-8, but the file does not begin with the UTF-8 "
+       "byte-order mark: its bytes are stored as they are, and the DOS host shows them as "
+       "'\xE2\x94\x9C\xE2\x8C\x90'; save the file as UTF-8 with the byte-order mark, or write "
+       "the character in the DOS character set\n",
+       0},
+      {"DOS characters are no UTF-8", "; x\nsysop Caf\x82 Owner\n", "", 0},
+  });
+}
+
+TEST(CheckMode, ColumnsCountTheFilesOwnBytes) {
+  // A carriage return counts; the byte-order mark does not; a TAB is one byte.
+  expect_reports({
+      {"CR LF line ends", "; x\r\nverbose\r\n\tbawd 1\r\n",
+       "Bbs.Ctl:3:2: error: Command expected: ' 1' (unknown word 'bawd'; did you mean "
+       "'baud'?)\n",
+       1},
+      {"a carriage return inside a line", "exit\r 5x\n",
+       "Bbs.Ctl:1:8: warning: the number ends at 'x': 5 is read, and 'x' is not; write the "
+       "number in the digits 0 to 9 alone\n",
+       0},
+      {"the byte-order mark", "\xEF\xBB\xBF  bawd 1\n",
+       "Bbs.Ctl:1:3: error: Command expected: ' 1' (unknown word 'bawd'; did you mean "
+       "'baud'?)\n",
+       1},
+      {"a UTF-8 file: a character is the bytes of its sequence",
+       "\xEF\xBB\xBF; x\nfile welcome \xC3\xA9t\xC3\xA9;x\n",
+       "Bbs.Ctl:2:19: warning: the comment character `;' becomes part of the name, which is "
+       "stored as '\x82T\x82;X': a name ends only at a blank; put a blank before the comment\n",
+       0},
+      {"a character that the DOS character set lacks ends the file",
+       "\xEF\xBB\xBF; x\nsysop \xC3\xA9 \xE2\x82\xAC 5\nbogus\n",
+       "Bbs.Ctl:2:10: error: Character not in the DOS character set: '\xE2\x82\xAC 5'\n", 1},
+      {"the second piece of a long line", "; x\n" + std::string(126, ' ') + "exit now\n",
+       "Bbs.Ctl:2:127: warning: this line is longer than 126 characters: from here on the "
+       "compiler reads it as a line of its own, 'exit now'; break the line in two before this "
+       "column\n"
+       "Bbs.Ctl:2:127: error: Number expected: 'exit now'\n",
+       1},
+  });
+}
+
+TEST(CheckMode, TheCheckWritesNothingAndLeavesTheParameterFile) {
+  ScratchFolder folder;
+  folder.write("Bbs.Ctl", "; x\nverbose\n");
+  folder.write("Bbs.Prm", "an earlier parameter file");
+  const RunResult run = run_tarnctl({.args = {"--check"}, .folder = folder.path()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(folder.read("Bbs.Prm"), "an earlier parameter file");
+  EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));
+}
+
+TEST(CheckMode, TheBaseNameFollowsTheOptionAndOnlyTheFirstArgumentChoosesTheMode) {
+  ScratchFolder folder;
+  folder.write("Main.Ctl", "; x\nbogus\n");
+  folder.write("Bbs.Ctl", "; x\nverbose\n");
+  folder.write("--help.Ctl", "; x\nexit\n");
+  const RunResult named = run_tarnctl({.args = {"--check", "Main.Txt"}, .folder = folder.path()});
+  EXPECT_EQ(named.out, "Main.Ctl:2:1: error: Command expected: ''\n");
+  EXPECT_EQ(named.status, 1);
+  const RunResult help = run_tarnctl({.args = {"--check", "--help"}, .folder = folder.path()});
+  EXPECT_EQ(help.out, "--help.Ctl:2:1: error: Number expected: 'exit'\n");
+  EXPECT_EQ(help.status, 1);
+  // After a base name, --check is an ignored argument: the file is compiled.
+  const RunResult compiled = run_tarnctl({.args = {"Bbs", "--check"}, .folder = folder.path()});
+  EXPECT_EQ(compiled.status, 0);
+  EXPECT_EQ(compiled.out, "");
+  EXPECT_TRUE(folder.read("Bbs.Prm").has_value());
+}
+
+TEST(CheckMode, TheControlFileIsFoundAsACompileFindsIt) {
+  ScratchFolder folder;
+  const std::string work = folder.make_folder("work");
+  folder.write("boards/Bbs.Ctl", "; x\nexit\n");
+  folder.write("drive/CONF/Main.Ctl", "; x\nexit\n");
+  folder.make_folder("Folder.Ctl");
+  struct Run {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::string out;
+  };
+  const Run runs[] = {
+      {{"--check"},
+       {{"CTL", folder / "boards"}},
+       folder / "boards" + "/Bbs.Ctl:2:1: error: Number expected: 'exit'\n"},
+      {{"--check", "D:\\conf\\main"},
+       {{"TARN_DRIVE_D", folder / "drive"}},
+       folder / "drive" + "/CONF/Main.Ctl:2:1: error: Number expected: 'exit'\n"},
+      {{"--check", "Missing"}, {}, "Missing.Ctl: error: No such file or directory\n"},
+      {{"--check", "../Folder"}, {}, "../Folder.Ctl: error: Is a directory\n"},
+  };
+  for (const Run& r : runs) {
+    const RunResult run = run_tarnctl({.args = r.args, .folder = work, .env = r.env});
+    EXPECT_EQ(run.out, r.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
+TEST(CheckMode, AFailedReadIsReportedForTheFile) {
+  // Reading a process's own memory from offset 0 fails with EIO: a read error for real.
+  ScratchFolder folder;
+  ASSERT_EQ(symlink("/proc/self/mem", (folder / "Bbs.Ctl").c_str()), 0);
+  const RunResult run = run_tarnctl({.args = {"--check"}, .folder = folder.path()});
+  EXPECT_EQ(run.out, "Bbs.Ctl: error: Input/output error\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(CheckMode, TheBundledExampleChecksClean) {
+  ScratchFolder folder;
+  const RunResult copy = run_program(
+      "/bin/cp", {.args = {"-R", std::string(TARN_EXAMPLES_DIR) + "/.", folder.path()}});
+  ASSERT_EQ(copy.status, 0);
+  const RunResult run = run_tarnctl({.args = {"--check"}, .folder = folder.path()});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+}  // namespace
+}  // namespace tarn::test

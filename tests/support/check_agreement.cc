@@ -1,0 +1,45 @@
+// The compile's fault read back from its error stream, and the check's text of it.
+#include "support/check_agreement.h"
+
+namespace tarn::test {
+
+std::optional<CompileFault> compile_fault_of(const std::string& err) {
+  static const std::string head = "\n\aControl file error, line #";
+  const std::size_t at = err.rfind(head);
+  if (at == std::string::npos) return std::nullopt;
+  CompileFault fault{0, "", ""};
+  std::size_t pos = at + head.size();
+  while (pos < err.size() && err[pos] >= '0' && err[pos] <= '9') {
+    fault.line = fault.line * 10 + (err[pos++] - '0');
+  }
+  const std::size_t detail_at = err.rfind("\n\t***");
+  if (pos >= err.size() || err[pos] != '\n' || detail_at == std::string::npos || detail_at < pos ||
+      err.back() != '\n') {
+    return std::nullopt;
+  }
+  fault.message = err.substr(pos + 1, detail_at - pos - 1);
+  while (!fault.message.empty() && fault.message.back() == '\n') fault.message.pop_back();
+  fault.detail = err.substr(detail_at + 5, err.size() - detail_at - 6);
+  return fault;
+}
+
+bool carries_fault(const std::string& check_text, const CompileFault& fault) {
+  std::string expected = fault.message + ": '";
+  for (const char ch : fault.detail) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 32) {
+      expected += '^';
+      expected += static_cast<char>(byte + 64);
+    } else if (byte == 127) {
+      expected += "^?";
+    } else {
+      expected += ch;
+    }
+  }
+  expected += "'";
+  if (check_text.compare(0, expected.size(), expected) != 0) return false;
+  return check_text.size() == expected.size() ||
+         check_text.compare(expected.size(), 16, " (unknown word '") == 0;
+}
+
+}  // namespace tarn::test
