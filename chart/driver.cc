@@ -4,6 +4,7 @@
 
 #include "chart/sections.h"
 #include "common/file_names.h"
+#include "common/parameter_file_disk.h"
 #include "platform/output.h"
 #include "platform/platform.h"
 
@@ -48,44 +49,26 @@ void refuse_on(std::optional<LoadFault> fault, const ParameterFile& file) {
   if (fault) refuse(*fault, file);
 }
 
-// The parameter file open for reading, closed however the loading ends.
-class OpenParameterFile {
- public:
-  explicit OpenParameterFile(platform::InputFile file) : file_(file) {}
-  ~OpenParameterFile() { platform::close_file(file_); }
-  OpenParameterFile(const OpenParameterFile&) = delete;
-  OpenParameterFile& operator=(const OpenParameterFile&) = delete;
-
-  // Reads exactly the buffer's size in one read; anything less is a failed read.
-  void read_or_refuse(std::span<std::uint8_t> buffer, const std::string& file_name) {
-    int error = 0;
-    const long count = platform::read_block(file_, buffer, error);
-    if (count >= 0 && static_cast<std::size_t>(count) == buffer.size()) return;
-    platform::print_error("Can't read %s", file_name.c_str());
-    throw ProgramExit{1};
-  }
-
- private:
-  platform::InputFile file_;
-};
-
-// Loads the file with two reads, the head image and then the pool, after its size and its open.
-void load_from_disk(ParameterFile& file, const std::string& file_name) {
-  const auto length = platform::ordinary_file_size(file_name);
-  if (!length) refuse_missing_file(file_name);
-  refuse_on(begin_loading(file, *length), file);
-  {
-    platform::InputFile input;
-    if (platform::open_for_reading(file_name, input) != 0) {
+// Loads the file as the reading rules say, or refuses it with the chart's words for each step.
+void load_or_refuse(ParameterFile& file, const std::string& file_name) {
+  const auto failure = load_from_disk(file_name, file);
+  if (!failure) return;
+  switch (failure->fault) {
+    case DiskFault::missing:
+      refuse_missing_file(file_name);
+    case DiskFault::too_short:
+      refuse(LoadFault::too_short, file);
+    case DiskFault::no_memory:
+      refuse(LoadFault::no_memory, file);
+    case DiskFault::cannot_open:
       platform::print_error("Can't find %s", file_name.c_str());
       throw ProgramExit{1};
-    }
-    OpenParameterFile open_file(input);
-    open_file.read_or_refuse(file.head_image, file_name);
-    if (!has_current_version(file)) refuse(LoadFault::other_version, file);
-    open_file.read_or_refuse(pool_to_read(file), file_name);
+    case DiskFault::cannot_read:
+      platform::print_error("Can't read %s", file_name.c_str());
+      throw ProgramExit{1};
+    case DiskFault::other_version:
+      refuse(LoadFault::other_version, file);
   }
-  finish_loading(file);
 }
 
 void print_page_header(Chart& chart, const std::string& file_name, int page) {
@@ -142,7 +125,7 @@ int run_chart(int argc, char** argv) {
     return 1;
   }
   const std::string file_name = with_extension(cut_base_name(argv[1]), "Prm");
-  load_from_disk(chart.file, file_name);
+  load_or_refuse(chart.file, file_name);
   print_chart(chart, file_name);
   return 0;
 }

@@ -13,12 +13,16 @@
 namespace tarn {
 namespace {
 
-constexpr std::size_t name_limit = 64;
-constexpr std::string_view display_extension = "BBS";
-
 constexpr FileKind display(StringSlot slot) { return {slot, NameKind::display_file}; }
 
 }  // namespace
+
+std::string text_stored_for(std::string_view name, NameKind kind) {
+  if (kind == NameKind::directory_path) return std::string(name);
+  const std::string derived = with_extension(name, DISPLAY_EXTENSION);
+  if (kind == NameKind::user_file_name) return derived;
+  return derived.substr(0, derived.size() - (DISPLAY_EXTENSION.size() + 1));
+}
 
 // The kind words in the order in which they are tried: where one begins another ("editoria",
 // "edit"; "logo" and logoff), the order decides. "msgarea" counts eight characters, its NUL
@@ -104,14 +108,13 @@ void cut_rest_at_blanks(Compilation& c) {
 
 // The text that a name of `kind` is stored as; a display file that must exist is looked for.
 std::string stored_text(Compilation& c, NameKind kind, const std::string& name) {
-  if (kind == NameKind::directory_path) return name;
-  const std::string derived = with_extension(name, display_extension);
-  if (kind == NameKind::existing_display_file &&
-      !platform::ordinary_file_size(derived, platform::NameCharacters::dos)) {
-    control_file_error(c, Fault::file_not_found, derived.c_str());
+  if (kind == NameKind::existing_display_file) {
+    const std::string derived = with_extension(name, DISPLAY_EXTENSION);
+    if (!platform::ordinary_file_size(derived, platform::NameCharacters::dos)) {
+      control_file_error(c, Fault::file_not_found, derived.c_str());
+    }
   }
-  if (kind == NameKind::user_file_name) return derived;
-  return derived.substr(0, derived.size() - (display_extension.size() + 1));
+  return text_stored_for(name, kind);
 }
 
 // Reads the name at the reading position, upper-cased and ending at its first blank, checks it for
@@ -122,7 +125,7 @@ std::uint16_t store_file_name(Compilation& c, NameKind kind) {
   upper_case_rest(c);
   cut_rest_at_blanks(c);
   const std::string name(line_rest(c));
-  if (name.size() > name_limit) control_file_error(c, Fault::name_too_long, name.c_str());
+  if (name.size() > NAME_LIMIT) control_file_error(c, Fault::name_too_long, name.c_str());
   std::string text;
   try {
     text = stored_text(c, kind, name);

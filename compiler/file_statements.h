@@ -2,13 +2,22 @@
 // path), and the show, log and extern statements.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "common/parameter_record.h"
 #include "compiler/compilation.h"
 #include "compiler/keywords.h"
 
 namespace tarn {
+
+/// The most characters that a name may have.
+inline constexpr std::size_t NAME_LIMIT = 64;
+
+/// The extension of display files and of the user file.
+inline constexpr std::string_view DISPLAY_EXTENSION = "BBS";
 
 /// How the name reader treats a name.
 enum class NameKind : std::uint8_t {
@@ -17,6 +26,9 @@ enum class NameKind : std::uint8_t {
   directory_path,         // stored as written; must end with a backslash when not empty
   user_file_name,         // stored with its extension replaced by BBS
 };
+
+/// The text that a name, as the name reader has cut and upper-cased it, is stored as.
+std::string text_stored_for(std::string_view name, NameKind kind);
 
 /// What a file kind stores: the slot, and how its name is read. A display file is checked for
 /// existence only when the statement word was "uses".

@@ -1,10 +1,12 @@
-// TarnCtl: compiles a control file into the parameter file of the Tarn host, or checks it.
+// TarnCtl: compiles a control file into the parameter file of the Tarn host, checks it, or writes
+// one back from a parameter file.
 
 #include <cstring>
 
 #include "common/command_line.h"
 #include "common/program_exit.h"
 #include "compiler/check.h"
+#include "compiler/decompile_mode.h"
 #include "compiler/driver.h"
 #include "platform/platform.h"
 
@@ -27,6 +29,11 @@ constexpr const char* usage_text =
     "                          setting given again with another value, UTF-8 in a\n"
     "                          file without the byte-order mark; ends with status 1\n"
     "                          when it found an error\n"
+    "  TarnCtl --decompile [BASE]\n"
+    "                          writes on standard output a control file that\n"
+    "                          compiles to BASE.Prm byte for byte, and what no\n"
+    "                          statement can write on the error stream; ends with\n"
+    "                          status 1 when it does not compile to the same bytes\n"
     "  TarnCtl --help          shows this text\n"
     "  TarnCtl --version       shows the version of the program and of the parameter\n"
     "                          file it writes\n"
@@ -48,6 +55,9 @@ int main(int argc, char** argv) {
     // A mode is chosen by the first argument exactly; the base name, if any, follows it.
     if (argc > 1 && std::strcmp(argv[1], "--check") == 0) {
       return tarn::run_check(tarn::base_name_argument(argc, argv, 2));
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--decompile") == 0) {
+      return tarn::run_decompiler(tarn::base_name_argument(argc, argv, 2));
     }
     return tarn::run_compiler(tarn::base_name_argument(argc, argv, 1));
   } catch (const tarn::ProgramExit& stop) {

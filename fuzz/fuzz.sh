@@ -9,28 +9,32 @@
 #                                   corpus kept in build/fuzz/corpus/NAME
 #
 # NAME is a target without its "_fuzzer": control_file, check (the check against the compile, on
-# control files) or parameter_file. A fault leaves the input that caused it in
-# build/fuzz/findings/NAME/; once the fault is fixed, the input goes to fuzz/regressions/NAME/,
-# where the test suite and every later fuzz run replay it.
+# control files), parameter_file or decompiler (both ways, on control files and parameter files).
+# A fault leaves the input that caused it in build/fuzz/findings/NAME/; once the fault is fixed,
+# the input goes to fuzz/regressions/NAME/, where the test suite and every later fuzz run replay it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/fuzz
 
-targets=(control_file check parameter_file)
+targets=(control_file check parameter_file decompiler)
 
 # The check reads control files: it starts from their seeds, regressions and dictionary too.
-declare -A inputs_of=([control_file]=control_file [check]=control_file [parameter_file]=parameter_file)
+declare -A inputs_of=([control_file]=control_file [check]=control_file [parameter_file]=parameter_file
+                     [decompiler]=control_file)
 
 # Runs of the bounded check for each target: about a minute each on one core. The check reads
 # inputs of up to 4 KiB; a long run takes the length of the largest seed (a full string pool).
-declare -A check_runs=([control_file]=1000000 [check]=25000 [parameter_file]=1000000)
+declare -A check_runs=([control_file]=1000000 [check]=20000 [parameter_file]=1000000
+                       [decompiler]=40000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
   case "${inputs_of[$1]}" in
     control_file) cp "$root"/examples/*.Ctl "$2"/ ;;
   esac
+  # The decompiler reads each input as a parameter file too.
+  if [ "$1" = decompiler ]; then cp "$root"/fuzz/seeds/parameter_file/* "$2"/; fi
 }
 
 # Fills the folder in which a target runs: the compiler's looks like the bundled example, so that

@@ -7,6 +7,7 @@
 
 #include "support/chart_text.h"
 #include "support/parameter_bytes.h"
+#include "support/round_trip.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -131,6 +132,7 @@ TEST(ChartSections, TheCompilersStatementsLandInTheirLines) {
                "trace\nterse\nbaud 19200\nminimum 300\ngraphics 1200\nkeyboard\nsnoop\n"
                "doubledos\nexit 5\nsysop Morgan Tarnwell\n");
   ASSERT_EQ(run_tarnctl({.folder = folder.path()}).status, 0);
+  expect_round_trip(folder.read("Bbs.Prm").value_or(""), "the settings charted");
   const RunResult run = run_tarnchart({.args = {"Bbs"}, .folder = folder.path()});
   EXPECT_EQ(run.status, 0);
   const std::pair<const char*, const char*> expected[] = {
@@ -164,6 +166,7 @@ TEST(ChartSections, TheOtherStatementsLandInTheirLines) {
                "define normal time 50\ndefine normal cume 70\ndefine normal file limit 200\n"
                "define normal logon baud 1200\ndefine normal file baud 2400\n");
   ASSERT_EQ(run_tarnctl({.folder = folder.path()}).status, 0);
+  expect_round_trip(folder.read("Bbs.Prm").value_or(""), "the settings charted");
   const RunResult run = run_tarnchart({.args = {"Bbs"}, .folder = folder.path()});
   EXPECT_EQ(run.status, 0);
   const std::pair<const char*, const char*> expected[] = {

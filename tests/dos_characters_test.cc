@@ -10,6 +10,7 @@
 #include "support/chart_text.h"
 #include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
+#include "support/round_trip.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -145,6 +146,24 @@ TEST(DosCharacters, TheParameterFileDoesNotDependOnTheTerminal) {
         run_tarnctl({.folder = folder.path(), .env = env, .stderr_on_terminal = true});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(folder.read("Bbs.Prm"), default_file_with({word_at(0x11E, 2)}) + dos_name + nul);
+    expect_round_trip(folder.read("Bbs.Prm").value_or(""), "a sysop's name in DOS characters");
+  }
+}
+
+// The decompiled control file shows its DOS characters on a UTF-8 terminal and keeps their bytes
+// in a file or a pipe, which is where a control file is written to.
+TEST(DosCharacters, TheDecompiledControlFileShowsThemOnAUtf8TerminalOnly) {
+  const std::string file = default_file_with({word_at(0x11E, 2)}) + dos_name + nul;
+  for (const bool on_terminal : {true, false}) {
+    ScratchFolder folder;
+    folder.write("Bbs.Prm", file);
+    const RunResult run = run_tarnctl({.args = {"--decompile"},
+                                       .folder = folder.path(),
+                                       .env = utf8_locale,
+                                       .stdout_on_terminal = on_terminal});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string line = "sysop " + (on_terminal ? name_in_utf8 : dos_name);
+    EXPECT_NE(run.out.find(line), std::string::npos) << on_terminal << "\n" << run.out;
   }
 }
 

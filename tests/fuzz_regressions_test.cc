@@ -2,7 +2,8 @@
 // fault (fuzz/regressions/), replayed through the built programs: each run ends by itself with
 // status 0 or 1 and without a sanitizer's report; the compiler writes a parameter file of exactly
 // the head and its pool only when it ends with 0, and otherwise keeps the earlier one; the chart
-// only reads.
+// only reads; the decompiler gives back what the compiler wrote, and ends with 0 on any other
+// file only when its control file compiles back to it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
 #include "support/parameter_fields.h"
+#include "support/round_trip.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -96,6 +98,8 @@ TEST(FuzzInputs, EveryCommittedControlFileEndsInAFileOrAReport) {
     const RunResult chart = chart_of(written);
     EXPECT_EQ(chart.status, 0) << input.name << ":\n" << chart.err;
     EXPECT_EQ(chart.err, chart_title_lines) << input.name;
+    // And the decompiler gives it back byte for byte.
+    expect_round_trip(written, input.name);
   }
 }
 
@@ -117,6 +121,27 @@ TEST(FuzzInputs, EveryCommittedParameterFileIsChartedOrRefused) {
       EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Prm"}) << input.name;
       EXPECT_EQ(folder.read("Bbs.Prm"), input.bytes) << input.name;
     }
+  }
+}
+
+TEST(FuzzInputs, EveryCommittedParameterFileIsDecompiledExactlyOrWithItsFaults) {
+  std::vector<Input> inputs = fuzz_inputs("parameter_file");
+  for (Input& input : fuzz_inputs("decompiler")) inputs.push_back(std::move(input));
+  ASSERT_GE(inputs.size(), 10u) << "the parameter-file seeds were not found under " << FUZZ_DIR;
+  for (const Input& input : inputs) {
+    ScratchFolder folder;
+    folder.write("Bbs.Prm", input.bytes);
+    const RunResult run = run_tarnctl({.args = {"--decompile"}, .folder = folder.path()});
+    EXPECT_EQ(run.signal, 0) << input.name;
+    EXPECT_TRUE(run.status == 0 || run.status == 1) << input.name << ": " << run.status;
+    EXPECT_FALSE(has_sanitizer_report(run.err)) << input.name << ":\n" << run.err;
+    EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Prm"}) << input.name;
+    EXPECT_EQ(folder.read("Bbs.Prm"), input.bytes) << input.name;
+    if (run.status != 0) continue;
+    ScratchFolder again;
+    again.write("Bbs.Ctl", run.out);
+    EXPECT_EQ(run_tarnctl({.folder = again.path()}).status, 0) << input.name;
+    EXPECT_EQ(again.read("Bbs.Prm"), input.bytes) << input.name;
   }
 }
 

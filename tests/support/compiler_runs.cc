@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/parameter_fields.h"
+#include "support/round_trip.h"
 #include "support/scratch_folder.h"
 
 namespace tarn::test {
@@ -17,7 +18,11 @@ Compiled compile_in(const ScratchFolder& folder, const std::string& control,
                     const std::vector<std::pair<std::string, std::string>>& env) {
   folder.write("Bbs.Ctl", control);
   RunResult run = run_tarnctl({.folder = folder.path(), .env = env});
-  return {run, folder.read("Bbs.Prm")};
+  std::optional<std::string> file = folder.read("Bbs.Prm");
+  // Every parameter file that the tests compile must come back from the decompiler byte for byte.
+  if (run.status == 0 && file)
+    expect_round_trip(*file, "decompiling what compiles from\n" + control);
+  return {run, std::move(file)};
 }
 
 std::string statistics(int pool_used) {

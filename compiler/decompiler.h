@@ -1,0 +1,38 @@
+// The way back from a parameter file to a control file that compiles to it byte for byte, laid out
+// as a sysop would write it, with what no statement can write reported.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/parameter_file.h"
+
+namespace tarn {
+
+/// A control file written back from a parameter file, and what it cannot hold.
+struct Decompiled {
+  std::string control;
+  // One line for each field or stretch of the pool that no statement writes, in the order of the
+  // file, without the file's name: "0x009 task_number = 3: no statement sets it".
+  std::vector<std::string> faults;
+};
+
+/// Writes the control file of a loaded parameter file; `file_name` names it in the first line.
+Decompiled decompile(const ParameterFile& file, std::string_view file_name);
+
+/// The parameter file that a control file held in memory compiles to, compiled by the compiler's
+/// own code in this process without a word on any stream; nothing when it does not compile.
+std::optional<std::vector<std::uint8_t>> compile_in_memory(std::string_view control);
+
+/// Whether the bytes of a compiled parameter file are exactly those of the loaded file.
+bool is_same_file(std::span<const std::uint8_t> compiled, const ParameterFile& file);
+
+/// Whether `control` compiles to exactly the bytes of the loaded file.
+bool compiles_back(std::string_view control, const ParameterFile& file);
+
+}  // namespace tarn

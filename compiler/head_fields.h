@@ -1,0 +1,23 @@
+// The names of the head's fields as the reference gives them, for the lines that report a field
+// that no statement can set to the value it holds.
+#pragma once
+
+#include <cstddef>
+
+#include "common/parameter_record.h"
+
+namespace tarn {
+
+/// The name of a string slot: "welcome_file", "spare_slots[2]".
+const char* slot_name(StringSlot slot);
+
+/// The file offset of a string slot.
+constexpr std::size_t slot_offset(StringSlot slot) {
+  return SLOTS_OFFSET + 2 * static_cast<std::size_t>(slot);
+}
+
+/// The names of the seven fields of a class entry, in the order in which they lie.
+inline constexpr const char* class_field_names[] = {
+    "level", "day_limit", "call_limit", "download_limit", "spare", "logon_baud", "file_baud"};
+
+}  // namespace tarn

@@ -1,0 +1,42 @@
+// The round trip through the decompile mode.
+#include "support/round_trip.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/scratch_folder.h"
+
+namespace tarn::test {
+
+RunResult decompile_file(const std::string& parameter_file, const std::vector<std::string>& args) {
+  const ScratchFolder folder;
+  folder.write("Bbs.Prm", parameter_file);
+  return run_tarnctl({.args = args, .folder = folder.path()});
+}
+
+void expect_readable_control_file(const std::string& control, const std::string& name) {
+  const std::string first_words = " Decompiled from Bbs.Prm by TarnCtl ";
+  EXPECT_EQ(control.substr(1, first_words.size()), first_words) << name;
+  std::istringstream lines(control);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 126u) << name << ": a line that the reader would cut\n" << line;
+    EXPECT_NE(line.rfind("uses", 0), 0u) << name << ": a line that needs the display file\n"
+                                         << line;
+  }
+}
+
+void expect_round_trip(const std::string& parameter_file, const std::string& name) {
+  const RunResult decompiled = decompile_file(parameter_file);
+  EXPECT_EQ(decompiled.status, 0) << name << "\n" << decompiled.err;
+  EXPECT_EQ(decompiled.err, "") << name;
+  expect_readable_control_file(decompiled.out, name);
+  const ScratchFolder again;
+  again.write("Bbs.Ctl", decompiled.out);
+  const RunResult compiled = run_tarnctl({.folder = again.path()});
+  EXPECT_EQ(compiled.status, 0) << name << "\n" << compiled.err;
+  EXPECT_EQ(again.read("Bbs.Prm"), parameter_file) << name << "\nthe control file decompiled:\n"
+                                                   << decompiled.out;
+}
+
+}  // namespace tarn::test
