@@ -13,7 +13,8 @@ namespace {
 constexpr int CTRL_Z = 26;
 constexpr std::uint8_t byte_order_mark[] = {0xEF, 0xBB, 0xBF};
 
-// Enough raw bytes for the rest of a piece however its characters are written.
+// Enough raw bytes for the rest of a piece however its characters are written (carriage returns,
+// which take no room, not counted).
 constexpr std::size_t foreign_bytes_limit = 4 * 126;
 
 }  // namespace
@@ -80,6 +81,20 @@ std::string as_written(const std::string& raw, std::size_t room) {
     ++characters;
   }
   return text;
+}
+
+// Appends bytes kept for a report to `kept`, a run of carriage returns as one (the report drops
+// them all, and one breaks a character as many do), and returns how many bytes that are not
+// carriage returns it appended: only those take room in the report, however many returns the
+// reads delivered.
+std::size_t keep_for_report(std::string& kept, const std::uint8_t* from, const std::uint8_t* to) {
+  std::size_t counted = 0;
+  for (; from != to; ++from) {
+    if (*from == '\r' && !kept.empty() && kept.back() == '\r') continue;
+    kept += static_cast<char>(*from);
+    if (*from != '\r') ++counted;
+  }
+  return counted;
 }
 
 // The first byte of that value from `from` on, or `to` when there is none.
@@ -164,17 +179,17 @@ void TextReader::decode_pending() {
 // far as a piece can reach), for the report; nothing after them is read as text.
 void TextReader::keep_foreign_bytes(const std::uint8_t* from, const std::uint8_t* to) {
   stopped_ = true;
-  foreign_bytes_.assign(reinterpret_cast<const char*>(from), static_cast<std::size_t>(to - from));
+  foreign_bytes_.clear();
+  std::size_t counted = keep_for_report(foreign_bytes_, from, to);
   std::uint8_t block[512];
   while (!source_done_ && foreign_bytes_.find('\n') == std::string::npos &&
-         foreign_bytes_.size() < foreign_bytes_limit) {
+         counted < foreign_bytes_limit) {
     int ignored = 0;
     const long count = source_.read(block, ignored);
     if (count <= 0) break;
     std::uint8_t* const end = block + count;
     std::uint8_t* const ctrl_z = find_byte(block, end, CTRL_Z);
-    foreign_bytes_.append(reinterpret_cast<const char*>(block),
-                          static_cast<std::size_t>(ctrl_z - block));
+    counted += keep_for_report(foreign_bytes_, block, ctrl_z);
     if (ctrl_z != end) break;
   }
   source_done_ = true;

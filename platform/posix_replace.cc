@@ -142,7 +142,8 @@ int examine_target(const Folder& folder, const std::string& leaf, std::optional<
     return errno == ENOENT ? 0 : errno;
   }
   if (S_ISDIR(info.st_mode)) return 0;
-  // A link here has appeared since the links were followed: it is not what was examined.
+  // A device, FIFO or socket is never replaced; nor is a link, which can only have appeared here
+  // since the links were followed.
   if (!S_ISREG(info.st_mode)) return NOT_AN_ORDINARY_FILE;
   if (faccessat(folder.handle(), leaf.c_str(), W_OK, 0) != 0) return errno;
   old = info;
@@ -150,11 +151,12 @@ int examine_target(const Folder& folder, const std::string& leaf, std::optional<
 }
 
 // Gives the new file the owner, group and permissions of the one it replaces, as far as the
-// process may; a user who may not give a file away keeps what the system allows, as editors do.
+// process may: a user who may not give a file away keeps at least its group when it is one of
+// theirs, and the file becomes theirs, as with editors.
 void keep_attributes(int handle, const std::optional<struct stat>& old) {
   if (!old) return;
-  if (fchown(handle, old->st_uid, old->st_gid) != 0 && fchown(handle, -1, old->st_gid) != 0) {
-    // The new file stays the user's own.
+  if (fchown(handle, old->st_uid, old->st_gid) != 0) {
+    (void)!fchown(handle, static_cast<uid_t>(-1), old->st_gid);
   }
   fchmod(handle, old->st_mode & 07777);
 }

@@ -1,11 +1,13 @@
 // The compiler's own code run in this process on every committed fuzz seed and regression: a
-// control file read whole and read one byte at a time must compile to the same outcome.
+// control file read whole and read one byte at a time must compile to the same outcome and the
+// same report.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/program_exit.h"
@@ -23,6 +25,7 @@ struct Outcome {
   bool failed = false;
   std::int64_t line_number = 0;
   std::vector<std::uint8_t> parameter_file;
+  std::string report;  // the error stream: a fault's report names what was read
   bool operator==(const Outcome&) const = default;
 };
 
@@ -40,7 +43,7 @@ Outcome compile(ByteSource& source) {
     EXPECT_EQ(stop.status, 1);
     outcome.failed = true;
   }
-  testing::internal::GetCapturedStderr();
+  outcome.report = testing::internal::GetCapturedStderr();
   outcome.line_number = c->reader.line_number;
   return outcome;
 }
