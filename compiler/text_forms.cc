@@ -26,6 +26,14 @@ const char* why_not_on_a_line(std::string_view stored) {
   return nullptr;
 }
 
+// The dot and the extension of display files, ".BBS"; built by appending, where "." + a string
+// draws a false warning from GCC 12 at -O3.
+std::string dotted_extension() {
+  std::string extension(1, '.');
+  extension += DISPLAY_EXTENSION;
+  return extension;
+}
+
 bool has_lower_case(std::string_view text) {
   for (const char ch : text) {
     if (ch >= 'a' && ch <= 'z') return true;
@@ -55,8 +63,7 @@ std::optional<std::string> first_name_storing(const std::array<std::string, N>& 
 // too long.
 TextArgument display_name_argument(std::string_view stored) {
   const std::string text(stored);
-  const std::array<std::string, 3> names{text, text + "." + std::string(DISPLAY_EXTENSION),
-                                         text + "."};
+  const std::array<std::string, 3> names{text, text + dotted_extension(), text + "."};
   if (auto name = first_name_storing(names, stored, NameKind::display_file)) return {*name};
   return {"", too_long_for_a_name};
 }
@@ -72,9 +79,7 @@ TextArgument folder_argument(std::string_view stored) {
 // The user file always gets the extension BBS: the text itself, or without its extension, or that
 // with a bare dot when it has another one of its own.
 TextArgument user_file_argument(std::string_view stored) {
-  // Built in two steps: GCC 12 warns about "." + std::string(...) at -O3 (a false -Wrestrict).
-  std::string extension = ".";
-  extension += DISPLAY_EXTENSION;
+  const std::string extension = dotted_extension();
   if (!stored.ends_with(extension)) return {"", "a user file name that does not end in .BBS"};
   const std::string bare(stored.substr(0, stored.size() - extension.size()));
   const std::array<std::string, 3> names{std::string(stored), bare, bare + "."};
