@@ -233,6 +233,17 @@ TEST(WindowsPrograms, TheChartEndsItsLinesWithCrLfInARedirectedFile) {
   EXPECT_EQ(with_cr, static_cast<std::size_t>(line_ends));
 }
 
+TEST(WindowsPrograms, AClosedPipeEndsTheChartInSilenceWithStatus1) {
+  // Windows has no SIGPIPE: the failed write ends the chart at once, as the signal ends a filter.
+  ScratchFolder folder;
+  folder.write("Bbs.Prm", default_parameter_file());
+  const RunResult run =
+      run_tarnchart({.args = {"Bbs"}, .folder = folder.path(), .stdout_reader_closed = true});
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, chart_title_lines);
+}
+
 TEST(WindowsPrograms, TheZipHoldsTheProgramsTheirDocumentsAndAnExampleThatCompiles) {
   ScratchFolder scratch;
   const RunResult pack = run_program(

@@ -249,6 +249,7 @@ TEST(WindowsErrors, TheTextsAreThoseOfPosixForTheSameFault) {
       {ERROR_FILE_EXISTS, "File exists"},
       {ERROR_BROKEN_PIPE, "Broken pipe"},
       {ERROR_NO_DATA, "Broken pipe"},
+      {ERROR_PIPE_NOT_CONNECTED, "Broken pipe"},
       {ERROR_DIRECTORY, "Not a directory"},
       {ERROR_CRC, "Input/output error"},  // a fault of the disk, as POSIX reports one
   };
