@@ -163,11 +163,11 @@ class ReachableCopy {
   std::string path_;
 };
 
-RunResult run_program(const std::string& program, const RunOptions& options) {
-  std::optional<ReachableCopy> copy;
-  if (options.user_id) copy.emplace(program);
-  const std::string& binary = copy ? copy->path() : program;
-  std::vector<std::string> environment = child_environment(binary, options);
+namespace {
+
+// One run of the program, its streams as it wrote them.
+RunResult run_once(const std::string& binary, const RunOptions& options,
+                   std::vector<std::string>& environment) {
   int err_pipe[2];
   if (options.stderr_on_terminal) {
     if (openpty(&err_pipe[0], &err_pipe[1], nullptr, nullptr, nullptr) != 0) {
@@ -239,10 +239,39 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   } else if (WIFSIGNALED(status)) {
     result.signal = WTERMSIG(status);
   }
-  if (is_windows_program(binary)) {
-    result.out = with_posix_line_ends(result.out, "standard output");
-    result.err = with_posix_line_ends(result.err, "the error stream");
+  return result;
+}
+
+// Wine itself fails now and then on a loaded machine, before the program runs or after it has
+// ended: its loader trips an assertion as the process ends (status 127), or the process ends with
+// a failure before the program has written a byte. Such a run says nothing of the program (ours
+// always write something when they fail, unless the test closed standard output's reader), so it
+// is made again.
+bool wine_failed(const RunResult& result, const RunOptions& options) {
+  if (result.status == 127 &&
+      result.err.find("Inconsistency detected by ld.so") != std::string::npos) {
+    return true;
   }
+  return result.status != 0 && result.out.empty() && result.err.empty() &&
+         !options.stdout_reader_closed;
+}
+
+constexpr int wine_attempts = 3;
+
+}  // namespace
+
+RunResult run_program(const std::string& program, const RunOptions& options) {
+  std::optional<ReachableCopy> copy;
+  if (options.user_id) copy.emplace(program);
+  const std::string& binary = copy ? copy->path() : program;
+  std::vector<std::string> environment = child_environment(binary, options);
+  RunResult result = run_once(binary, options, environment);
+  if (!is_windows_program(binary)) return result;
+  for (int attempt = 1; attempt < wine_attempts && wine_failed(result, options); ++attempt) {
+    result = run_once(binary, options, environment);
+  }
+  result.out = with_posix_line_ends(result.out, "standard output");
+  result.err = with_posix_line_ends(result.err, "the error stream");
   return result;
 }
 
