@@ -4,12 +4,17 @@
 #include <cstring>
 #include <string>
 
+#include "common/file_names.h"
 #include "common/parameter_record.h"
 #include "common/version.h"
 #include "platform/output.h"
 #include "platform/platform.h"
 
 namespace tarn {
+
+std::string base_name_argument(int argc, char** argv, int index) {
+  return argc > index ? cut_base_name(argv[index]) : std::string("Bbs");
+}
 
 CommandRequest command_request(int argc, char** argv) {
   if (argc != 2) return CommandRequest::run;

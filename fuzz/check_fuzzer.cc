@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "check/check.h"
 #include "common/program_exit.h"
-#include "compiler/check.h"
-#include "compiler/compilation.h"
-#include "compiler/dispatcher.h"
-#include "compiler/text_reader.h"
+#include "language/compilation.h"
+#include "language/dispatcher.h"
+#include "language/text_reader.h"
 #include "platform/platform.h"
 #include "support/check_agreement.h"
 
@@ -58,7 +58,7 @@ std::optional<tarn::test::CompileFault> compile(std::span<const std::uint8_t> by
   tarn::TextReader text(source);
   CaughtErrorStream caught;
   try {
-    tarn::compile_lines(*compilation, text, "Bbs.Ctl");
+    tarn::compile_lines(*compilation, text);
   } catch (const tarn::ProgramExit& stop) {
     if (stop.status != 1) std::abort();
     const auto fault = tarn::test::compile_fault_of(caught.text());

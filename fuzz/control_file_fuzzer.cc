@@ -12,9 +12,9 @@
 
 #include "common/parameter_record.h"
 #include "common/program_exit.h"
-#include "compiler/compilation.h"
-#include "compiler/dispatcher.h"
-#include "compiler/text_reader.h"
+#include "language/compilation.h"
+#include "language/dispatcher.h"
+#include "language/text_reader.h"
 #include "platform/platform.h"
 
 namespace {
@@ -39,7 +39,7 @@ void compile(tarn::Compilation& compilation, tarn::ByteSource& source) {
   if (!tarn::start_compilation(compilation)) std::abort();
   tarn::TextReader text(source);
   try {
-    tarn::compile_lines(compilation, text, "Bbs.Ctl");
+    tarn::compile_lines(compilation, text);
   } catch (const tarn::ProgramExit& stop) {
     if (stop.status != 1) std::abort();  // every failure ends with status 1
     return;

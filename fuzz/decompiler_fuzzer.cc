@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "common/parameter_file.h"
-#include "compiler/decompiler.h"
+#include "decompile/decompiler.h"
 #include "platform/platform.h"
 
 namespace {

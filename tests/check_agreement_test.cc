@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/vocabulary.h"
+#include "language/vocabulary.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "common/program_exit.h"
-#include "compiler/compilation.h"
-#include "compiler/dispatcher.h"
-#include "compiler/text_reader.h"
+#include "language/compilation.h"
+#include "language/dispatcher.h"
+#include "language/text_reader.h"
 #include "platform/platform.h"
 
 namespace tarn {
@@ -37,7 +37,7 @@ Outcome compile(ByteSource& source) {
   testing::internal::CaptureStderr();
   Outcome outcome;
   try {
-    compile_lines(*c, text, "Bbs.Ctl");
+    compile_lines(*c, text);
     outcome.parameter_file = parameter_file_bytes(c->parameters);
   } catch (const ProgramExit& stop) {
     EXPECT_EQ(stop.status, 1);

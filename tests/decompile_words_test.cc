@@ -2,8 +2,8 @@
 // of its table and no earlier one, so that a line written in either selects what it must.
 #include <gtest/gtest.h>
 
-#include "compiler/statement_writer.h"
-#include "compiler/vocabulary.h"
+#include "decompile/statement_writer.h"
+#include "language/vocabulary.h"
 
 namespace tarn {
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "common/version.h"
-#include "compiler/check_messages.h"
-#include "compiler/vocabulary.h"
+#include "language/check_messages.h"
+#include "language/vocabulary.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "compiler/char_class.h"
-#include "compiler/vocabulary.h"
+#include "language/char_class.h"
+#include "language/vocabulary.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 

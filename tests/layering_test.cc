@@ -1,6 +1,7 @@
 // The layers of the sources, read from their include lines: platform/ includes nothing above it,
-// common/ nothing of either program, the compiler and the chart nothing of each other, and only
-// platform/ includes the operating system's own headers.
+// common/ nothing of either program, the language core no front end, the front ends (the modes)
+// nothing of each other, the chart nothing of the compiler's rooms, only the programs' mains the
+// modes, and only platform/ includes the operating system's own headers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,8 +23,12 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::set<std::string>> layers_below = {
     {"platform", {}},
     {"common", {"platform"}},
-    {"compiler", {"common", "platform"}},
+    {"language", {"common", "platform"}},
+    {"compile", {"language", "common", "platform"}},
+    {"check", {"language", "common", "platform"}},
+    {"decompile", {"language", "common", "platform"}},
     {"chart", {"common", "platform"}},
+    {"programs", {"compile", "check", "decompile", "chart", "language", "common", "platform"}},
 };
 
 // Headers of POSIX and Windows, which only the host layer includes.
@@ -91,22 +96,22 @@ struct IncludeCase {
 
 TEST(Layering, AnIncludeAcrossOrUpTheLayersIsAFault) {
   const std::vector<IncludeCase> cases = {
-      {"compiler/driver.cc", R"(#include "chart/sections.h")", "chart/sections.h"},
-      {"chart/driver.cc", R"(#include "compiler/reader.h")", "compiler/reader.h"},
-      {"chart/driver.cc", R"(  #  include "../compiler/reader.h")", "../compiler/reader.h"},
-      {"common/privilege.h", R"(#include "compiler/reader.h")", "compiler/reader.h"},
+      {"compile/driver.cc", R"(#include "chart/sections.h")", "chart/sections.h"},
+      {"chart/driver.cc", R"(#include "language/reader.h")", "language/reader.h"},
+      {"chart/driver.cc", R"(  #  include "../language/reader.h")", "../language/reader.h"},
+      {"common/privilege.h", R"(#include "language/reader.h")", "language/reader.h"},
       {"common/privilege.cc", R"(#include <chart/sections.h>)", "chart/sections.h"},
       {"platform/posix_files.cc", R"(#include "common/privilege.h")", "common/privilege.h"},
       {"platform/posix/names.cc", R"(#include "chart/sections.h")", "chart/sections.h"},
-      {"compiler/driver.cc", R"(#include <unistd.h>)", "unistd.h"},
+      {"compile/driver.cc", R"(#include <unistd.h>)", "unistd.h"},
       {"chart/driver.cc", R"(#include <sys/stat.h>)", "sys/stat.h"},
-      {"compiler/driver.cc", R"(#include "common/privilege.h")", ""},
-      {"compiler/driver.cc", R"(#include "platform/platform.h")", ""},
+      {"compile/driver.cc", R"(#include "common/privilege.h")", ""},
+      {"compile/driver.cc", R"(#include "platform/platform.h")", ""},
       {"chart/driver.cc", R"(#include "sections.h")", ""},
       {"common/privilege.cc", R"(#include "platform/platform.h")", ""},
       {"platform/posix_files.cc", R"(#include <fcntl.h>)", ""},
-      {"compiler/driver.cc", R"(#include <cstdio>)", ""},
-      {"compiler/driver.cc", R"(// #include "chart/sections.h")", ""},
+      {"compile/driver.cc", R"(#include <cstdio>)", ""},
+      {"compile/driver.cc", R"(// #include "chart/sections.h")", ""},
   };
   for (const IncludeCase& test : cases) {
     ScratchFolder root;

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "common/program_exit.h"
-#include "compiler/char_class.h"
-#include "compiler/compilation.h"
-#include "compiler/dispatcher.h"
-#include "compiler/keywords.h"
-#include "compiler/reader.h"
-#include "compiler/text_reader.h"
-#include "compiler/vocabulary.h"
+#include "language/char_class.h"
+#include "language/compilation.h"
+#include "language/dispatcher.h"
+#include "language/keywords.h"
+#include "language/reader.h"
+#include "language/text_reader.h"
+#include "language/vocabulary.h"
 
 namespace tarn {
 namespace {
@@ -147,7 +147,7 @@ TEST(LineNumbers, AFaultPastTheSigned32BitLimitReportsTheTrueLine) {
       std::span(reinterpret_cast<const std::uint8_t*>(control.data()), control.size()));
   TextReader text(source);
   testing::internal::CaptureStderr();
-  EXPECT_THROW(compile_lines(c, text, "Bbs.Ctl"), ProgramExit);
+  EXPECT_THROW(compile_lines(c, text), ProgramExit);
   const std::string report = testing::internal::GetCapturedStderr();
   EXPECT_EQ(report,
             std::string("\nComment character is `") + '\0' +

@@ -1,0 +1,15 @@
+// The report of a failed file operation.
+#include "compile/file_error.h"
+
+#include "common/program_exit.h"
+#include "platform/output.h"
+#include "platform/platform.h"
+
+namespace tarn {
+
+void fatal_file_error(const std::string& name, int error) {
+  platform::print_error("\n%s: %s\n", name.c_str(), platform::error_description(error).c_str());
+  throw ProgramExit{1};
+}
+
+}  // namespace tarn

@@ -1,0 +1,713 @@
+// The control file written back: the head's settings under their topics, the pool's texts in the
+// order in which the pool holds them, a comment character that no statement line holds, and what
+// no statement can write as a comment at its place.
+#include "decompile/decompiler.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <span>
+
+#include "common/privilege.h"
+#include "common/program_exit.h"
+#include "common/version.h"
+#include "decompile/head_fields.h"
+#include "decompile/pool_analysis.h"
+#include "decompile/statement_writer.h"
+#include "language/char_class.h"
+#include "language/compilation.h"
+#include "language/dispatcher.h"
+#include "language/statements/class_statements.h"
+#include "language/statements/mail_statements.h"
+#include "language/statements/modem_statements.h"
+#include "language/statements/privilege_parser.h"
+#include "language/text_reader.h"
+
+namespace tarn {
+namespace {
+
+// The topics under which the statements are grouped, in the order of the file.
+enum class Topic : std::uint8_t { system, classes, machinery, files, mail };
+constexpr std::size_t TOPIC_COUNT = 5;
+
+constexpr std::array<const char*, TOPIC_COUNT> topic_headings{
+    "The sysop, the baud rates, the log and the start-up modes",
+    "Access classes and new callers",
+    "The modem, outside commands and dates",
+    "Files and paths",
+    "Network mail (the Matrix) and echomail",
+};
+
+std::size_t index_of(Topic topic) { return static_cast<std::size_t>(topic); }
+
+// A line of the control file. A comment's text is written behind the comment character, which is
+// chosen once every statement line is known.
+struct OutputLine {
+  bool comment;
+  std::string text;
+};
+
+struct FaultLine {
+  std::size_t offset;  // the field's offset in the file, or its pool byte's
+  std::string text;
+};
+
+// What writing one control file gathers: the lines of each topic's settings, and the faults.
+struct Writer {
+  const ParameterFile& file;
+  ParameterRecord defaults;
+  std::array<std::vector<OutputLine>, TOPIC_COUNT> settings;
+  std::vector<FaultLine> faults;
+
+  const ParameterRecord& record() const { return file.record; }
+  std::vector<OutputLine>& lines_of(Topic topic) { return settings[index_of(topic)]; }
+};
+
+// The record that a control file without statements compiles to.
+ParameterRecord default_record() {
+  const auto compilation = std::make_unique<Compilation>();
+  start_compilation(*compilation);
+  return compilation->parameters.record;
+}
+
+// A text as a report shows it: control characters as ^X, everything else as it is.
+std::string shown(std::string_view text) {
+  std::string result;
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 32 || byte == 127) {
+      result += '^';
+      result += byte == 127 ? '?' : static_cast<char>(byte + 64);
+    } else {
+      result += ch;
+    }
+  }
+  return result;
+}
+
+std::string quoted(std::string_view text) { return "\"" + shown(text) + "\""; }
+
+std::string hex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+  return text;
+}
+
+std::string field_fault(std::size_t offset, std::string_view name, std::string_view value,
+                        std::string_view why) {
+  return hex(static_cast<unsigned>(offset), 3) + " " + std::string(name) + " = " +
+         std::string(value) + ": " + std::string(why);
+}
+
+void report(Writer& w, Topic topic, std::size_t offset, const std::string& text) {
+  w.lines_of(topic).push_back({true, text});
+  w.faults.push_back({offset, text});
+}
+
+void report_field(Writer& w, Topic topic, std::size_t offset, std::string_view name,
+                  const std::string& value, std::string_view why) {
+  report(w, topic, offset, field_fault(offset, name, value, why));
+}
+
+void comment(Writer& w, Topic topic, std::string text) {
+  w.lines_of(topic).push_back({true, std::move(text)});
+}
+
+// Every statement of the head's settings fits in one piece in full words.
+void write(Writer& w, Topic topic, std::vector<Word> words,
+           std::optional<std::string> argument = std::nullopt) {
+  w.lines_of(topic).push_back({false, *write_statement({std::move(words), std::move(argument)})});
+}
+
+Word statement(const char* full) { return word_named(statement_words, full); }
+
+// A word that its statement reads but does not examine.
+Word plain(const char* word) { return {word, word}; }
+
+// The level word of a level: the one that spells the level's name where several give it (privilege
+// rather than privelege), the first otherwise.
+std::optional<Word> level_word(std::int16_t level) {
+  std::string name;
+  for (const PrivilegeEntry& entry : privilege_table) {
+    if (entry.level == level) name = entry.name;
+  }
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; });
+  const Keyword<std::int16_t>* chosen = nullptr;
+  for (const Keyword<std::int16_t>& row : privilege_words.rows) {
+    if (row.action != level) continue;
+    if (!name.empty() && std::string_view(row.full_word).starts_with(name)) {
+      chosen = &row;
+      break;
+    }
+    if (chosen == nullptr) chosen = &row;
+  }
+  if (chosen == nullptr) return std::nullopt;
+  return word_of(privilege_words, *chosen);
+}
+
+constexpr char set_to_one_only[] = "a statement sets it to 1, never to another value";
+constexpr char set_by_none[] = "no statement sets it";
+
+void write_flag(Writer& w, Topic topic, std::size_t offset, const char* name, std::uint8_t value,
+                std::vector<Word> words, std::optional<std::string> argument = std::nullopt) {
+  if (value == 0) return;
+  if (value != 1) {
+    report_field(w, topic, offset, name, std::to_string(value), set_to_one_only);
+    return;
+  }
+  write(w, topic, std::move(words), std::move(argument));
+}
+
+void write_baud(Writer& w, Topic topic, std::size_t offset, const std::string& name,
+                std::int16_t value, std::vector<Word> words) {
+  if (value == 0) return;
+  if (value < 0 || value > 19200) {
+    report_field(w, topic, offset, name, std::to_string(value), "a baud rate is 0 to 19200");
+    return;
+  }
+  write(w, topic, std::move(words), std::to_string(value));
+}
+
+void write_level(Writer& w, Topic topic, std::size_t offset, const char* name, std::int16_t value,
+                 std::vector<Word> words) {
+  if (value == 0) return;
+  const std::optional<Word> level = level_word(value);
+  if (!level) {
+    report_field(w, topic, offset, name, std::to_string(value), "no level word gives it");
+    return;
+  }
+  words.push_back(*level);
+  write(w, topic, std::move(words));
+}
+
+// Verbose and trace are one statement's when both are set: trace sets verbose as well.
+void write_log_flags(Writer& w) {
+  const ParameterRecord& r = w.record();
+  const Topic topic = Topic::system;
+  if (r.log_verbose > 1)
+    report_field(w, topic, 0x005, "log_verbose", std::to_string(r.log_verbose), set_to_one_only);
+  if (r.log_trace > 1)
+    report_field(w, topic, 0x007, "log_trace", std::to_string(r.log_trace), set_to_one_only);
+  if (r.log_trace == 1 && r.log_verbose == 0) {
+    report_field(w, topic, 0x007, "log_trace", "1",
+                 "the trace statement also sets log_verbose, which is 0");
+  } else if (r.log_trace == 1) {
+    write(w, topic, {statement("trace")});
+  } else if (r.log_verbose == 1) {
+    write(w, topic, {statement("verbose")});
+  }
+  write_flag(w, topic, 0x006, "log_terse", r.log_terse, {statement("terse")});
+}
+
+void write_system(Writer& w) {
+  const ParameterRecord& r = w.record();
+  const Topic topic = Topic::system;
+  write_baud(w, topic, 0x00B, "max_baud", r.max_baud, {statement("baud")});
+  write_baud(w, topic, 0x00D, "min_logon_baud", r.min_logon_baud, {statement("minimum")});
+  write_baud(w, topic, 0x00F, "min_graphics_baud", r.min_graphics_baud, {statement("graphics")});
+  write_log_flags(w);
+  write_flag(w, topic, 0x002, "keyboard_mode", r.keyboard_mode, {statement("keyboard")});
+  write_flag(w, topic, 0x003, "snoop_mode", r.snoop_mode, {statement("snoop")});
+  write_flag(w, topic, 0x001, "doubledos", r.doubledos, {statement("doubledos")});
+  if (r.caller_exit_level != 0) {
+    write(w, topic, {statement("exit")}, std::to_string(r.caller_exit_level));
+  }
+  if (r.task_number != 0) {
+    report_field(w, topic, 0x009, "task_number", std::to_string(r.task_number), set_by_none);
+  }
+  for (std::size_t i = 0; i < RESERVED_SIZE; ++i) {
+    if (r.reserved[i] == 0) continue;
+    report_field(w, topic, 0x028 + i, "reserved[" + std::to_string(i) + "]",
+                 std::to_string(r.reserved[i]), set_by_none);
+  }
+}
+
+// A class's field of the given index within its entry (0 the level, 6 the file baud rate).
+std::int16_t class_field(const ClassLimits& entry, std::size_t field) {
+  const std::array<std::int16_t, 7> fields{entry.level,          entry.day_limit, entry.call_limit,
+                                           entry.download_limit, entry.spare,     entry.logon_baud,
+                                           entry.file_baud};
+  return fields[field];
+}
+
+std::string class_field_name(std::size_t entry, std::size_t field) {
+  return "classes[" + std::to_string(entry) + "]." + class_field_names[field];
+}
+
+std::size_t class_field_offset(std::size_t entry, std::size_t field) {
+  return CLASSES_OFFSET + entry * CLASS_ENTRY_SIZE + 2 * field;
+}
+
+// A limit is read with the 16-bit arithmetic that wraps, so a negative one is written as the
+// number that wraps to it.
+void write_limit(Writer& w, std::int16_t value, std::int16_t default_value,
+                 std::vector<Word> words) {
+  if (value == default_value) return;
+  const std::string written = std::to_string(static_cast<std::uint16_t>(value));
+  if (value < 0) {
+    comment(w, Topic::classes,
+            written + " is read as " + std::to_string(value) + ": numbers wrap at 65536");
+  }
+  write(w, Topic::classes, std::move(words), written);
+}
+
+void write_class(Writer& w, std::size_t index) {
+  const ClassLimits& entry = w.record().classes[index];
+  const ClassLimits& start = w.defaults.classes[index];
+  const auto report_class = [&](std::size_t field, std::string_view why) {
+    report_field(w, Topic::classes, class_field_offset(index, field),
+                 class_field_name(index, field), std::to_string(class_field(entry, field)), why);
+  };
+  if (index >= default_classes.size()) {
+    for (std::size_t field = 0; field < std::size(class_field_names); ++field) {
+      if (class_field(entry, field) != 0) report_class(field, "no statement fills entries 7 to 11");
+    }
+    return;
+  }
+  if (entry.level != start.level) report_class(0, "no statement changes it");
+  // The define statement finds the class by the level that the entry starts with.
+  const Word level = *level_word(start.level);
+  const Word define = statement("define");
+  write_limit(w, entry.call_limit, start.call_limit,
+              {define, level, word_named(define_items, "time")});
+  write_limit(w, entry.day_limit, start.day_limit,
+              {define, level, word_named(define_items, "cume")});
+  write_limit(w, entry.download_limit, start.download_limit,
+              {define, level, word_named(define_items, "file"), word_named(file_items, "limit")});
+  if (entry.spare != 0) report_class(4, set_by_none);
+  write_baud(w, Topic::classes, class_field_offset(index, 5), class_field_name(index, 5),
+             entry.logon_baud, {define, level, word_named(define_items, "logon"), plain("baud")});
+  write_baud(w, Topic::classes, class_field_offset(index, 6), class_field_name(index, 6),
+             entry.file_baud,
+             {define, level, word_named(define_items, "file"), word_named(file_items, "baud")});
+}
+
+void write_new_users(Writer& w) {
+  const ParameterRecord& r = w.record();
+  const Word logon = statement("logon");
+  write_flag(w, Topic::classes, 0x004, "new_user_questionnaire", r.new_user_questionnaire,
+             {logon, word_named(logon_options, "questionnaire")});
+  const std::int16_t level = r.new_user_level;
+  if (level == 0) return;
+  if (level == PRE_REGISTER_LEVEL) {
+    write(w, Topic::classes, {logon, word_named(logon_options, "pre-register")});
+  } else if (level >= LEVEL_TWIT && level <= LEVEL_EXTRA && level_word(level)) {
+    write(w, Topic::classes, {logon, word_named(logon_options, "level"), *level_word(level)});
+  } else {
+    report_field(w, Topic::classes, 0x013, "new_user_level", std::to_string(level),
+                 "a new user's level is Twit, Disgrace, Normal, Privil, Extra or 30000");
+  }
+}
+
+void write_classes(Writer& w) {
+  for (std::size_t i = 0; i < CLASS_COUNT; ++i) write_class(w, i);
+  write_new_users(w);
+}
+
+// The method of the outside or zero command is written with its command; without one, no statement
+// sets it.
+void check_method(Writer& w, std::size_t offset, const char* name, std::uint8_t method,
+                  StringSlot command) {
+  if (method == 0 || w.record().slot(command) != 0) return;
+  const bool known = method <= METHOD_DOS;
+  report_field(w, Topic::machinery, offset, name, std::to_string(method),
+               !known ? "no method word gives it"
+               : command == StringSlot::outside_command
+                   ? "its statement also stores outside_command, which is not set"
+                   : "its statement also stores zero_command, which is not set");
+}
+
+template <typename Action, std::size_t N>
+std::optional<Word> word_for(const KeywordTable<Action, N>& table, Action action) {
+  for (const Keyword<Action>& row : table.rows) {
+    if (row.action == action) return word_of(table, row);
+  }
+  return std::nullopt;
+}
+
+void write_machinery(Writer& w) {
+  const ParameterRecord& r = w.record();
+  const Topic topic = Topic::machinery;
+  const Word modem = statement("modem");
+  if (r.com_port == PORT_COM2) {
+    write(w, topic, {modem, word_named(modem_words, "com2")});
+  } else if (r.com_port != PORT_COM1) {
+    report_field(w, topic, 0x011, "com_port", std::to_string(r.com_port), "no modem word gives it");
+  }
+  if (r.busy_method == BUSY_DTR) {
+    write(w, topic, {modem, word_named(modem_words, "dtr")});
+  } else if (r.busy_method != BUSY_OFFHOOK) {
+    report_field(w, topic, 0x025, "busy_method", std::to_string(r.busy_method),
+                 "no modem word gives it");
+  }
+  check_method(w, 0x019, "outside_method", r.outside_method, StringSlot::outside_command);
+  check_method(w, 0x01A, "zero_method", r.zero_method, StringSlot::zero_command);
+  if (r.date_style != 0) {
+    if (const auto style = word_for(date_styles, r.date_style)) {
+      write(w, topic, {statement("date")}, style->full);
+    } else {
+      report_field(w, topic, 0x015, "date_style", std::to_string(r.date_style),
+                   "no date style gives it");
+    }
+  }
+}
+
+void write_files(Writer& w) {
+  write_flag(w, Topic::files, 0x008, "area_subdir_names", w.record().area_subdir_names,
+             {statement("show")}, "subdirectories");
+}
+
+void write_exit_level(Writer& w, std::size_t offset, const char* name, std::uint8_t value,
+                      const Word& kind) {
+  if (value == 0) return;
+  if (value < 5) {
+    report_field(w, Topic::mail, offset, name, std::to_string(value), "an exit value is 5 to 255");
+    return;
+  }
+  write(w, Topic::mail,
+        {statement("matrix"), word_named(matrix_options, "after"), kind,
+         word_named(exit_words, "exit")},
+        std::to_string(value));
+}
+
+// The words of each message attribute, in the order in which the attribute reader tries them.
+struct AttributeWords {
+  std::uint16_t bit;
+  std::vector<Word> words;
+};
+
+std::vector<AttributeWords> attribute_words() {
+  std::vector<AttributeWords> result;
+  for (const auto& row : leading_attribute_words.rows) {
+    result.push_back({row.action, {word_of(leading_attribute_words, row)}});
+  }
+  const Word file = word_of(file_attribute_word, file_attribute_word.rows[0]);
+  for (const auto& row : file_attribute_words.rows) {
+    result.push_back({row.action, {file, word_of(file_attribute_words, row)}});
+  }
+  for (const auto& row : trailing_attribute_words.rows) {
+    result.push_back({row.action, {word_of(trailing_attribute_words, row)}});
+  }
+  return result;
+}
+
+void write_attributes(Writer& w, std::size_t offset, const char* name, std::uint16_t value,
+                      const char* option) {
+  std::uint16_t known = 0;
+  for (const AttributeWords& attribute : attribute_words()) {
+    known |= attribute.bit;
+    if ((value & attribute.bit) == 0) continue;
+    std::vector<Word> words{statement("matrix"), word_named(matrix_options, option)};
+    words.insert(words.end(), attribute.words.begin(), attribute.words.end());
+    write(w, Topic::mail, std::move(words));
+  }
+  const auto unknown = static_cast<std::uint16_t>(value & ~known);
+  if (unknown != 0) {
+    report_field(w, Topic::mail, offset, name, hex(value, 4),
+                 "no attribute word gives " + hex(unknown, 4));
+  }
+}
+
+void write_mail(Writer& w) {
+  const ParameterRecord& r = w.record();
+  const Topic topic = Topic::mail;
+  const Word matrix = statement("matrix");
+  write_flag(w, topic, 0x01B, "crash_refused", r.crash_refused,
+             {matrix, word_named(matrix_options, "refuse"), word_named(refuse_words, "crash")});
+  write_exit_level(w, 0x01D, "crashmail_exit_level", r.crashmail_exit_level,
+                   word_named(mail_kinds, "crash"));
+  write_exit_level(w, 0x024, "arcmail_exit_level", r.arcmail_exit_level,
+                   word_named(mail_kinds, "arcmail"));
+  write_flag(w, topic, 0x022, "extract_arcmail", r.extract_arcmail,
+             {matrix, word_named(matrix_options, "extract")});
+  write_flag(w, topic, 0x023, "toss_echomail", r.toss_echomail,
+             {matrix, word_named(matrix_options, "toss")});
+  write_attributes(w, 0x01E, "assumed_attrs", r.assumed_attrs, "assume");
+  write_attributes(w, 0x020, "asked_attrs", r.asked_attrs, "ask");
+  write_level(w, topic, 0x026, "kludge_priv", r.kludge_priv,
+              {matrix, word_named(matrix_options, "kludge")});
+  write_level(w, topic, 0x017, "seenby_priv", r.seenby_priv,
+              {statement("echo"), word_named(echo_words, "seenby")});
+  if (r.kill_mode != KILL_NEVER) {
+    if (const auto word = word_for(kill_words, r.kill_mode)) {
+      write(w, topic, {statement("kill"), *word});
+    } else {
+      report_field(w, topic, 0x01C, "kill_mode", std::to_string(r.kill_mode),
+                   "no kill word gives it");
+    }
+  }
+}
+
+Topic topic_of(StringSlot slot) {
+  switch (slot) {
+    case StringSlot::sysop_name:
+      return Topic::system;
+    case StringSlot::modem_init:
+    case StringSlot::outside_command:
+    case StringSlot::zero_command:
+      return Topic::machinery;
+    default:
+      return Topic::files;
+  }
+}
+
+void report_slot_faults(Writer& w, const PoolAnalysis& pool) {
+  for (const SlotFault& fault : pool.slot_faults) {
+    report_field(w, topic_of(fault.slot), slot_offset(fault.slot), slot_name(fault.slot),
+                 std::to_string(w.record().slot(fault.slot)), fault.why);
+  }
+}
+
+// A run of the pool's texts that share a topic, with the lines that write them.
+struct Run {
+  Topic topic;
+  std::vector<OutputLine> lines;
+};
+
+// Bytes that no text accounts for stand with the texts before them, or, at the start, with those
+// after them.
+std::vector<Topic> part_topics(const PoolAnalysis& pool) {
+  std::optional<Topic> current;
+  for (const PoolPart& part : pool.parts) {
+    if (part.kind == PoolPartKind::unaccounted) continue;
+    current = topic_of(part.slot);
+    break;
+  }
+  std::vector<Topic> topics;
+  for (const PoolPart& part : pool.parts) {
+    if (part.kind != PoolPartKind::unaccounted) current = topic_of(part.slot);
+    topics.push_back(current.value_or(Topic::files));
+  }
+  return topics;
+}
+
+std::size_t replaced_run_length(const PoolAnalysis& pool, std::size_t first) {
+  std::size_t length = 0;
+  while (first + length < pool.parts.size() &&
+         pool.parts[first + length].kind == PoolPartKind::replaced) {
+    ++length;
+  }
+  return length;
+}
+
+std::vector<OutputLine> lines_of_part(Writer& w, const PoolAnalysis& pool, std::size_t index) {
+  const PoolPart& part = pool.parts[index];
+  std::vector<OutputLine> lines;
+  switch (part.kind) {
+    case PoolPartKind::held:
+      lines.push_back({false, part.line});
+      break;
+    case PoolPartKind::replaced:
+      if (index == 0 || pool.parts[index - 1].kind != PoolPartKind::replaced) {
+        lines.push_back({true, replaced_run_length(pool, index) == 1
+                                   ? "Replaced further down; kept, as the parameter file still "
+                                     "holds its text:"
+                                   : "Replaced further down; kept, as the parameter file still "
+                                     "holds their texts:"});
+      }
+      lines.push_back({false, part.line});
+      break;
+    case PoolPartKind::unwritable: {
+      const std::size_t offset = slot_offset(part.slot);
+      const std::string text =
+          field_fault(offset, slot_name(part.slot), quoted(part.text), part.why);
+      w.faults.push_back({offset, text});
+      lines.push_back({true, text});
+      break;
+    }
+    case PoolPartKind::unaccounted: {
+      const std::string text = "pool bytes " + std::to_string(part.first) + " to " +
+                               std::to_string(part.last) + ": " + part.why;
+      w.faults.push_back({HEAD_SIZE + part.first, text});
+      lines.push_back({true, text});
+      break;
+    }
+  }
+  return lines;
+}
+
+std::vector<Run> text_runs(Writer& w, const PoolAnalysis& pool) {
+  const std::vector<Topic> topics = part_topics(pool);
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < pool.parts.size(); ++i) {
+    if (runs.empty() || runs.back().topic != topics[i]) runs.push_back({topics[i], {}});
+    std::vector<OutputLine> lines = lines_of_part(w, pool, i);
+    runs.back().lines.insert(runs.back().lines.end(), lines.begin(), lines.end());
+  }
+  return runs;
+}
+
+// A section of the file: a heading (the topic's, or that it goes on) and its lines.
+struct Section {
+  Topic topic;
+  bool continued;
+  std::vector<OutputLine> lines;
+};
+
+// The runs of texts keep the pool's order; each topic's settings go with its first run, and the
+// topics without texts go where the topics' order puts them among the runs.
+std::vector<Section> sections_of(Writer& w, std::vector<Run> runs) {
+  std::array<bool, TOPIC_COUNT> has_texts{};
+  for (const Run& run : runs) has_texts[index_of(run.topic)] = true;
+  std::array<bool, TOPIC_COUNT> written{};
+  std::vector<Section> sections;
+  const auto write_settings_up_to = [&](std::size_t end) {
+    for (std::size_t t = 0; t < end; ++t) {
+      if (written[t] || has_texts[t]) continue;
+      written[t] = true;
+      if (!w.settings[t].empty()) sections.push_back({static_cast<Topic>(t), false, w.settings[t]});
+    }
+  };
+  for (Run& run : runs) {
+    const std::size_t t = index_of(run.topic);
+    write_settings_up_to(t);
+    if (written[t]) {
+      sections.push_back({run.topic, true, std::move(run.lines)});
+      continue;
+    }
+    written[t] = true;
+    run.lines.insert(run.lines.end(), w.settings[t].begin(), w.settings[t].end());
+    sections.push_back({run.topic, false, std::move(run.lines)});
+  }
+  write_settings_up_to(TOPIC_COUNT);
+  return sections;
+}
+
+// The comment character: the first of these that no statement line holds, so that no text can be
+// taken for a comment, by the reader or by the sysop.
+char choose_comment_char(const std::vector<Section>& sections) {
+  std::array<bool, 256> used{};
+  for (const Section& section : sections) {
+    for (const OutputLine& line : section.lines) {
+      if (line.comment) continue;
+      for (const char ch : line.text) used[static_cast<unsigned char>(ch)] = true;
+    }
+  }
+  std::string candidates = ";#!*|@$&+=~^?:'\"`,.<>[]{}()/\\-%";
+  for (int byte = 128; byte < 256; ++byte) {
+    if (is_punctuation(static_cast<char>(byte))) candidates += static_cast<char>(byte);
+  }
+  for (const char ch : candidates) {
+    if (!used[static_cast<unsigned char>(ch)]) return ch;
+  }
+  return ';';
+}
+
+constexpr std::size_t COMMENT_TEXT_LIMIT = PIECE_LIMIT - 2;
+
+// A comment line: the comment character, a blank and the text, cut to fit in one piece.
+std::string comment_line(char comment_char, std::string_view text) {
+  std::string line(1, comment_char);
+  if (text.empty()) return line;
+  line += ' ';
+  std::string safe = shown(text);
+  if (safe.size() > COMMENT_TEXT_LIMIT) safe = safe.substr(0, COMMENT_TEXT_LIMIT - 3) + "...";
+  return line + safe;
+}
+
+std::vector<std::string> opening_lines(std::string_view file_name, bool with_faults) {
+  std::vector<std::string> lines{
+      "Decompiled from " + std::string(file_name) + " by TarnCtl " + PROGRAM_VERSION,
+      "",
+      "Only what differs from the defaults is written. The texts stand in the order",
+      "in which the parameter file holds them, so that this file compiles to it",
+      "byte for byte.",
+  };
+  if (with_faults) {
+    lines.insert(lines.end(),
+                 {"", "What no statement can write is named in a comment at its place, after",
+                  "its offset in the parameter file or its pool bytes."});
+  }
+  return lines;
+}
+
+std::string render(const std::vector<Section>& sections, std::string_view file_name,
+                   bool with_faults) {
+  const char comment_char = choose_comment_char(sections);
+  std::string out;
+  const auto line = [&](const std::string& text) {
+    out += text;
+    out += '\n';
+  };
+  for (const std::string& text : opening_lines(file_name, with_faults)) {
+    line(comment_line(comment_char, text));
+  }
+  for (const Section& section : sections) {
+    line("");
+    line(comment_line(comment_char, std::string(75, '-')));
+    std::string heading = topic_headings[index_of(section.topic)];
+    if (section.continued) heading += ", continued";
+    line(comment_line(comment_char, heading));
+    line("");
+    for (const OutputLine& output : section.lines) {
+      line(output.comment ? comment_line(comment_char, output.text) : output.text);
+    }
+  }
+  return out;
+}
+
+// Sees a compile in memory through without a word on any stream: a fault ends it with
+// StatementFailed, as the reader throws it once it has told the observer, and a warning is dropped.
+class SilentObserver final : public StatementObserver {
+ public:
+  void fault(const Compilation& /*c*/, Fault /*fault*/, const char* /*detail*/) override {}
+  void number_read(std::size_t /*from*/, std::size_t /*digits*/, std::size_t /*end*/) override {}
+  void no_match(const char* /*subject*/, std::span<const char* const> /*words*/,
+                bool /*last*/) override {}
+  void time_limit(const char* /*warning*/) override {}
+};
+
+}  // namespace
+
+Decompiled decompile(const ParameterFile& file, std::string_view file_name) {
+  Writer w{file, default_record(), {}, {}};
+  write_system(w);
+  write_classes(w);
+  write_machinery(w);
+  write_files(w);
+  write_mail(w);
+  const PoolAnalysis pool = analyse_pool(file);
+  report_slot_faults(w, pool);
+  std::vector<Run> runs = text_runs(w, pool);
+  const std::vector<Section> sections = sections_of(w, std::move(runs));
+  std::stable_sort(w.faults.begin(), w.faults.end(),
+                   [](const FaultLine& a, const FaultLine& b) { return a.offset < b.offset; });
+  Decompiled result{render(sections, file_name, !w.faults.empty()), {}};
+  for (FaultLine& fault : w.faults) result.faults.push_back(std::move(fault.text));
+  return result;
+}
+
+std::optional<std::vector<std::uint8_t>> compile_in_memory(std::string_view control) {
+  const auto compilation = std::make_unique<Compilation>();
+  if (!start_compilation(*compilation)) return std::nullopt;
+  SilentObserver silent;
+  compilation->observer = &silent;
+  MemorySource source(
+      std::span(reinterpret_cast<const std::uint8_t*>(control.data()), control.size()));
+  TextReader text(source);
+  try {
+    compile_lines(*compilation, text);
+  } catch (const StatementFailed&) {
+    return std::nullopt;
+  } catch (const ProgramExit&) {
+    return std::nullopt;
+  }
+  return parameter_file_bytes(compilation->parameters);
+}
+
+bool is_same_file(std::span<const std::uint8_t> compiled, const ParameterFile& file) {
+  if (compiled.size() != file.length) return false;
+  const std::span<const std::uint8_t> pool = pool_bytes(file);
+  return pool.size() == compiled.size() - HEAD_SIZE &&
+         std::equal(compiled.begin(), compiled.begin() + HEAD_SIZE, file.head_image.begin()) &&
+         std::equal(pool.begin(), pool.end(), compiled.begin() + HEAD_SIZE);
+}
+
+bool compiles_back(std::string_view control, const ParameterFile& file) {
+  const auto compiled = compile_in_memory(control);
+  return compiled && is_same_file(*compiled, file);
+}
+
+}  // namespace tarn

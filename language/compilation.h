@@ -1,0 +1,84 @@
+// One compilation of a control file: the parameter area that the statements fill and the reader's
+// state, one value that the driver owns and hands to the dispatcher and every statement handler.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "common/parameter_record.h"
+#include "language/messages.h"
+
+namespace tarn {
+
+inline constexpr std::size_t LINE_BUFFER_SIZE = 128;
+
+/// The head and its string pool, as a compilation fills them.
+struct ParameterArea {
+  ParameterRecord record;
+  std::array<std::uint8_t, POOL_CAPACITY> pool{};
+  int pool_used = 2;
+};
+
+/// Where the statement reader stands in the control file.
+struct ReaderState {
+  std::unique_ptr<char[]> line_buffer;  // the current line, cleaned, NUL-terminated
+  std::unique_ptr<char[]> word_buffer;  // the current word, lower-cased; empty when there was none
+  std::size_t line_pos = 0;             // where the next reading operation starts
+  std::int64_t line_number = 0;         // number of line reads so far
+  char comment_char = 0;                // 0 while not yet known
+};
+
+struct Compilation;
+
+/// What a check of the control file learns while the compile's own code reads a statement; a
+/// compile has none. The hooks only look: the statement is read exactly as without them.
+class StatementObserver {
+ public:
+  virtual ~StatementObserver() = default;
+  /// A fault of the statement, as control_file_error would report it; the statement then ends
+  /// with StatementFailed instead of the run.
+  virtual void fault(const Compilation& c, Fault fault, const char* detail) = 0;
+  /// A number was read: the reading passed over the line from `from` and took the digits from
+  /// `digits` up to `end`.
+  virtual void number_read(std::size_t from, std::size_t digits, std::size_t end) = 0;
+  /// `subject` matched no row of a table with these words (each full word followed by the letters
+  /// that count); `last` when the statement then fails, rather than trying another table.
+  virtual void no_match(const char* subject, std::span<const char* const> words, bool last) = 0;
+  /// The warning that a compile prints about a time limit, as its text.
+  virtual void time_limit(const char* warning) = 0;
+};
+
+/// Ends a statement that an observer has seen fail.
+struct StatementFailed {};
+
+struct Compilation {
+  ParameterArea parameters;
+  ReaderState reader;
+  StatementObserver* observer = nullptr;  // set by a check only
+};
+
+/// Puts a compilation in its starting state: the cleared record with the version and the seven
+/// default classes, an empty pool, no comment character, no line read, and the reader's two line
+/// buffers. False when there is no memory for the buffers.
+bool start_compilation(Compilation& compilation);
+
+/// The record that the statements fill.
+inline ParameterRecord& record_of(Compilation& compilation) {
+  return compilation.parameters.record;
+}
+
+/// Appends a text and its NUL to the pool and returns its pool offset. A text that would take the
+/// pool past its capacity ends the run with "Out of room for texts".
+std::uint16_t pool_append(Compilation& compilation, const char* text);
+
+/// Appends a text to the pool and points the slot at it.
+void pool_add_string(Compilation& compilation, StringSlot slot, const char* text);
+
+/// The bytes of the parameter file: the head, then the pool bytes in use.
+std::vector<std::uint8_t> parameter_file_bytes(const ParameterArea& parameters);
+
+}  // namespace tarn

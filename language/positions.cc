@@ -1,0 +1,77 @@
+// The positions of the pieces of a control file in its bytes.
+#include "language/positions.h"
+
+#include <algorithm>
+
+namespace tarn {
+namespace {
+
+constexpr std::uint8_t byte_order_mark[] = {0xEF, 0xBB, 0xBF};
+// The kept bytes are moved down once this many of them are no longer needed.
+constexpr std::uint64_t forget_threshold = 64 * 1024;
+
+}  // namespace
+
+long KeepingSource::read(std::span<std::uint8_t> buffer, int& error) {
+  const long count = inner_.read(buffer, error);
+  if (count > 0) kept_.insert(kept_.end(), buffer.data(), buffer.data() + count);
+  return count;
+}
+
+std::uint8_t KeepingSource::at(std::uint64_t offset) const {
+  if (offset < kept_from_ || offset - kept_from_ >= kept_.size()) return 0;
+  return kept_[static_cast<std::size_t>(offset - kept_from_)];
+}
+
+void KeepingSource::forget_before(std::uint64_t offset) {
+  if (offset < kept_from_ + forget_threshold) return;
+  const auto count =
+      static_cast<std::size_t>(std::min<std::uint64_t>(offset - kept_from_, kept_.size()));
+  kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(count));
+  kept_from_ += count;
+}
+
+// In a UTF-8 file, each character that the reader delivers as one DOS byte takes the bytes of
+// its UTF-8 sequence.
+std::size_t FilePositions::character_length() const {
+  if (!byte_order_mark_ || bytes_.at(next_) < 0x80) return 1;
+  std::uint8_t sequence[4];
+  for (std::size_t k = 0; k < sizeof sequence; ++k) sequence[k] = bytes_.at(next_ + k);
+  const Utf8Character character = utf8_character(sequence, sequence + sizeof sequence);
+  return character.state == Utf8::whole ? character.length : 1;
+}
+
+// The reader drops every carriage return and skips the mark at the very start; the columns count
+// both, the mark excepted, as the file has them.
+void FilePositions::follow_piece(std::size_t length) {
+  if (!started_) {
+    started_ = true;
+    byte_order_mark_ = bytes_.at(0) == byte_order_mark[0] && bytes_.at(1) == byte_order_mark[1] &&
+                       bytes_.at(2) == byte_order_mark[2];
+    if (byte_order_mark_) next_ = line_start_ = sizeof byte_order_mark;
+  }
+  continues_line_ = next_ != line_start_;
+  piece_line_ = line_;
+  columns_.resize(length + 1);
+  std::uint8_t last = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    while (bytes_.at(next_) == '\r') ++next_;
+    columns_[i] = static_cast<std::size_t>(next_ - line_start_) + 1;
+    last = bytes_.at(next_);
+    next_ += character_length();
+  }
+  columns_[length] = static_cast<std::size_t>(next_ - line_start_) + 1;
+  ends_line_ = length > 0 && last == '\n';
+  if (ends_line_) {
+    ++line_;
+    line_start_ = next_;
+  }
+  bytes_.forget_before(next_);
+}
+
+std::size_t FilePositions::column(std::size_t pos) const {
+  if (columns_.empty()) return 1;
+  return columns_[std::min(pos, columns_.size() - 1)];
+}
+
+}  // namespace tarn

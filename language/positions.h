@@ -1,0 +1,72 @@
+// Where the pieces that the text reader makes of a control file lie in the file itself: the
+// physical line of each piece and the byte column of each of its characters, found by following
+// the pieces through a copy of the bytes that the reader was given.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "language/text_reader.h"
+
+namespace tarn {
+
+/// A byte source that keeps a copy of what it hands out, for the positions to follow.
+class KeepingSource final : public ByteSource {
+ public:
+  explicit KeepingSource(ByteSource& inner) : inner_(inner) {}
+  long read(std::span<std::uint8_t> buffer, int& error) override;
+
+  /// The byte at an offset of the file; 0 past what has been read so far.
+  std::uint8_t at(std::uint64_t offset) const;
+
+  /// Lets the bytes before the offset go: nothing will look at them again.
+  void forget_before(std::uint64_t offset);
+
+ private:
+  ByteSource& inner_;
+  std::vector<std::uint8_t> kept_;
+  std::uint64_t kept_from_ = 0;  // the file offset of kept_[0]
+};
+
+/// The positions of the pieces of the file, one piece after the other.
+class FilePositions {
+ public:
+  explicit FilePositions(KeepingSource& bytes) : bytes_(bytes) {}
+
+  /// Follows the next piece of `length` characters through the file's bytes.
+  void follow_piece(std::size_t length);
+
+  /// The physical line, from 1, on which the piece lies.
+  std::int64_t line() const { return piece_line_; }
+
+  /// The 1-based byte column in its physical line of character `pos` of the piece; `pos` may be
+  /// the length of the piece, the place just behind it.
+  std::size_t column(std::size_t pos) const;
+
+  /// Whether the piece ends with the line end.
+  bool ends_line() const { return ends_line_; }
+
+  /// Whether the piece begins where the one before it stopped, inside a physical line.
+  bool continues_line() const { return continues_line_; }
+
+  /// Whether the file begins with a UTF-8 byte-order mark.
+  bool has_byte_order_mark() const { return byte_order_mark_; }
+
+ private:
+  std::size_t character_length() const;
+
+  KeepingSource& bytes_;
+  bool started_ = false;
+  bool byte_order_mark_ = false;
+  std::uint64_t next_ = 0;        // the file offset of the next byte to follow
+  std::uint64_t line_start_ = 0;  // the file offset of the current physical line's first byte
+  std::int64_t line_ = 1;
+  std::int64_t piece_line_ = 1;
+  bool ends_line_ = false;
+  bool continues_line_ = false;
+  std::vector<std::size_t> columns_;
+};
+
+}  // namespace tarn

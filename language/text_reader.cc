@@ -1,0 +1,288 @@
+// The control file read as a DOS text file.
+#include "language/text_reader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/code_page.h"
+
+namespace tarn {
+namespace {
+
+constexpr int CTRL_Z = 26;
+constexpr std::uint8_t byte_order_mark[] = {0xEF, 0xBB, 0xBF};
+
+// Enough raw bytes for the rest of a piece however its characters are written (carriage returns,
+// which take no room, not counted).
+constexpr std::size_t foreign_bytes_limit = 4 * 126;
+
+}  // namespace
+
+Utf8Character utf8_character(const std::uint8_t* from, const std::uint8_t* to) {
+  const std::uint8_t lead = from[0];
+  if (lead < 0x80) return {Utf8::whole, 1, lead};
+  std::size_t length;
+  char32_t value;
+  std::uint8_t low = 0x80;
+  std::uint8_t high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {Utf8::broken};
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (from + i == to) return {Utf8::cut_short};
+    if (from[i] < low || from[i] > high) return {Utf8::broken};
+    low = 0x80;
+    high = 0xBF;
+    value = value << 6 | (from[i] & 0x3F);
+  }
+  return {Utf8::whole, length, value};
+}
+
+namespace {
+
+// At most `room` characters of the raw bytes, up to where the reader's cleaning would end the
+// line: characters as they are written, each byte that is not UTF-8 as \xNN, carriage returns
+// dropped and a TAB shown as a blank.
+std::string as_written(const std::string& raw, std::size_t room) {
+  std::string text;
+  const auto* at = reinterpret_cast<const std::uint8_t*>(raw.data());
+  const std::uint8_t* const end = at + raw.size();
+  for (std::size_t characters = 0; at != end && characters < room;) {
+    if (*at == '\r') {
+      ++at;
+      continue;
+    }
+    if (*at < 32 && *at != '\t') break;
+    const Utf8Character c = utf8_character(at, end);
+    if (c.state == Utf8::whole) {
+      text.append(reinterpret_cast<const char*>(at), c.length);
+      if (*at == '\t') text.back() = ' ';
+      at += c.length;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", *at);
+      text += escaped;
+      ++at;
+    }
+    ++characters;
+  }
+  return text;
+}
+
+// Appends bytes kept for a report to `kept`, a run of carriage returns as one (the report drops
+// them all, and one breaks a character as many do), and returns how many bytes that are not
+// carriage returns it appended: only those take room in the report, however many returns the
+// reads delivered.
+std::size_t keep_for_report(std::string& kept, const std::uint8_t* from, const std::uint8_t* to) {
+  std::size_t counted = 0;
+  for (; from != to; ++from) {
+    if (*from == '\r' && !kept.empty() && kept.back() == '\r') continue;
+    kept += static_cast<char>(*from);
+    if (*from != '\r') ++counted;
+  }
+  return counted;
+}
+
+// The first byte of that value from `from` on, or `to` when there is none.
+std::uint8_t* find_byte(std::uint8_t* from, std::uint8_t* to, int value) {
+  void* found = std::memchr(from, value, static_cast<std::size_t>(to - from));
+  return found != nullptr ? static_cast<std::uint8_t*>(found) : to;
+}
+
+}  // namespace
+
+long MemorySource::read(std::span<std::uint8_t> buffer, int& /*error*/) {
+  const std::size_t count = std::min(buffer.size(), bytes_.size());
+  std::memcpy(buffer.data(), bytes_.data(), count);
+  bytes_ = bytes_.subspan(count);
+  return static_cast<long>(count);
+}
+
+long OneByteSource::read(std::span<std::uint8_t> buffer, int& /*error*/) {
+  if (bytes_.empty() || buffer.empty()) return 0;
+  buffer[0] = bytes_[0];
+  bytes_ = bytes_.subspan(1);
+  return 1;
+}
+
+// Reads more of the file into the buffer, behind its first `filled_` bytes (and in a UTF-8 file
+// the pending ones). Ctrl-Z ends the file where it stands: the bytes after it are never seen.
+void TextReader::read_more() {
+  if (source_done_) return;
+  const std::span<std::uint8_t> space = std::span(buffer_).subspan(filled_ + pending_);
+  const long count = source_.read(space, error_);
+  if (count <= 0) {
+    source_done_ = true;
+    if (utf8_) decode_pending();
+    return;
+  }
+  std::uint8_t* const end = space.data() + count;
+  std::uint8_t* const ctrl_z = find_byte(space.data(), end, CTRL_Z);
+  if (ctrl_z != end) source_done_ = true;
+  const auto kept = static_cast<std::size_t>(ctrl_z - space.data());
+  if (!utf8_) {
+    filled_ += kept;
+    return;
+  }
+  pending_ += kept;
+  decode_pending();
+}
+
+// Turns the pending bytes into the DOS bytes of their characters, in place (a character never
+// takes more room as a DOS byte than in UTF-8). The bytes of a character that the reads have not
+// yet delivered whole wait for the next read; decoding stops for good at the first byte that does
+// not make a character of the DOS character set.
+void TextReader::decode_pending() {
+  std::uint8_t* const start = buffer_.data() + filled_;
+  const std::uint8_t* in = start;
+  const std::uint8_t* const end = start + pending_;
+  std::uint8_t* out = start;
+  while (in != end) {
+    if (*in < 0x80) {
+      *out++ = *in++;
+      continue;
+    }
+    const Utf8Character c = utf8_character(in, end);
+    if (c.state == Utf8::cut_short && !source_done_) break;
+    const std::optional<std::uint8_t> dos =
+        c.state == Utf8::whole ? platform::dos_byte(c.character) : std::nullopt;
+    if (!dos) {
+      filled_ = static_cast<std::size_t>(out - buffer_.data());
+      pending_ = 0;
+      keep_foreign_bytes(in, end);
+      return;
+    }
+    *out++ = *dos;
+    in += c.length;
+  }
+  const auto waiting = static_cast<std::size_t>(end - in);
+  std::memmove(out, in, waiting);
+  filled_ = static_cast<std::size_t>(out - buffer_.data());
+  pending_ = waiting;
+}
+
+// Keeps the bytes from the one that does not decode on, reading on to the end of their line (as
+// far as a piece can reach), for the report; nothing after them is read as text.
+void TextReader::keep_foreign_bytes(const std::uint8_t* from, const std::uint8_t* to) {
+  stopped_ = true;
+  foreign_bytes_.clear();
+  std::size_t counted = keep_for_report(foreign_bytes_, from, to);
+  std::uint8_t block[512];
+  while (!source_done_ && foreign_bytes_.find('\n') == std::string::npos &&
+         counted < foreign_bytes_limit) {
+    int ignored = 0;
+    const long count = source_.read(block, ignored);
+    if (count <= 0) break;
+    std::uint8_t* const end = block + count;
+    std::uint8_t* const ctrl_z = find_byte(block, end, CTRL_Z);
+    counted += keep_for_report(foreign_bytes_, block, ctrl_z);
+    if (ctrl_z != end) break;
+  }
+  source_done_ = true;
+}
+
+// A text file's carriage returns are dropped before anything else looks at its characters. The
+// stretches between them are moved down whole: in a file with CR LF line ends that is one move a
+// line, where std::remove would test and move every byte.
+void TextReader::drop_carriage_returns() {
+  std::uint8_t* const end = buffer_.data() + filled_;
+  std::uint8_t* kept_end = find_byte(buffer_.data() + next_, end, '\r');
+  for (std::uint8_t* cr = kept_end; cr != end;) {
+    std::uint8_t* const next_cr = find_byte(cr + 1, end, '\r');
+    const auto length = static_cast<std::size_t>(next_cr - (cr + 1));
+    std::memmove(kept_end, cr + 1, length);
+    kept_end += length;
+    cr = next_cr;
+  }
+  if (kept_end != end) std::memmove(kept_end, end, pending_);
+  filled_ = static_cast<std::size_t>(kept_end - buffer_.data());
+}
+
+// Starts the buffer afresh; a block of carriage returns only leaves nothing, so reading goes on.
+bool TextReader::refill() {
+  std::memmove(buffer_.data(), buffer_.data() + filled_, pending_);
+  next_ = filled_ = 0;
+  while (filled_ == 0 && !source_done_) {
+    read_more();
+    drop_carriage_returns();
+  }
+  return filled_ > 0;
+}
+
+// The mark counts only when its three bytes are the first of the file, however the reads split it.
+void TextReader::skip_byte_order_mark() {
+  started_ = true;
+  while (filled_ - next_ < sizeof byte_order_mark && !source_done_) {
+    std::memmove(buffer_.data(), buffer_.data() + next_, filled_ - next_);
+    filled_ -= next_;
+    next_ = 0;
+    read_more();
+  }
+  if (filled_ - next_ >= sizeof byte_order_mark &&
+      std::memcmp(buffer_.data() + next_, byte_order_mark, sizeof byte_order_mark) == 0) {
+    next_ += sizeof byte_order_mark;
+    utf8_ = true;
+    pending_ = filled_ - next_;
+    filled_ = next_;
+    decode_pending();
+  }
+  drop_carriage_returns();
+}
+
+std::size_t TextReader::read_piece(char* out) {
+  if (started_ && filled_ - next_ >= PIECE_LIMIT) {
+    // The whole piece lies in the buffer: it is copied at its longest, whatever its length, since a
+    // copy of a fixed size costs less than one whose size changes from line to line.
+    const std::uint8_t* run = buffer_.data() + next_;
+    std::memcpy(out, run, PIECE_LIMIT);
+    const void* line_end = std::memchr(run, '\n', PIECE_LIMIT);
+    const std::size_t length =
+        line_end != nullptr
+            ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(line_end) - run) + 1
+            : PIECE_LIMIT;
+    next_ += length;
+    return length;
+  }
+  return read_piece_across_blocks(out);
+}
+
+// The piece is copied out of the buffer a run at a time, each run ending at the first line end or
+// where the room or the buffer ends.
+std::size_t TextReader::read_piece_across_blocks(char* out) {
+  if (!started_) skip_byte_order_mark();
+  std::size_t count = 0;
+  while (count < PIECE_LIMIT && !at_end_) {
+    if (next_ == filled_ && !refill()) {
+      at_end_ = true;
+      if (stopped_) foreign_text_ = as_written(foreign_bytes_, PIECE_LIMIT - count);
+      break;
+    }
+    const std::uint8_t* run = buffer_.data() + next_;
+    std::size_t length = std::min(PIECE_LIMIT - count, filled_ - next_);
+    const void* line_end = std::memchr(run, '\n', length);
+    if (line_end != nullptr) {
+      length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(line_end) - run) + 1;
+    }
+    std::memcpy(out + count, run, length);
+    next_ += length;
+    count += length;
+    if (line_end != nullptr) break;
+  }
+  return count;
+}
+
+}  // namespace tarn
