@@ -7,10 +7,6 @@
 namespace tarn {
 namespace {
 
-std::size_t slot_offset(StringSlot slot) {
-  return SLOTS_OFFSET + 2 * static_cast<std::size_t>(slot);
-}
-
 std::vector<std::size_t> field_bytes(std::size_t offset, std::size_t width) {
   std::vector<std::size_t> bytes;
   for (std::size_t i = 0; i < width; ++i) bytes.push_back(offset + i);

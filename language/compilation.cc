@@ -7,31 +7,10 @@
 #include "language/reader.h"
 
 namespace tarn {
-namespace {
-
-// Fills the first free class entry (level and per-call limit both 0) with a level and its limits.
-void add_default_class(ParameterRecord& record, std::int16_t level, std::int16_t minutes,
-                       std::int16_t download_limit) {
-  for (ClassLimits& entry : record.classes) {
-    if (entry.level == 0 && entry.call_limit == 0) {
-      entry.level = level;
-      entry.day_limit = minutes;
-      entry.call_limit = minutes;
-      entry.download_limit = download_limit;
-      return;
-    }
-  }
-}
-
-}  // namespace
-
 bool start_compilation(Compilation& compilation) {
   ParameterArea& parameters = compilation.parameters;
   parameters = ParameterArea{};
-  parameters.record.version = PARAMETER_VERSION;
-  for (const DefaultClass& c : default_classes) {
-    add_default_class(parameters.record, c.level, c.minutes, c.download_limit);
-  }
+  parameters.record = default_parameter_record();
   ReaderState& reader = compilation.reader;
   reader = ReaderState{};
   reader.line_buffer.reset(new (std::nothrow) char[LINE_BUFFER_SIZE]);
