@@ -52,6 +52,7 @@ void FilePositions::follow_piece(std::size_t length) {
   }
   continues_line_ = next_ != line_start_;
   piece_line_ = line_;
+  piece_line_start_ = line_start_;
   columns_.resize(length + 1);
   std::uint8_t last = 0;
   for (std::size_t i = 0; i < length; ++i) {

@@ -45,6 +45,12 @@ class FilePositions {
   /// the length of the piece, the place just behind it.
   std::size_t column(std::size_t pos) const;
 
+  /// The file offset of character `pos` of the piece (or of the place just behind it).
+  std::uint64_t offset(std::size_t pos) const { return piece_line_start_ + column(pos) - 1; }
+
+  /// The file offset of the first byte of the piece's physical line.
+  std::uint64_t line_start() const { return piece_line_start_; }
+
   /// Whether the piece ends with the line end.
   bool ends_line() const { return ends_line_; }
 
@@ -64,6 +70,7 @@ class FilePositions {
   std::uint64_t line_start_ = 0;  // the file offset of the current physical line's first byte
   std::int64_t line_ = 1;
   std::int64_t piece_line_ = 1;
+  std::uint64_t piece_line_start_ = 0;
   bool ends_line_ = false;
   bool continues_line_ = false;
   std::vector<std::size_t> columns_;
