@@ -157,11 +157,11 @@ const std::vector<std::string>& the_punctuated_words() {
 // The value of a setting as the check compares it when it is given again: its field's bytes, and
 // its text; a text's slot offset changes with every text and does not count.
 std::string value_of(const Setting& setting, const ParameterArea& parameters) {
-  std::array<std::uint8_t, HEAD_SIZE> head;
-  encode_head(parameters.record, head);
   std::string value;
-  for (std::size_t i = 0; i < setting.field.width; ++i) {
-    value += static_cast<char>(head[setting.field.offset + i]);
+  if (setting.field.width > 0) {
+    const std::uint16_t bits = field_bits(parameters.record, setting.field.offset);
+    value += static_cast<char>(bits & 0xFF);
+    if (setting.field.width == 2) value += static_cast<char>(bits >> 8);
   }
   if (const auto slot = slot_of(setting)) {
     value += reinterpret_cast<const char*>(parameters.pool.data() + parameters.record.slot(*slot));
@@ -424,17 +424,15 @@ class Checker {
   void check_number_size(const Setting& setting, const std::string& digits, std::size_t pos) {
     std::uint64_t value = 0;
     for (const char d : digits) value = std::min<std::uint64_t>(value * 10 + (d - '0'), 1u << 20);
-    std::array<std::uint8_t, HEAD_SIZE> head;
-    encode_head(c_.parameters.record, head);
-    const std::size_t first = setting.field.offset;
+    const std::uint16_t bits = field_bits(c_.parameters.record, setting.field.offset);
     const std::string name = setting_name(setting);
     if (setting.field.width == 1) {
       if (value <= 255) return;
       add(Severity::warning, "number_8_bits", pos,
-          formatted(number_8_bits_format, digits.c_str(), name.c_str(), head[first]));
+          formatted(number_8_bits_format, digits.c_str(), name.c_str(), bits));
     } else {
       if (value <= 32767) return;
-      const auto stored = static_cast<std::int16_t>(head[first] | head[first + 1] << 8);
+      const auto stored = static_cast<std::int16_t>(bits);
       add(Severity::warning, "number_16_bits", pos,
           formatted(number_16_bits_format, digits.c_str(), name.c_str(), stored));
     }

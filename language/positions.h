@@ -21,6 +21,12 @@ class KeepingSource final : public ByteSource {
   /// The byte at an offset of the file; 0 past what has been read so far.
   std::uint8_t at(std::uint64_t offset) const;
 
+  /// The kept bytes from an offset on, as far as they have been read; empty when none are kept.
+  std::span<const std::uint8_t> from(std::uint64_t offset) const {
+    if (offset < kept_from_ || offset - kept_from_ >= kept_.size()) return {};
+    return std::span(kept_).subspan(static_cast<std::size_t>(offset - kept_from_));
+  }
+
   /// Lets the bytes before the offset go: nothing will look at them again.
   void forget_before(std::uint64_t offset);
 
