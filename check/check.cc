@@ -38,6 +38,12 @@ class EditorReport final : public FindingSink {
   int error_ = 0;
 };
 
+// The error of a write of the report that failed, its last bytes included; 0 when none failed.
+int written(const EditorReport& report) {
+  if (report.error() != 0) return report.error();
+  return platform::flush_stream(platform::Stream::output);
+}
+
 }  // namespace
 
 std::string format_finding(const std::string& file, const Finding& finding) {
@@ -60,7 +66,9 @@ int run_check(const std::string& base) {
     finding.name = "not_found";
     finding.message = platform::error_description(error);
     report.add(finding);
-    if (report.error() != 0 || platform::flush_stream(platform::Stream::output) != 0) return 1;
+    if (const int failed = written(report)) {
+      platform::print_error("standard output: %s\n", platform::error_description(failed).c_str());
+    }
     return 1;
   }
   EditorReport report(platform::host_path(found.name).value_or(found.name));
@@ -71,7 +79,10 @@ int run_check(const std::string& base) {
                                                                              : DosTextForm::bytes;
     check_control_source(source, options, report, result);
   }
-  if (report.error() != 0 || platform::flush_stream(platform::Stream::output) != 0) return 1;
+  if (const int error = written(report)) {
+    platform::print_error("standard output: %s\n", platform::error_description(error).c_str());
+    return 1;
+  }
   return result.failed ? 1 : 0;
 }
 
