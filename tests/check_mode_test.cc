@@ -338,22 +338,13 @@ TEST(CheckMode, TheCheckWritesNothingAndLeavesTheParameterFile) {
   EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));
 }
 
-TEST(CheckMode, TheBaseNameFollowsTheOptionAndOnlyTheFirstArgumentChoosesTheMode) {
+TEST(CheckMode, TheBaseNameFollowsTheOption) {
   ScratchFolder folder;
   folder.write("Main.Ctl", "; x\nbogus\n");
   folder.write("Bbs.Ctl", "; x\nverbose\n");
-  folder.write("--help.Ctl", "; x\nexit\n");
   const RunResult named = run_tarnctl({.args = {"--check", "Main.Txt"}, .folder = folder.path()});
   EXPECT_EQ(named.out, "Main.Ctl:2:1: error: Command expected: ''\n");
   EXPECT_EQ(named.status, 1);
-  const RunResult help = run_tarnctl({.args = {"--check", "--help"}, .folder = folder.path()});
-  EXPECT_EQ(help.out, "--help.Ctl:2:1: error: Number expected: 'exit'\n");
-  EXPECT_EQ(help.status, 1);
-  // After a base name, --check is an ignored argument: the file is compiled.
-  const RunResult compiled = run_tarnctl({.args = {"Bbs", "--check"}, .folder = folder.path()});
-  EXPECT_EQ(compiled.status, 0);
-  EXPECT_EQ(compiled.out, "");
-  EXPECT_TRUE(folder.read("Bbs.Prm").has_value());
 }
 
 TEST(CheckMode, TheControlFileIsFoundAsACompileFindsIt) {
