@@ -58,10 +58,12 @@ int run_compiler(const std::string& base) {
                         static_cast<int>(HEAD_SIZE) + parameters.pool_used);
 
   const std::string output_file_name = with_extension(control_name, "Prm");
-  if (const int error =
-          platform::replace_file(output_file_name, parameter_file_bytes(parameters))) {
-    fatal_file_error(output_file_name, error);
+  const platform::ReplaceOutcome replaced =
+      platform::replace_file(output_file_name, parameter_file_bytes(parameters));
+  if (replaced.error != 0 && replaced.new_file_in_place) {
+    fatal_unconfirmed_parameter_file(output_file_name, replaced.error);
   }
+  if (replaced.error != 0) fatal_file_error(output_file_name, replaced.error);
   return 0;
 }
 
