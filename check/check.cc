@@ -10,19 +10,6 @@
 namespace tarn {
 namespace {
 
-const char* severity_word(Severity severity) {
-  static constexpr const char* words[] = {"error", "warning", "note"};
-  return words[static_cast<std::size_t>(severity)];
-}
-
-std::string format_line(const std::string& file, const FilePlace& place, Severity severity,
-                        const std::string& text) {
-  if (place.line == 0)
-    return formatted("%s: %s: %s\n", file.c_str(), severity_word(severity), text.c_str());
-  return formatted("%s:%lld:%zu: %s: %s\n", file.c_str(), static_cast<long long>(place.line),
-                   place.column, severity_word(severity), text.c_str());
-}
-
 // Writes each finding as it comes; after a failed write, nothing more.
 class EditorReport final : public FindingSink {
  public:
@@ -45,14 +32,6 @@ int written(const EditorReport& report) {
 }
 
 }  // namespace
-
-std::string format_finding(const std::string& file, const Finding& finding) {
-  std::string text = format_line(file, finding.place, finding.severity, finding.message);
-  for (const RelatedPlace& related : finding.related) {
-    text += format_line(file, related.place, Severity::note, related.text);
-  }
-  return text;
-}
 
 int run_check(const std::string& base) {
   // The uses statements look up many display files in the same few folders.

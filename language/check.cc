@@ -101,6 +101,7 @@ class CheckObserver final : public StatementObserver {
   void number_read(std::size_t from, std::size_t digits, std::size_t end) override {
     last_no_match_ = false;
     numbers_.push_back({from, digits, end});
+    if (outer_ != nullptr) outer_->number_read(from, digits, end);
   }
 
   // The words of every table that one subject was tried in count for its suggestion, in the order
@@ -253,13 +254,17 @@ class Checker {
     record.line = positions_.line();
     record.compile_line = c_.reader.line_number;
     record.line_start = positions_.line_start();
-    record.statement = {positions_.offset(statement_pos), positions_.offset(word_end_)};
+    record.statement = {positions_.offset(statement_pos), positions_.end_offset(word_end_)};
     const Origins& origins = result_.origins;
     for (std::size_t i = 0; i < origins.pending_count; ++i) {
       const PendingValue& value = origins.pending[i];
       SetValue& set = record.set[record.set_count++];
       set.setting = value.setting;
-      set.value = {positions_.offset(value.begin), positions_.offset(value.end)};
+      // An empty value lies just behind what comes before it, never among the line end's bytes.
+      set.value =
+          value.end > value.begin
+              ? ByteSpan{positions_.offset(value.begin), positions_.end_offset(value.end)}
+              : ByteSpan{positions_.end_offset(value.begin), positions_.end_offset(value.begin)};
       set.pool_offset = value.pool_offset;
       set.pool_size = value.pool_size;
       record.statement.end = std::max(record.statement.end, set.value.end);
@@ -581,6 +586,7 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
       if (text.error() != 0) break;
     }
   }
+  result.parameters = parameter_file_bytes(c->parameters);
 }
 
 void record_statement(Origins& origins, const StatementRecord& statement) {

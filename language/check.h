@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "language/compilation.h"
 #include "language/findings.h"
@@ -19,13 +20,15 @@ enum class DosTextForm : std::uint8_t {
 
 struct CheckOptions {
   DosTextForm texts = DosTextForm::bytes;
-  StatementObserver* observer = nullptr;  // told of every statement carried out, if set
+  StatementObserver* observer = nullptr;  // told of every statement carried out and number read
 };
 
 /// What a check leaves besides its findings.
 struct CheckResult {
   bool failed = false;  // an error was found, or the file could not be read
   Origins origins;      // where each value came from
+  // The parameter file that the statements carried out give: a compile's, where none is faulty.
+  std::vector<std::uint8_t> parameters;
 };
 
 /// Checks the control file whose bytes come from `source`, handing each finding to `sink` as soon

@@ -54,6 +54,7 @@ void FilePositions::follow_piece(std::size_t length) {
   piece_line_ = line_;
   piece_line_start_ = line_start_;
   columns_.resize(length + 1);
+  behind_.resize(length + 1);
   std::uint8_t last = 0;
   std::size_t i = 0;
   if (!byte_order_mark_) {
@@ -66,6 +67,7 @@ void FilePositions::follow_piece(std::size_t length) {
       if (k == ahead.size()) break;
       columns_[i] = column_base + k;
       last = ahead[k++];
+      behind_[i] = column_base + k;
     }
     next_ += k;
   }
@@ -74,6 +76,7 @@ void FilePositions::follow_piece(std::size_t length) {
     columns_[i] = static_cast<std::size_t>(next_ - line_start_) + 1;
     last = bytes_.at(next_);
     next_ += character_length();
+    behind_[i] = static_cast<std::size_t>(next_ - line_start_) + 1;
   }
   columns_[length] = static_cast<std::size_t>(next_ - line_start_) + 1;
   ends_line_ = length > 0 && last == '\n';
@@ -87,6 +90,11 @@ void FilePositions::follow_piece(std::size_t length) {
 std::size_t FilePositions::column(std::size_t pos) const {
   if (columns_.empty()) return 1;
   return columns_[std::min(pos, columns_.size() - 1)];
+}
+
+std::uint64_t FilePositions::end_offset(std::size_t pos) const {
+  if (pos == 0 || behind_.size() < 2) return offset(pos);
+  return piece_line_start_ + behind_[std::min(pos, behind_.size() - 1) - 1] - 1;
 }
 
 }  // namespace tarn

@@ -54,6 +54,10 @@ class FilePositions {
   /// The file offset of character `pos` of the piece (or of the place just behind it).
   std::uint64_t offset(std::size_t pos) const { return piece_line_start_ + column(pos) - 1; }
 
+  /// The file offset just behind character `pos - 1` of the piece: the end of a stretch that ends
+  /// there, without the carriage returns that follow it. The same as `offset` for 0.
+  std::uint64_t end_offset(std::size_t pos) const;
+
   /// The file offset of the first byte of the piece's physical line.
   std::uint64_t line_start() const { return piece_line_start_; }
 
@@ -80,6 +84,7 @@ class FilePositions {
   bool ends_line_ = false;
   bool continues_line_ = false;
   std::vector<std::size_t> columns_;
+  std::vector<std::size_t> behind_;  // the column just behind each character
 };
 
 }  // namespace tarn

@@ -22,6 +22,10 @@ std::string shown_dos_text(Stream stream, std::string_view text);
 /// Writes the bytes to the stream as they are; returns 0 or the error code of a failed write.
 int write_to_stream(Stream stream, std::string_view bytes);
 
+/// Writes the bytes to the stream exactly as they are, with no line ends made on Windows either:
+/// the bytes of a file, such as a diff of it that `patch` is to apply. Returns 0 or the error code.
+int write_as_they_are(Stream stream, std::string_view bytes);
+
 /// Formats like printf and writes the result (NUL bytes of a "%c" included) to the stream;
 /// returns 0 or the error code of a failed write.
 [[gnu::format(printf, 2, 3)]] int print_to(Stream stream, const char* format, ...);
