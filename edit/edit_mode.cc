@@ -56,6 +56,8 @@ int read_whole(const std::string& name, std::string& bytes) {
   platform::InputFile file;
   if (const int error = platform::open_for_reading(name, file)) return error;
   bytes.clear();
+  // Read into its room at once: a file of many megabytes is not copied as it grows.
+  bytes.reserve(platform::ordinary_file_size(name).value_or(0) + 1);
   std::vector<std::uint8_t> block(1 << 16);
   int error = 0;
   for (;;) {

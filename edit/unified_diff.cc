@@ -1,5 +1,6 @@
 // The unified diff of an edit: the splices grouped into changes of whole lines, and the changes
-// into hunks with their context.
+// into hunks with their context. Only the lines around the changes are looked at, and the lines
+// before them counted, so that a diff of a large file costs what its few hunks do.
 #include "edit/unified_diff.h"
 
 #include <algorithm>
@@ -11,174 +12,168 @@ namespace {
 
 constexpr std::size_t context_lines = 3;
 
-// The lines of a text, each with its line end; a last line without one counts too.
-std::vector<std::string_view> lines_of(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t lf = bytes.find('\n', at);
-    const std::size_t end = lf == std::string_view::npos ? bytes.size() : lf + 1;
-    lines.push_back(bytes.substr(at, end - at));
-    at = end;
-  }
-  return lines;
-}
-
-// The old lines `first` to `last` (not included) and what the edit makes of them.
+// Whole lines of the old file, from `begin` to `end` (the start of the line behind them), and
+// what the edit makes of them.
 struct Change {
-  std::size_t first = 0;
-  std::size_t last = 0;
-  std::vector<std::string_view> new_lines;
-  std::string new_text;  // what new_lines point into
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  std::string new_text;
 };
 
-class Differ {
+class OldFile {
  public:
-  Differ(std::string_view old_bytes, std::span<const Splice> splices)
-      : old_(old_bytes), lines_(lines_of(old_bytes)), splices_(splices) {
-    std::uint64_t at = 0;
-    for (const std::string_view line : lines_) {
-      starts_.push_back(at);
-      at += line.size();
-    }
+  explicit OldFile(std::string_view bytes) : bytes_(bytes) {}
+
+  std::string_view bytes() const { return bytes_; }
+
+  std::uint64_t start_of_line(std::uint64_t at) const {
+    if (at == 0) return 0;
+    const std::size_t lf = bytes_.rfind('\n', at - 1);
+    return lf == std::string_view::npos ? 0 : lf + 1;
   }
 
-  std::vector<Change> changes() const {
-    std::vector<Change> changes;
-    std::size_t first = 0;
-    std::size_t last = 0;
-    std::size_t from = 0;  // the first splice of the change being gathered
-    for (std::size_t i = 0; i < splices_.size(); ++i) {
-      const auto [f, l] = lines_touched(splices_[i]);
-      if (i > from && f > last) {
-        changes.push_back(change(first, last, from, i));
-        from = i;
-      }
-      if (i == from) {
-        first = f;
-        last = l;
-      } else {
-        last = std::max(last, l);
-      }
-    }
-    if (!splices_.empty()) changes.push_back(change(first, last, from, splices_.size()));
-    return changes;
-  }
-
-  const std::vector<std::string_view>& lines() const { return lines_; }
-
-  bool unchanged(const Change& change) const {
-    const std::uint64_t begin = start_of(change.first);
-    return old_.substr(begin, start_of(change.last) - begin) == change.new_text;
-  }
-
- private:
-  std::uint64_t start_of(std::size_t line) const {
-    return line < starts_.size() ? starts_[line] : old_.size();
-  }
-
-  // The line that holds the offset; the number of lines for the end of a file whose last line
-  // ends with its line end.
-  std::size_t line_at(std::uint64_t offset) const {
-    const auto after = std::upper_bound(starts_.begin(), starts_.end(), offset);
-    if (after == starts_.begin()) return 0;
-    const auto line = static_cast<std::size_t>(after - starts_.begin()) - 1;
-    return offset >= starts_[line] + lines_[line].size() ? line + 1 : line;
+  // The start of the line behind the one that holds `at`.
+  std::uint64_t start_of_next_line(std::uint64_t at) const {
+    const std::size_t lf = bytes_.find('\n', at);
+    return lf == std::string_view::npos ? bytes_.size() : lf + 1;
   }
 
   // The old lines that a splice changes: none for lines inserted at a line start.
-  std::pair<std::size_t, std::size_t> lines_touched(const Splice& splice) const {
-    const std::size_t first = line_at(splice.begin);
-    if (splice.end > splice.begin) return {first, line_at(splice.end - 1) + 1};
-    return {first, splice.begin == start_of(first) ? first : first + 1};
+  Change touched(const Splice& splice) const {
+    const std::uint64_t begin = start_of_line(splice.begin);
+    if (splice.end > splice.begin) return {begin, start_of_next_line(splice.end - 1), {}};
+    if (splice.begin == begin) return {begin, begin, {}};
+    return {begin, start_of_next_line(splice.begin), {}};
   }
 
-  Change change(std::size_t first, std::size_t last, std::size_t from, std::size_t to) const {
-    Change change;
-    change.first = first;
-    change.last = last;
-    std::uint64_t at = start_of(first);
-    for (std::size_t i = from; i < to; ++i) {
-      change.new_text.append(old_.substr(at, splices_[i].begin - at));
-      change.new_text += splices_[i].text;
-      at = splices_[i].end;
-    }
-    change.new_text.append(old_.substr(at, start_of(last) - at));
-    return change;
+  std::size_t lines_between(std::uint64_t from, std::uint64_t to) const {
+    return static_cast<std::size_t>(std::count(bytes_.begin() + static_cast<std::ptrdiff_t>(from),
+                                               bytes_.begin() + static_cast<std::ptrdiff_t>(to),
+                                               '\n'));
   }
 
-  std::string_view old_;
-  std::vector<std::string_view> lines_;
-  std::vector<std::uint64_t> starts_;
-  std::span<const Splice> splices_;
+  // Up to `count` lines back from a line start, or on from one.
+  std::uint64_t lines_back(std::uint64_t at, std::size_t count) const {
+    for (; count > 0 && at > 0; --count) at = start_of_line(at - 1);
+    return at;
+  }
+  std::uint64_t lines_on(std::uint64_t at, std::size_t count) const {
+    for (; count > 0 && at < bytes_.size(); --count) at = start_of_next_line(at);
+    return at;
+  }
+
+ private:
+  std::string_view bytes_;
 };
 
-void append_line(std::string& diff, char mark, std::string_view line) {
-  diff += mark;
-  diff.append(line);
-  if (line.empty() || line.back() != '\n') diff += "\n\\ No newline at end of file\n";
+// The splices, in file order, gathered into changes of whole lines; splices whose lines meet are
+// one change.
+std::vector<Change> changes_of(const OldFile& file, std::span<const Splice> splices) {
+  std::vector<Change> changes;
+  std::uint64_t at = 0;  // how far the change being gathered has taken the old bytes
+  for (const Splice& splice : splices) {
+    const Change lines = file.touched(splice);
+    if (changes.empty() || lines.begin > changes.back().end) {
+      if (!changes.empty())
+        changes.back().new_text.append(file.bytes().substr(at, changes.back().end - at));
+      changes.push_back(lines);
+      at = lines.begin;
+    }
+    Change& change = changes.back();
+    change.end = std::max(change.end, lines.end);
+    change.new_text.append(file.bytes().substr(at, splice.begin - at));
+    change.new_text += splice.text;
+    at = splice.end;
+  }
+  if (!changes.empty())
+    changes.back().new_text.append(file.bytes().substr(at, changes.back().end - at));
+  std::erase_if(changes, [&](const Change& change) {
+    return file.bytes().substr(change.begin, change.end - change.begin) == change.new_text;
+  });
+  return changes;
 }
 
-// "-3,7": a hunk of no lines starts at the line before it.
-std::string range_of(std::size_t start, std::size_t count) {
-  std::string range = std::to_string(count == 0 ? start : start + 1);
-  range += ',';
-  range += std::to_string(count);
-  return range;
+// Each line of the text with a mark before it; a last line without its line end is marked so.
+void append_lines(std::string& diff, char mark, std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t lf = text.find('\n', at);
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+    diff += mark;
+    diff.append(text.substr(at, end - at));
+    if (lf == std::string_view::npos) diff += "\n\\ No newline at end of file\n";
+    at = end;
+  }
+}
+
+std::size_t lines_in(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+         (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
+// "3,7": a hunk of no lines starts at the line before it.
+void append_range(std::string& diff, std::size_t start, std::size_t count) {
+  diff += std::to_string(count == 0 ? start : start + 1);
+  diff += ',';
+  diff += std::to_string(count);
 }
 
 }  // namespace
 
 std::string unified_diff(std::string_view name, std::string_view old_bytes,
                          std::span<const Splice> splices) {
-  const Differ differ(old_bytes, splices);
-  std::vector<Change> changes = differ.changes();
-  std::erase_if(changes, [&](const Change& change) { return differ.unchanged(change); });
-  for (Change& change : changes) change.new_lines = lines_of(change.new_text);
-  const std::vector<std::string_view>& lines = differ.lines();
-  std::string diff;
-  std::ptrdiff_t shift = 0;  // new lines less old ones in the changes before the hunk
+  const OldFile file(old_bytes);
+  const std::vector<Change> changes = changes_of(file, splices);
+  if (changes.empty()) return {};
+  std::string diff = "--- ";
+  diff.append(name);
+  diff += "\n+++ ";
+  diff.append(name);
+  diff += '\n';
+  std::size_t line = 0;       // the old line at `counted`, from 0
+  std::uint64_t counted = 0;  // how far the old lines have been counted
+  std::ptrdiff_t shift = 0;   // new lines less old ones in the hunks before
   for (std::size_t c = 0; c < changes.size();) {
     // The changes of one hunk: those whose contexts meet.
     std::size_t end = c + 1;
     while (end < changes.size() &&
-           changes[end].first <= changes[end - 1].last + 2 * context_lines) {
+           file.lines_between(changes[end - 1].end, changes[end].begin) <= 2 * context_lines) {
       ++end;
     }
-    const std::size_t old_start = changes[c].first - std::min(changes[c].first, context_lines);
-    const std::size_t old_end = std::min(lines.size(), changes[end - 1].last + context_lines);
+    const std::uint64_t hunk_begin = file.lines_back(changes[c].begin, context_lines);
+    const std::uint64_t hunk_end = file.lines_on(changes[end - 1].end, context_lines);
+    line += file.lines_between(counted, hunk_begin);
+    counted = hunk_begin;
     std::string body;
-    std::ptrdiff_t added = 0;
-    std::size_t at = old_start;
+    std::size_t old_count = 0;
+    std::size_t new_count = 0;
+    std::uint64_t at = hunk_begin;
     for (std::size_t k = c; k < end; ++k) {
       const Change& change = changes[k];
-      for (; at < change.first; ++at) append_line(body, ' ', lines[at]);
-      for (; at < change.last; ++at) append_line(body, '-', lines[at]);
-      for (const std::string_view line : change.new_lines) append_line(body, '+', line);
-      added += static_cast<std::ptrdiff_t>(change.new_lines.size()) -
-               static_cast<std::ptrdiff_t>(change.last - change.first);
+      const std::string_view same = old_bytes.substr(at, change.begin - at);
+      const std::string_view gone = old_bytes.substr(change.begin, change.end - change.begin);
+      append_lines(body, ' ', same);
+      append_lines(body, '-', gone);
+      append_lines(body, '+', change.new_text);
+      old_count += lines_in(same) + lines_in(gone);
+      new_count += lines_in(same) + lines_in(change.new_text);
+      at = change.end;
     }
-    for (; at < old_end; ++at) append_line(body, ' ', lines[at]);
-    const std::size_t old_count = old_end - old_start;
-    const auto new_start = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(old_start) + shift);
-    const auto new_count = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(old_count) + added);
+    const std::string_view after = old_bytes.substr(at, hunk_end - at);
+    append_lines(body, ' ', after);
+    old_count += lines_in(after);
+    new_count += lines_in(after);
     diff += "@@ -";
-    diff += range_of(old_start, old_count);
+    append_range(diff, line, old_count);
     diff += " +";
-    diff += range_of(new_start, new_count);
+    append_range(diff, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(line) + shift),
+                 new_count);
     diff += " @@\n";
     diff += body;
-    shift += added;
+    shift += static_cast<std::ptrdiff_t>(new_count) - static_cast<std::ptrdiff_t>(old_count);
     c = end;
   }
-  if (diff.empty()) return diff;
-  std::string header = "--- ";
-  header.append(name);
-  header += "\n+++ ";
-  header.append(name);
-  header += '\n';
-  header += diff;
-  return header;
+  return diff;
 }
 
 }  // namespace tarn

@@ -187,6 +187,7 @@ class Checker {
         text_(text),
         positions_(positions),
         form_(options.texts),
+        traps_(options.traps),
         sink_(sink),
         result_(result),
         observer_(options.observer),
@@ -200,7 +201,7 @@ class Checker {
   // rest of the physical line is to be passed over.
   bool check_line(std::size_t length) {
     piece_length_ = length;
-    warn_about_long_line();
+    if (traps_) warn_about_long_line();
     observer_.begin_statement();
     compile_findings_.findings.clear();
     result_.origins.pending_count = 0;
@@ -208,9 +209,12 @@ class Checker {
     std::size_t statement_pos = 0;
     try {
       if (!read_statement_word(c_, text_)) return true;
-      std::memcpy(line_before.data(), line(), LINE_BUFFER_SIZE);
-      statement_word_ = current_word(c_);
-      statement_pos = c_.reader.line_pos - statement_word_.size();
+      const std::size_t word_length = std::strlen(current_word(c_));
+      if (traps_) {
+        std::memcpy(line_before.data(), line(), LINE_BUFFER_SIZE);
+        statement_word_ = current_word(c_);
+      }
+      statement_pos = c_.reader.line_pos - word_length;
       word_end_ = c_.reader.line_pos;
       dispatch_statement(c_);
     } catch (const StatementFailed&) {
@@ -220,7 +224,7 @@ class Checker {
     const StatementRecord record = record_of_statement(statement_pos);
     record_statement(result_.origins, record);
     observer_.statement_done(c_, record);
-    check_statement(line_before.data(), statement_pos);
+    if (traps_) check_statement(line_before.data(), statement_pos);
     return true;
   }
 
@@ -539,6 +543,7 @@ class Checker {
   const TextReader& text_;
   FilePositions& positions_;
   DosTextForm form_;
+  bool traps_;
   FindingSink& sink_;
   CheckResult& result_;
   CheckObserver observer_;
@@ -587,6 +592,7 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
     }
   }
   result.parameters = parameter_file_bytes(c->parameters);
+  result.comment_char = c->reader.comment_char;
 }
 
 void record_statement(Origins& origins, const StatementRecord& statement) {

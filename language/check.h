@@ -21,6 +21,7 @@ enum class DosTextForm : std::uint8_t {
 struct CheckOptions {
   DosTextForm texts = DosTextForm::bytes;
   StatementObserver* observer = nullptr;  // told of every statement carried out and number read
+  bool traps = true;  // the warnings about the traps of the language; without them, errors only
 };
 
 /// What a check leaves besides its findings.
@@ -29,6 +30,7 @@ struct CheckResult {
   Origins origins;      // where each value came from
   // The parameter file that the statements carried out give: a compile's, where none is faulty.
   std::vector<std::uint8_t> parameters;
+  char comment_char = 0;  // the file's comment character; 0 when none is settled
 };
 
 /// Checks the control file whose bytes come from `source`, handing each finding to `sink` as soon

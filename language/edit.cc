@@ -182,6 +182,12 @@ std::uint16_t bit_of_word(std::string_view word, const std::vector<AttributeWord
   return 0;
 }
 
+std::vector<std::size_t> settings_of(const StatementRecord& record) {
+  std::vector<std::size_t> settings;
+  for (std::size_t i = 0; i < record.set_count; ++i) settings.push_back(record.set[i].setting);
+  return settings;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The file as the check reads it
 
@@ -193,102 +199,106 @@ struct Range {
 // A statement of the file that sets a setting the edit is about.
 struct Statement {
   StatementRecord record;
-  char comment_char = 0;
-  int statements_on_line = 1;              // more than one on a line of several pieces
-  std::vector<std::size_t> line_settings;  // what every statement of its line sets
+  int statements_on_line = 1;  // more than one on a line of several pieces
 };
 
-// Where the last statement of a topic, or of the file, lies.
-struct LastStatement {
-  bool known = false;
+// A line of several pieces that holds more than one statement, and what they set.
+struct SharedLine {
   std::int64_t line = 0;
-  std::uint64_t line_start = 0;
-  std::uint64_t statement_end = 0;
-  char comment_char = 0;
+  std::vector<std::size_t> settings;
 };
 
 struct Reading {
   std::vector<Statement> statements;  // those that set a watched setting, in file order
-  std::array<LastStatement, TOPIC_COUNT> topic_ends{};
-  LastStatement last;
-  std::vector<Finding> findings;  // the errors, and the warnings about the lines asked for
+  std::vector<SharedLine> shared_lines;
+  std::vector<Finding> errors;
   std::vector<std::uint8_t> parameters;
   Origins origins;
+  char comment_char = 0;  // the file's, once settled
+  // Where it counts from: the first statement that saw it settled; past the last statement when
+  // a comment after it settled it.
+  std::uint64_t comment_settled = 0;
+
+  /// The comment character where a statement that begins at `offset` was read.
+  char comment_at(std::uint64_t offset) const {
+    return comment_char != 0 && offset >= comment_settled ? comment_char : 0;
+  }
 };
 
 using Watched = std::array<bool, SETTING_COUNT>;
 
-// Keeps the statements that set a watched setting, and the last statement of each topic.
+// Keeps the statements that set a watched setting, the lines that hold several, and where the
+// comment character was settled; it runs for every statement, so it does little.
 class Watcher final : public StatementObserver {
  public:
   Watcher(const Watched& watched, Reading& reading) : watched_(watched), reading_(reading) {}
 
   void statement_done(const Compilation& c, const StatementRecord& record) override {
+    if (!settled_ && c.reader.comment_char != 0) {
+      settled_ = true;
+      reading_.comment_settled = record.statement.begin;
+    }
+    if (!settled_) reading_.comment_settled = record.statement.end;
+    bool keep = false;
+    for (std::size_t i = 0; i < record.set_count; ++i) keep |= watched_[record.set[i].setting];
+    if (keep) reading_.statements.push_back({record, 1});
     if (record.line != line_) {
       line_ = record.line;
-      line_from_ = reading_.statements.size();
-      on_line_ = 0;
-      line_settings_.clear();
+      line_from_ = reading_.statements.size() - (keep ? 1 : 0);
+      on_line_ = 1;
+      first_ = record;
+      return;
     }
     ++on_line_;
-    const LastStatement here{true, record.line, record.line_start, record.statement.end,
-                             c.reader.comment_char};
-    bool keep = false;
-    for (std::size_t i = 0; i < record.set_count; ++i) {
-      const std::size_t setting = record.set[i].setting;
-      line_settings_.push_back(setting);
-      keep = keep || watched_[setting];
-      reading_.topic_ends[static_cast<std::size_t>(setting_at_row(setting).topic)] = here;
-    }
-    reading_.last = here;
-    if (keep) reading_.statements.push_back({record, c.reader.comment_char, 1, {}});
     for (std::size_t k = line_from_; k < reading_.statements.size(); ++k) {
       reading_.statements[k].statements_on_line = on_line_;
-      reading_.statements[k].line_settings = line_settings_;
+    }
+    auto& shared = reading_.shared_lines;
+    if (shared.empty() || shared.back().line != line_)
+      shared.push_back({line_, settings_of(first_)});
+    for (std::size_t i = 0; i < record.set_count; ++i) {
+      shared.back().settings.push_back(record.set[i].setting);
     }
   }
 
  private:
   const Watched& watched_;
   Reading& reading_;
+  bool settled_ = false;
   std::int64_t line_ = 0;
   std::size_t line_from_ = 0;
   int on_line_ = 0;
-  std::vector<std::size_t> line_settings_;
+  StatementRecord first_;  // the first statement of the current line
 };
 
-// Keeps the errors, and the warnings about the lines asked for; a setting given again is the
-// edit's own note.
+// Keeps the errors.
 class KeptErrors final : public FindingSink {
  public:
-  KeptErrors(std::vector<Finding>& kept, const std::vector<std::int64_t>& warning_lines)
-      : kept_(kept), warning_lines_(warning_lines) {}
+  explicit KeptErrors(std::vector<Finding>& kept) : kept_(kept) {}
   void add(const Finding& finding) override {
-    if (finding.severity == Severity::error ||
-        (finding.severity == Severity::warning && std::string_view(finding.name) != "given_again" &&
-         std::binary_search(warning_lines_.begin(), warning_lines_.end(), finding.place.line))) {
-      kept_.push_back(finding);
-    }
+    if (finding.severity == Severity::error) kept_.push_back(finding);
   }
 
  private:
   std::vector<Finding>& kept_;
-  const std::vector<std::int64_t>& warning_lines_;
 };
 
-Reading read_control(std::string_view bytes, const Watched& watched, DosTextForm form,
-                     const std::vector<std::int64_t>& warning_lines = {}) {
+// The check's reading of the whole file, without the warnings about traps, which only the lines
+// that an edit writes are checked for.
+Reading read_control(std::string_view bytes, const Watched& watched, DosTextForm form) {
   Reading reading;
   Watcher watcher(watched, reading);
-  KeptErrors sink(reading.findings, warning_lines);
+  KeptErrors sink(reading.errors);
   CheckOptions options;
   options.texts = form;
   options.observer = &watcher;
+  options.traps = false;
   CheckResult result;
   MemorySource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   check_control_source(source, options, sink, result);
   reading.parameters = std::move(result.parameters);
   reading.origins = result.origins;
+  reading.comment_char = result.comment_char;
   return reading;
 }
 
@@ -297,6 +307,7 @@ Reading read_control(std::string_view bytes, const Watched& watched, DosTextForm
 
 struct Alone {
   std::vector<Finding> errors;
+  std::vector<Finding> warnings;             // about the traps, placed on its own line
   std::optional<StatementRecord> record;     // its spans in the text's own offsets
   std::optional<std::uint64_t> number_from;  // where reading its number began to pass over words
   std::vector<std::uint8_t> parameters;
@@ -337,7 +348,8 @@ Alone read_alone(std::string_view text, bool utf8, char comment_char, DosTextFor
   check_control_source(source, options, findings, result);
   Alone alone;
   for (Finding& finding : findings.findings) {
-    if (finding.severity == Severity::error) alone.errors.push_back(std::move(finding));
+    (finding.severity == Severity::error ? alone.errors : alone.warnings)
+        .push_back(std::move(finding));
   }
   alone.parameters = std::move(result.parameters);
   if (first.record) {
@@ -351,12 +363,6 @@ Alone read_alone(std::string_view text, bool utf8, char comment_char, DosTextFor
     if (first.number_from) alone.number_from = offset_of_character(text, *first.number_from, utf8);
   }
   return alone;
-}
-
-std::vector<std::size_t> settings_of(const StatementRecord& record) {
-  std::vector<std::size_t> settings;
-  for (std::size_t i = 0; i < record.set_count; ++i) settings.push_back(record.set[i].setting);
-  return settings;
 }
 
 const SetValue* value_set(const StatementRecord& record, std::size_t setting) {
@@ -516,6 +522,9 @@ std::vector<Splice> splices_between(std::string_view file, const Shape& old_shap
 std::string applied(std::string_view bytes, std::uint64_t base, std::uint64_t end,
                     const std::vector<Splice>& splices) {
   std::string text;
+  std::size_t size = end - base;
+  for (const Splice& splice : splices) size += splice.text.size();
+  text.reserve(size);
   std::uint64_t at = base;
   for (const Splice& splice : splices) {
     text.append(bytes.substr(at, splice.begin - at));
@@ -550,15 +559,27 @@ struct Planned {
   bool within_line = false;  // a replacement inside one line, whose length the edit may change
   std::uint64_t line_start = 0;
   std::int64_t line = 0;
+  char comment_char = 0;  // the comment character where it lies
+};
+
+// A line of the new file that the edit wrote.
+struct EditedLine {
+  std::uint64_t begin = 0;  // its first byte in the new file, and the one behind its text
+  std::uint64_t end = 0;
+  char comment_char = 0;
 };
 
 // What one set or unset changes, for its report once the new file is read.
 struct Target {
+  enum class How : std::uint8_t { replaced, added, removed };
   std::size_t setting = 0;
   std::string name;
   std::string expected;  // the value it must have in the new file
-  bool removed = false;  // an unset: its line is the old file's
-  std::int64_t old_line = 0;
+  How how = How::replaced;
+  std::size_t order = 0;             // of the edit
+  std::int64_t old_line = 0;         // replaced, removed: the line that gives it in the old file
+  std::uint64_t old_line_start = 0;  // replaced
+  std::string after;                 // replaced, added: the value's words as written, DOS bytes
 };
 
 class Editor {
@@ -590,14 +611,15 @@ class Editor {
       return std::move(outcome_);
     }
     if (!splices_apart() || !line_lengths_kept()) return std::move(outcome_);
-    const std::string edited = apply_splices();
-    const Reading now = read_control(edited, watched_, options_.texts, edited_lines());
-    if (!errors_kept(now) || !others_unchanged(now) || !targets_reached(now)) {
+    std::string edited = apply_splices();
+    const auto parameters = parameters_of(edited);
+    if (!parameters || !others_unchanged(*parameters) || !targets_reached(*parameters)) {
       return std::move(outcome_);
     }
-    report_changes(edited, now);
+    warn_about_edited_lines(edited);
+    report_changes(*parameters);
     for (const Planned& planned : planned_) outcome_.splices.push_back(planned.splice);
-    outcome_.bytes = edited;
+    outcome_.bytes = std::move(edited);
     return std::move(outcome_);
   }
 
@@ -778,16 +800,6 @@ class Editor {
 
   // ----- The plan of a set
 
-  const Statement* kept_statement(const ValueOrigin& origin) const {
-    for (const Statement& statement : old_.statements) {
-      if (statement.record.line == origin.line &&
-          statement.record.statement.begin == origin.statement.begin) {
-        return &statement;
-      }
-    }
-    return nullptr;
-  }
-
   // The value that the statement gives the setting, in the new file.
   std::string expected_value(const SetRequest& request, std::size_t setting) const {
     const Setting& row = setting_at_row(setting);
@@ -810,11 +822,18 @@ class Editor {
       already_.push_back(setting);
       return;
     }
-    for (const std::size_t each : request.settings) {
-      targets_.push_back({each, setting_at_row(each).key, expected_value(request, each), false, 0});
-    }
     const bool replaces = request.settings.size() == 1 && row.kind != SettingKind::flag &&
                           row.kind != SettingKind::attribute_bits && origin.line != 0;
+    for (const std::size_t each : request.settings) {
+      targets_.push_back({each,
+                          setting_at_row(each).key,
+                          expected_value(request, each),
+                          replaces ? Target::How::replaced : Target::How::added,
+                          request.order,
+                          origin.line,
+                          origin.line_start,
+                          {}});
+    }
     if (replaces) {
       plan_replacement(request, setting, origin);
     } else {
@@ -856,8 +875,7 @@ class Editor {
   }
 
   void plan_replacement(const SetRequest& request, std::size_t setting, const ValueOrigin& origin) {
-    const Statement* statement = kept_statement(origin);
-    const char comment = statement != nullptr ? statement->comment_char : 0;
+    const char comment = old_.comment_at(origin.statement.begin);
     const Alone argument = read_alone(request.text, utf8_, comment, options_.texts);
     if (!argument.errors.empty() || !argument.record || !value_set(*argument.record, setting)) {
       refuse_statement(request, argument);
@@ -899,9 +917,11 @@ class Editor {
       }
     }
     for (Splice& splice : splices) {
-      planned_.push_back({std::move(splice), request.order, true, origin.line_start, origin.line});
+      planned_.push_back(
+          {std::move(splice), request.order, true, origin.line_start, origin.line, comment});
     }
     replaced_.push_back(setting);
+    targets_.back().after = written_value(request.text, *argument.record, setting);
   }
 
   // Whether the file's statement with the splices, read alone, gives the setting that value and
@@ -927,16 +947,32 @@ class Editor {
     }
   }
 
+  // The earlier lines that the winning one overrides: the nearest few by name, the rest counted.
   void note_earlier_lines(std::size_t setting, const ValueOrigin& winner) {
+    constexpr std::size_t most_named = 3;
+    std::vector<const StatementRecord*> earlier;
     for (const Statement& statement : old_.statements) {
       const StatementRecord& record = statement.record;
-      if (record.line == winner.line || value_set(record, setting) == nullptr) continue;
-      add(Severity::note, "also_sets", new_line_of(record.line, record.line_start),
-          record.statement.begin - record.line_start + 1,
-          formatted(also_sets_format,
-                    static_cast<long long>(new_line_of(record.line, record.line_start)),
-                    setting_at_row(setting).key,
-                    static_cast<long long>(new_line_of(winner.line, winner.line_start))));
+      if (record.line != winner.line && value_set(record, setting) != nullptr) {
+        earlier.push_back(&record);
+      }
+    }
+    const char* const key = setting_at_row(setting).key;
+    const auto wins = static_cast<long long>(new_line_of(winner.line, winner.line_start));
+    const std::size_t unnamed = earlier.size() - std::min(earlier.size(), most_named);
+    if (unnamed > 0) {
+      const StatementRecord& first = *earlier.front();
+      const StatementRecord& named = *earlier[unnamed];
+      add(Severity::note, "also_sets", new_line_of(first.line, first.line_start),
+          first.statement.begin - first.line_start + 1,
+          formatted(more_also_set_format, unnamed,
+                    static_cast<long long>(new_line_of(named.line, named.line_start)), key));
+    }
+    for (std::size_t i = unnamed; i < earlier.size(); ++i) {
+      const StatementRecord& record = *earlier[i];
+      const std::int64_t line = new_line_of(record.line, record.line_start);
+      add(Severity::note, "also_sets", line, record.statement.begin - record.line_start + 1,
+          formatted(also_sets_format, static_cast<long long>(line), key, wins));
     }
   }
 
@@ -957,15 +993,13 @@ class Editor {
   // before the end of the text and its Ctrl-Z, with the line end of the last line. A line without
   // one gets a LF first, so that the two never join.
   void plan_addition(const SetRequest& request, Topic topic) {
-    const LastStatement& after = old_.topic_ends[static_cast<std::size_t>(topic)];
+    const ValueOrigin* after = last_of_topic(topic);
     std::uint64_t at = text_end_;
     std::string text;
-    char comment = old_.last.comment_char;
-    if (after.known) {
-      const LineEnd end = line_end_after(after.statement_end);
+    if (after != nullptr) {
+      const LineEnd end = line_end_after(after->statement.end);
       at = end.next;
       text = end.text.empty() ? "\n" + request.text + "\n" : request.text + std::string(end.text);
-      comment = after.comment_char;
     } else if (text_end_ == content_start()) {
       text = request.text + "\n";
     } else if (control_[text_end_ - 1] == '\n') {
@@ -974,16 +1008,45 @@ class Editor {
     } else {
       text = "\n" + request.text + "\n";
     }
+    const char comment = old_.comment_at(at);
     const Alone argument = read_alone(request.text, utf8_, comment, options_.texts);
     if (!argument.errors.empty() || !argument.record ||
         settings_of(*argument.record) != request.settings) {
       refuse_statement(request, argument);
       return;
     }
-    planned_.push_back({{at, at, std::move(text)}, request.order, false, at, 0});
+    planned_.push_back({{at, at, std::move(text)}, request.order, false, at, 0, comment});
+    for (Target& target : targets_) {
+      if (target.order != request.order) continue;
+      target.after = written_value(request.text, *argument.record, target.setting);
+    }
+  }
+
+  // The words of a setting's value in the statement that gives it, DOS bytes.
+  std::string written_value(std::string_view bytes, const StatementRecord& record,
+                            std::size_t setting) const {
+    const SetValue* set = value_set(record, setting);
+    if (set == nullptr) return {};
+    Range value{set->value.begin, set->value.end};
+    if (has_word_value(setting_at_row(setting).kind)) {
+      value = whole_word(bytes, value, value.begin, 0);
+    }
+    return dos_text(text_of(bytes, value));
   }
 
   std::uint64_t content_start() const { return utf8_ ? byte_order_mark.size() : 0; }
+
+  // The last statement of the file that sets a setting of the topic: the last of the settings'
+  // own last ones.
+  const ValueOrigin* last_of_topic(Topic topic) const {
+    const ValueOrigin* last = nullptr;
+    for (const Setting& row : settings_catalogue()) {
+      const ValueOrigin& origin = old_.origins.settings[setting_index(row)].last;
+      if (row.topic != topic || origin.line == 0) continue;
+      if (last == nullptr || origin.statement.begin > last->statement.begin) last = &origin;
+    }
+    return last;
+  }
 
   // ----- The plan of an unset
 
@@ -1018,8 +1081,14 @@ class Editor {
     }
     const std::string name =
         request.attribute ? std::string(row.key) + "." + request.attribute->name : row.key;
-    targets_.push_back(
-        {request.setting, name, expected, true, old_.origins.settings[request.setting].last.line});
+    targets_.push_back({request.setting,
+                        name,
+                        expected,
+                        Target::How::removed,
+                        request.order,
+                        old_.origins.settings[request.setting].last.line,
+                        0,
+                        {}});
     for (const Statement* statement : removed) {
       if (!removable(*statement, request)) continue;
       const LineEnd end = line_end_after(statement->record.statement.end);
@@ -1048,7 +1117,11 @@ class Editor {
         return false;
       }
     }
-    for (const std::size_t setting : statement.line_settings) {
+    std::vector<std::size_t> settings = settings_of(statement.record);
+    for (const SharedLine& shared : old_.shared_lines) {
+      if (shared.line == statement.record.line) settings = shared.settings;
+    }
+    for (const std::size_t setting : settings) {
       const bool unset = std::any_of(unsets_.begin(), unsets_.end(), [&](const UnsetRequest& u) {
         return u.setting == setting && !u.attribute;
       });
@@ -1112,23 +1185,61 @@ class Editor {
     return applied(control_, 0, control_.size(), splices);
   }
 
-  // The lines of the new file that the splices wrote, for the warnings about them.
-  std::vector<std::int64_t> edited_lines() const {
-    std::vector<std::int64_t> lines;
+  // The lines of the new file whose text the splices wrote, for the warnings about them.
+  std::vector<EditedLine> edited_lines(const std::string& edited) const {
+    std::vector<EditedLine> lines;
     std::uint64_t old_at = 0;
-    std::int64_t line = 1;  // of the new file, where the next splice's text begins
+    std::uint64_t new_at = 0;
     for (const Planned& planned : planned_) {
       const Splice& splice = planned.splice;
-      line +=
-          static_cast<std::int64_t>(count_of(control_.substr(old_at, splice.begin - old_at), '\n'));
+      new_at += splice.begin - old_at;
       old_at = splice.end;
+      const std::uint64_t begin = new_at;
+      new_at += splice.text.size();
       if (splice.text.empty()) continue;
-      const auto breaks = static_cast<std::int64_t>(count_of(splice.text, '\n'));
-      const std::int64_t last = line + breaks - (splice.text.back() == '\n' ? 1 : 0);
-      for (std::int64_t k = line; k <= last; ++k) lines.push_back(k);
-      line += breaks;
+      // A line end given to the line before an added one does not change that line's text.
+      const bool lf_first = splice.text.front() == '\n';
+      std::uint64_t at = start_of_line(edited, begin + (lf_first ? 1 : 0));
+      for (;;) {
+        const std::size_t lf = edited.find('\n', at);
+        std::uint64_t end = lf == std::string::npos ? edited.size() : lf;
+        while (end > at && edited[end - 1] == '\r') --end;
+        if (lines.empty() || lines.back().begin != at) {
+          lines.push_back({at, end, planned.comment_char});
+        }
+        if (lf == std::string::npos || lf + 1 >= new_at) break;
+        at = lf + 1;
+      }
     }
     return lines;
+  }
+
+  static std::uint64_t start_of_line(const std::string& bytes, std::uint64_t at) {
+    const std::size_t lf = at == 0 ? std::string::npos : bytes.rfind('\n', at - 1);
+    return lf == std::string::npos ? 0 : lf + 1;
+  }
+
+  // The warnings about the traps of the language on the lines that the edit wrote, each line read
+  // alone with the comment character that stands where it lies.
+  void warn_about_edited_lines(const std::string& edited) {
+    for (const EditedLine& line : edited_lines(edited)) {
+      std::uint64_t begin = line.begin;
+      if (begin == 0 && utf8_) begin = byte_order_mark.size();
+      const Alone alone = read_alone(std::string_view(edited).substr(begin, line.end - begin),
+                                     utf8_, line.comment_char, options_.texts);
+      for (Finding warning : alone.warnings) {
+        if (std::string_view(warning.name) == "given_again") continue;
+        // Counted only for a line that has a warning: the lines before it may be many.
+        const auto number = 1 + static_cast<std::int64_t>(
+                                    count_of(std::string_view(edited).substr(0, line.begin), '\n'));
+        const std::int64_t alone_line = warning.place.line;
+        warning.place.line = number;
+        for (RelatedPlace& related : warning.related) {
+          if (related.place.line == alone_line) related.place.line = number;
+        }
+        outcome_.findings.push_back(std::move(warning));
+      }
+    }
   }
 
   // The line of the new file that the old line that begins at `line_start` becomes: it moves by
@@ -1144,20 +1255,27 @@ class Editor {
     return line;
   }
 
+  // The parameter file of the new bytes; nothing when they hold an error that the old ones did
+  // not. Where the old ones compile, a compile in memory tells it; the check reads the new bytes
+  // only where there are errors to tell apart or to report.
+  std::optional<std::vector<std::uint8_t>> parameters_of(const std::string& edited) {
+    if (old_.errors.empty()) {
+      if (auto compiled = compile_in_memory(edited)) return compiled;
+    }
+    Reading now = read_control(edited, watched_, options_.texts);
+    if (!errors_kept(now)) return std::nullopt;
+    return std::move(now.parameters);
+  }
+
   // Errors that were in the file before are notes; one that the edit brings in refuses it.
   bool errors_kept(const Reading& now) {
     std::map<std::string, int> before;
-    for (const Finding& finding : old_.findings) {
-      if (finding.severity == Severity::error)
-        ++before[std::string(finding.name) + '\n' + finding.message];
+    for (const Finding& finding : old_.errors) {
+      ++before[std::string(finding.name) + '\n' + finding.message];
     }
     std::vector<Finding> kept;
     bool brought_in = false;
-    for (const Finding& finding : now.findings) {
-      if (finding.severity != Severity::error) {
-        kept.push_back(finding);
-        continue;
-      }
+    for (const Finding& finding : now.errors) {
       int& count = before[std::string(finding.name) + '\n' + finding.message];
       if (count > 0) {
         --count;
@@ -1178,21 +1296,21 @@ class Editor {
     return true;
   }
 
-  bool others_unchanged(const Reading& now) {
+  bool others_unchanged(const std::vector<std::uint8_t>& now) {
     for (const Setting& row : settings_catalogue()) {
       if (watched_[setting_index(row)]) continue;
-      if (value_of(row, old_.parameters) == value_of(row, now.parameters)) continue;
+      if (value_of(row, old_.parameters) == value_of(row, now)) continue;
       refuse("other_setting", formatted(other_setting_format, row.key));
       return false;
     }
     return true;
   }
 
-  bool targets_reached(const Reading& now) {
+  bool targets_reached(const std::vector<std::uint8_t>& now) {
     for (const Target& target : targets_) {
       const Setting& row = setting_at_row(target.setting);
-      if (value_of(row, now.parameters) == target.expected) continue;
-      if (target.removed) {
+      if (value_of(row, now) == target.expected) continue;
+      if (target.how == Target::How::removed) {
         refuse("not_default", formatted(not_default_format, target.name.c_str()));
       } else {
         refuse("not_given", formatted(not_given_format, target.name.c_str(),
@@ -1230,18 +1348,50 @@ class Editor {
     return dos_text(text_of(bytes, value));
   }
 
-  void report_changes(const std::string& edited, const Reading& now) {
+  void report_changes(const std::vector<std::uint8_t>& now) {
     for (const Target& target : targets_) {
       const Setting& row = setting_at_row(target.setting);
-      if (value_of(row, old_.parameters) == value_of(row, now.parameters)) continue;
+      if (value_of(row, old_.parameters) == value_of(row, now)) continue;
       SettingChange change;
       change.name = target.name;
-      change.line =
-          target.removed ? target.old_line : now.origins.settings[target.setting].last.line;
       change.before = value_words(row, old_, control_);
-      change.after = value_words(row, now, edited);
+      switch (target.how) {
+        case Target::How::replaced:
+          change.line = new_line_of(target.old_line, target.old_line_start);
+          break;
+        case Target::How::added:
+          change.line = added_line(target.order);
+          break;
+        case Target::How::removed:
+          change.line = target.old_line;
+          break;
+      }
+      if (row.kind == SettingKind::flag) {
+        change.after = field_of(row, now) != 0 ? "on" : "off";
+      } else if (row.kind == SettingKind::attribute_bits) {
+        change.after = bit_words(field_of(row, now), attributes_);
+      } else {
+        change.after = target.how == Target::How::removed ? "default" : target.after;
+      }
       outcome_.changes.push_back(std::move(change));
     }
+  }
+
+  // The line of the new file on which the statement that an edit adds stands.
+  std::int64_t added_line(std::size_t order) const {
+    std::int64_t shift = 0;
+    for (const Planned& planned : planned_) {
+      const Splice& splice = planned.splice;
+      if (planned.order == order && !planned.within_line && splice.begin == splice.end) {
+        const std::string_view before = control_.substr(0, splice.begin);
+        return 1 + static_cast<std::int64_t>(count_of(before, '\n')) + shift +
+               (splice.text.starts_with('\n') ? 1 : 0);
+      }
+      shift += static_cast<std::int64_t>(count_of(splice.text, '\n'));
+      shift -= static_cast<std::int64_t>(
+          count_of(control_.substr(splice.begin, splice.end - splice.begin), '\n'));
+    }
+    return 0;
   }
 
   std::string_view control_;

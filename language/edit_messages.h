@@ -51,6 +51,7 @@ inline constexpr char not_default_format[] =
 
 // Notes.
 inline constexpr char also_sets_format[] = "line %lld also sets %s; line %lld wins";
+inline constexpr char more_also_set_format[] = "%zu more lines before line %lld also set %s";
 inline constexpr char already_format[] = "%s is %s already";
 inline constexpr char already_default_format[] = "no line sets %s: it has its default already";
 inline constexpr char no_line_adds_format[] = "no line adds %s to %s";

@@ -2,6 +2,7 @@
 #include "language/positions.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tarn {
 namespace {
@@ -14,7 +15,14 @@ constexpr std::uint64_t forget_threshold = 64 * 1024;
 
 long KeepingSource::read(std::span<std::uint8_t> buffer, int& error) {
   const long count = inner_.read(buffer, error);
-  if (count > 0) kept_.insert(kept_.end(), buffer.data(), buffer.data() + count);
+  if (count > 0) {
+    const auto size = static_cast<std::size_t>(count);
+    // Where no block holds a carriage return, no piece needs to be searched for one.
+    if (std::memchr(buffer.data(), '\r', size) != nullptr) {
+      carriage_return_ = kept_from_ + kept_.size() + size;
+    }
+    kept_.insert(kept_.end(), buffer.data(), buffer.data() + count);
+  }
   return count;
 }
 
@@ -53,6 +61,8 @@ void FilePositions::follow_piece(std::size_t length) {
   continues_line_ = next_ != line_start_;
   piece_line_ = line_;
   piece_line_start_ = line_start_;
+  if (follow_plain_piece(length)) return;
+  plain_ = false;
   columns_.resize(length + 1);
   behind_.resize(length + 1);
   std::uint8_t last = 0;
@@ -87,12 +97,38 @@ void FilePositions::follow_piece(std::size_t length) {
   bytes_.forget_before(next_);
 }
 
+// A piece whose bytes are its characters, one each, with no carriage return among them (every
+// piece of a file with LF line ends and no mark): its columns follow from where it begins, and
+// none is stored.
+bool FilePositions::follow_plain_piece(std::size_t length) {
+  if (byte_order_mark_ || length == 0) return false;
+  const std::span<const std::uint8_t> ahead = bytes_.from(next_);
+  if (ahead.size() < length) return false;
+  if (bytes_.carriage_return_behind() > next_ &&
+      std::memchr(ahead.data(), '\r', length) != nullptr) {
+    return false;
+  }
+  plain_ = true;
+  plain_column_ = static_cast<std::size_t>(next_ - line_start_) + 1;
+  plain_length_ = length;
+  next_ += length;
+  ends_line_ = ahead[length - 1] == '\n';
+  if (ends_line_) {
+    ++line_;
+    line_start_ = next_;
+  }
+  bytes_.forget_before(next_);
+  return true;
+}
+
 std::size_t FilePositions::column(std::size_t pos) const {
+  if (plain_) return plain_column_ + std::min(pos, plain_length_);
   if (columns_.empty()) return 1;
   return columns_[std::min(pos, columns_.size() - 1)];
 }
 
 std::uint64_t FilePositions::end_offset(std::size_t pos) const {
+  if (plain_) return offset(pos);
   if (pos == 0 || behind_.size() < 2) return offset(pos);
   return piece_line_start_ + behind_[std::min(pos, behind_.size() - 1) - 1] - 1;
 }

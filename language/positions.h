@@ -30,10 +30,15 @@ class KeepingSource final : public ByteSource {
   /// Lets the bytes before the offset go: nothing will look at them again.
   void forget_before(std::uint64_t offset);
 
+  /// A file offset behind which no carriage return has been read: the end of the last block read
+  /// that held one; 0 when none did.
+  std::uint64_t carriage_return_behind() const { return carriage_return_; }
+
  private:
   ByteSource& inner_;
   std::vector<std::uint8_t> kept_;
   std::uint64_t kept_from_ = 0;  // the file offset of kept_[0]
+  std::uint64_t carriage_return_ = 0;
 };
 
 /// The positions of the pieces of the file, one piece after the other.
@@ -72,6 +77,7 @@ class FilePositions {
 
  private:
   std::size_t character_length() const;
+  bool follow_plain_piece(std::size_t length);
 
   KeepingSource& bytes_;
   bool started_ = false;
@@ -85,6 +91,10 @@ class FilePositions {
   bool continues_line_ = false;
   std::vector<std::size_t> columns_;
   std::vector<std::size_t> behind_;  // the column just behind each character
+  // A piece of one byte a character and no carriage return: its first column and its length.
+  bool plain_ = false;
+  std::size_t plain_column_ = 0;
+  std::size_t plain_length_ = 0;
 };
 
 }  // namespace tarn
