@@ -567,6 +567,7 @@ struct EditedLine {
   std::uint64_t begin = 0;  // its first byte in the new file, and the one behind its text
   std::uint64_t end = 0;
   char comment_char = 0;
+  std::optional<std::uint64_t> old_start;  // a rewritten line: where it began in the old file
 };
 
 // What one set or unset changes, for its report once the new file is read.
@@ -702,8 +703,7 @@ class Editor {
     request.alone = read_alone(request.text, utf8_, 0, options_.texts);
     const std::string shown_given = shown(given);
     if (!request.alone.errors.empty()) {
-      refuse("statement_fault", formatted(statement_fault_format, shown_given.c_str(),
-                                          request.alone.errors.front().message.c_str()));
+      refuse_for_fault(request.given, request.alone.errors.front());
       return;
     }
     if (!request.alone.record || request.alone.record->set_count == 0) {
@@ -819,7 +819,7 @@ class Editor {
     const Setting& row = setting_at_row(setting);
     const ValueOrigin& origin = old_.origins.settings[setting].last;
     if (already) {
-      already_.push_back(setting);
+      already_.emplace_back(setting, request.given);
       return;
     }
     const bool replaces = request.settings.size() == 1 && row.kind != SettingKind::flag &&
@@ -856,17 +856,16 @@ class Editor {
 
   // Once the splices are known, so that the notes give the lines of the new file.
   void note_already_and_earlier_lines() {
-    for (const std::size_t setting : already_) {
+    for (const auto& [setting, given] : already_) {
       const Setting& row = setting_at_row(setting);
       const ValueOrigin& origin = old_.origins.settings[setting].last;
-      const std::string words = quoted(value_words(row, old_, control_));
       if (origin.line == 0) {
         add(Severity::note, "already", 0, 0,
-            formatted(already_format, row.key, (words + " (its default)").c_str()));
+            formatted(already_by_default_format, row.key, shown(given).c_str()));
       } else {
         add(Severity::note, "already", new_line_of(origin.line, origin.line_start),
             origin.statement.begin - origin.line_start + 1,
-            formatted(already_format, row.key, words.c_str()));
+            formatted(already_format, row.key, quoted(value_words(row, old_, control_)).c_str()));
       }
     }
     for (const std::size_t setting : replaced_) {
@@ -904,50 +903,65 @@ class Editor {
     const std::string expected = expected_value(request, setting);
     std::vector<Splice> splices =
         splices_between(control_, old_shape, request.text, new_shape, tables_);
-    if (!says(splices, old_shape, setting, expected, comment)) {
+    std::optional<std::string> words = said(splices, old_shape, setting, expected, comment);
+    if (!words) {
       // The whole statement, from its word to the end of its value.
       const std::uint64_t from = new_shape.begin;
       splices = {{old_shape.begin, old_shape.value.end,
                   std::string(request.text.substr(from, new_shape.value.end - from))}};
-      if (!says(splices, old_shape, setting, expected, comment)) {
+      words = said(splices, old_shape, setting, expected, comment);
+      if (!words) {
         refuse("cannot_say", origin.line, 1,
                formatted(statement_cannot_say_format, static_cast<long long>(origin.line),
                          shown(request.given).c_str()));
         return;
       }
     }
+    targets_.back().after = *words;
     for (Splice& splice : splices) {
       planned_.push_back(
           {std::move(splice), request.order, true, origin.line_start, origin.line, comment});
     }
     replaced_.push_back(setting);
-    targets_.back().after = written_value(request.text, *argument.record, setting);
   }
 
   // Whether the file's statement with the splices, read alone, gives the setting that value and
   // no other.
-  bool says(const std::vector<Splice>& splices, const Shape& shape, std::size_t setting,
-            const std::string& expected, char comment) const {
+  // The value's words in the file's statement with the splices, when, read alone, it gives the
+  // setting that value and no other; nothing otherwise.
+  std::optional<std::string> said(const std::vector<Splice>& splices, const Shape& shape,
+                                  std::size_t setting, const std::string& expected,
+                                  char comment) const {
     std::uint64_t end = shape.value.end;
     for (const Splice& splice : splices) end = std::max(end, splice.end);
     const std::string text = applied(control_, shape.begin, end, splices);
     const Alone alone = read_alone(text, utf8_, comment, options_.texts);
-    return alone.errors.empty() && alone.record && alone.record->set_count == 1 &&
-           alone.record->set[0].setting == setting &&
-           value_of(setting_at_row(setting), alone.parameters) == expected;
+    if (!alone.errors.empty() || !alone.record || alone.record->set_count != 1 ||
+        alone.record->set[0].setting != setting ||
+        value_of(setting_at_row(setting), alone.parameters) != expected) {
+      return std::nullopt;
+    }
+    return written_value(text, *alone.record, setting);
   }
 
-  void refuse_statement(const SetRequest& request, const Alone& argument) {
-    const std::string given = shown(request.given);
-    if (!argument.errors.empty()) {
-      refuse("statement_fault", formatted(statement_fault_format, given.c_str(),
-                                          argument.errors.front().message.c_str()));
-    } else {
-      refuse("statement_sets_nothing", formatted(statement_sets_nothing_format, given.c_str()));
+  // The statement's fault as the check words it, with the notes that go with it.
+  void refuse_for_fault(const std::string& given, const Finding& fault) {
+    refuse("statement_fault",
+           formatted(statement_fault_format, shown(given).c_str(), fault.message.c_str()));
+    for (const RelatedPlace& related : fault.related) {
+      outcome_.findings.back().related.push_back({{}, related.text});
     }
   }
 
-  // The earlier lines that the winning one overrides: the nearest few by name, the rest counted.
+  void refuse_statement(const SetRequest& request, const Alone& argument) {
+    if (!argument.errors.empty()) {
+      refuse_for_fault(request.given, argument.errors.front());
+    } else {
+      refuse("statement_sets_nothing",
+             formatted(statement_sets_nothing_format, shown(request.given).c_str()));
+    }
+  }
+
   void note_earlier_lines(std::size_t setting, const ValueOrigin& winner) {
     constexpr std::size_t most_named = 3;
     std::vector<const StatementRecord*> earlier;
@@ -1086,7 +1100,7 @@ class Editor {
                         expected,
                         Target::How::removed,
                         request.order,
-                        old_.origins.settings[request.setting].last.line,
+                        removed.back()->record.line,
                         0,
                         {}});
     for (const Statement* statement : removed) {
@@ -1170,7 +1184,7 @@ class Editor {
                formatted(long_line_kept_format, line, before));
         return false;
       }
-      if (after > PIECE_LIMIT) {
+      if (before <= PIECE_LIMIT && after > PIECE_LIMIT) {
         refuse("long_line_made", planned_[i].line, 1,
                formatted(long_line_made_format, line, after));
         return false;
@@ -1205,7 +1219,8 @@ class Editor {
         std::uint64_t end = lf == std::string::npos ? edited.size() : lf;
         while (end > at && edited[end - 1] == '\r') --end;
         if (lines.empty() || lines.back().begin != at) {
-          lines.push_back({at, end, planned.comment_char});
+          lines.push_back({at, end, planned.comment_char, {}});
+          if (planned.within_line) lines.back().old_start = planned.line_start;
         }
         if (lf == std::string::npos || lf + 1 >= new_at) break;
         at = lf + 1;
@@ -1227,8 +1242,24 @@ class Editor {
       if (begin == 0 && utf8_) begin = byte_order_mark.size();
       const Alone alone = read_alone(std::string_view(edited).substr(begin, line.end - begin),
                                      utf8_, line.comment_char, options_.texts);
+      // What the line was warned about before the edit is not the edit's.
+      std::map<std::string, int> before;
+      if (line.old_start) {
+        const std::uint64_t start = std::max(*line.old_start, content_start());
+        const LineEnd end = line_end_after(start);
+        const std::string_view text = control_.substr(start, end.next - end.text.size() - start);
+        for (const Finding& warning :
+             read_alone(text, utf8_, line.comment_char, options_.texts).warnings) {
+          ++before[std::string(warning.name) + '\n' + warning.message];
+        }
+      }
       for (Finding warning : alone.warnings) {
         if (std::string_view(warning.name) == "given_again") continue;
+        int& count = before[std::string(warning.name) + '\n' + warning.message];
+        if (count > 0) {
+          --count;
+          continue;
+        }
         // Counted only for a line that has a warning: the lines before it may be many.
         const auto number = 1 + static_cast<std::int64_t>(
                                     count_of(std::string_view(edited).substr(0, line.begin), '\n'));
@@ -1408,7 +1439,8 @@ class Editor {
   Reading old_;
   std::vector<Planned> planned_;
   std::vector<Target> targets_;
-  std::vector<std::size_t> already_;   // settings that say what a set asks already
+  // Settings that say what a set asks already, with the statement that asks it.
+  std::vector<std::pair<std::size_t, std::string>> already_;
   std::vector<std::size_t> replaced_;  // settings whose winning statement a set rewrites
   bool refused_ = false;
   EditOutcome outcome_;
