@@ -3,6 +3,7 @@
 // refusals on the error stream, and the file left byte for byte as it was by every refusal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,8 +58,23 @@ struct Case {
   Environment env = utf8_locale;
 };
 
+// A Windows program gets its arguments in UTF-8 whatever the locale, and Wine makes UTF-8 of bytes
+// that are not.
+bool locale_matters(const Case& c) {
+  if (c.env != plain_locale) {
+    for (const std::string& arg : c.args) {
+      for (const char ch : arg) {
+        if (static_cast<unsigned char>(ch) == 0xFF) return true;
+      }
+    }
+    return false;
+  }
+  return true;
+}
+
 void expect_edits(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
+    if (testing_windows_programs() && locale_matters(c)) continue;
     const Edited edited = edit(c.before, c.args, c.env);
     EXPECT_EQ(edited.control, c.after) << c.name;
     EXPECT_EQ(edited.run.out, c.out) << c.name;
@@ -208,6 +224,7 @@ TEST(EditMode, WhatTheFileSaysAlreadyChangesNothing) {
 // Each refusal leaves the file as it was, ends with status 1 and says why on the error stream.
 void expect_refusals(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
+    if (testing_windows_programs() && locale_matters(c)) continue;
     const Edited edited = edit(c.before, c.args, c.env);
     EXPECT_EQ(edited.control, c.before) << c.name;
     EXPECT_EQ(edited.run.out, "") << c.name;
@@ -361,7 +378,10 @@ TEST(EditMode, TheControlFileIsFoundAsACompileFindsItAndReplacedAsItIs) {
                                      .folder = folder.path(),
                                      .env = {{"CTL", folder / "boards"}}});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, folder / "boards/Main.Ctl" + ":1: baud: 2400 -> 9600\n");
+  // The file is named as the host names it: on Windows with its separators.
+  std::string name = folder / "boards/Main.Ctl";
+  if (testing_windows_programs()) std::replace(name.begin(), name.end(), '/', '\\');
+  EXPECT_EQ(run.out, name + ":1: baud: 2400 -> 9600\n");
   EXPECT_EQ(folder.read("boards/Main.Ctl"), "baud 9600\n");
   EXPECT_EQ(folder.list("boards"), std::vector<std::string>{"Main.Ctl"});
 }

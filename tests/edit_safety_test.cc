@@ -61,11 +61,14 @@ std::vector<std::string> with_dry_run(std::vector<std::string> args) {
 TEST(EditSafety, ADryRunWritesNothingAndShowsTheChangeAsADiffInTheFilesOwnBytes) {
   ScratchFolder folder;
   folder.write("Bbs.Ctl", "; my board\nbaud 2400\nexit 5\n");
-  const RunResult run =
-      run_tarnctl({.args = {"--set", "--dry-run", "Bbs", "baud 9600"}, .folder = folder.path()});
+  // The diff in a file of its own, where its bytes are as the program wrote them on every host.
+  ScratchFolder out;
+  const RunResult run = run_tarnctl({.args = {"--set", "--dry-run", "Bbs", "baud 9600"},
+                                     .folder = folder.path(),
+                                     .stdout_file = out / "edit.diff"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out,
+  EXPECT_EQ(out.read("edit.diff"),
             "--- Bbs.Ctl\n"
             "+++ Bbs.Ctl\n"
             "@@ -1,3 +1,3 @@\n"
@@ -83,8 +86,12 @@ TEST(EditSafety, TheDiffOfADryRunAppliesWithPatchToWhatTheEditWrites) {
   for (const DiffCase& c : diff_cases) {
     ScratchFolder shown;
     shown.write("Bbs.Ctl", c.control);
-    const RunResult dry =
-        run_tarnctl({.args = with_dry_run(c.args), .folder = shown.path(), .env = utf8_locale});
+    ScratchFolder out;
+    const RunResult dry = run_tarnctl({.args = with_dry_run(c.args),
+                                       .folder = shown.path(),
+                                       .env = utf8_locale,
+                                       .stdout_file = out / "edit.diff"});
+    const std::string diff = out.read("edit.diff").value_or("");
     EXPECT_EQ(dry.status, 0) << c.name << ": " << dry.err;
     EXPECT_EQ(shown.read("Bbs.Ctl"), c.control) << c.name;
     EXPECT_EQ(shown.list(), std::vector<std::string>{"Bbs.Ctl"}) << c.name;
@@ -95,11 +102,11 @@ TEST(EditSafety, TheDiffOfADryRunAppliesWithPatchToWhatTheEditWrites) {
     EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
     ScratchFolder patched;
     patched.write("Bbs.Ctl", c.control);
-    patched.write("edit.diff", dry.out);
+    patched.write("edit.diff", diff);
     const RunResult applied = run_program(
         patch, {.args = {"--quiet", "-i", "edit.diff", "Bbs.Ctl"}, .folder = patched.path()});
     EXPECT_EQ(applied.status, 0) << c.name << ": " << applied.out << applied.err;
-    EXPECT_EQ(patched.read("Bbs.Ctl"), edited.read("Bbs.Ctl")) << c.name << "\n" << dry.out;
+    EXPECT_EQ(patched.read("Bbs.Ctl"), edited.read("Bbs.Ctl")) << c.name << "\n" << diff;
   }
 }
 
