@@ -5,6 +5,7 @@
 #include "common/command_line.h"
 #include "compile/driver.h"
 #include "decompile/decompile_mode.h"
+#include "lsp/server.h"
 #include "platform/platform.h"
 
 namespace {
@@ -31,6 +32,11 @@ constexpr const char* usage_text =
     "                          compiles to BASE.Prm byte for byte, and what no\n"
     "                          statement can write on the error stream; ends with\n"
     "                          status 1 when it does not compile to the same bytes\n"
+    "  TarnCtl --lsp [--log FILE]\n"
+    "                          serves an editor as a language server on standard\n"
+    "                          input and output: the check's findings as you type,\n"
+    "                          hover, completion, symbols and quick fixes; --log\n"
+    "                          appends what it does to FILE\n"
     "  TarnCtl --help          shows this text\n"
     "  TarnCtl --version       shows the version of the program and of the parameter\n"
     "                          file it writes\n"
@@ -57,6 +63,16 @@ constexpr const char* decompile_help =
     "\n"
     "  TarnCtl --decompile --help  shows this text\n";
 
+constexpr const char* lsp_help =
+    "Usage: TarnCtl --lsp [--log FILE]\n"
+    "Serves an editor as a language server (LSP 3.17) on standard input and output:\n"
+    "diagnostics that are the findings of TarnCtl --check on the text as it is typed,\n"
+    "hover, completion, document symbols and quick fixes. Writes no file but the\n"
+    "log. Ends with status 0 after the editor's shutdown and exit, 1 otherwise.\n"
+    "\n"
+    "  --log FILE              appends what the server does to FILE\n"
+    "  TarnCtl --lsp --help    shows this text\n";
+
 constexpr const char* version_help =
     "Usage: TarnCtl --version\n"
     "Shows the version of TarnCtl and of the parameter file it writes.\n";
@@ -71,10 +87,17 @@ int decompile(const tarn::CommandLine& line) {
   return tarn::run_decompiler(tarn::base_name_argument(line));
 }
 
+int serve(const tarn::CommandLine& line) {
+  return tarn::run_language_server(tarn::option_value(line, "--log"));
+}
+
+constexpr tarn::ModeOption lsp_options[] = {{.name = "--log", .value = "FILE"}};
+
 // A new mode is a row here, with its options, its help and its run.
 constexpr tarn::Mode modes[] = {
     {.name = "--check", .help = check_help, .run = check, .arguments = "[BASE]"},
     {.name = "--decompile", .help = decompile_help, .run = decompile, .arguments = "[BASE]"},
+    {.name = "--lsp", .help = lsp_help, .run = serve, .options = lsp_options},
     {.name = "--help", .help = usage_text, .run = tarn::show_usage},
     {.name = "--version", .help = version_help, .run = tarn::show_version},
 };
