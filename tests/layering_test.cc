@@ -27,8 +27,10 @@ const std::map<std::string, std::set<std::string>> layers_below = {
     {"compile", {"language", "common", "platform"}},
     {"check", {"language", "common", "platform"}},
     {"decompile", {"language", "common", "platform"}},
+    {"lsp", {"language", "common", "platform"}},
     {"chart", {"common", "platform"}},
-    {"programs", {"compile", "check", "decompile", "chart", "language", "common", "platform"}},
+    {"programs",
+     {"compile", "check", "decompile", "lsp", "chart", "language", "common", "platform"}},
 };
 
 // Headers of POSIX and Windows, which only the host layer includes.
