@@ -240,6 +240,7 @@ void handle_request(Session& session, const json& id, const std::string& method,
 void handle_notification(Session& session, const std::string& method, const json& params) {
   if (method == "exit") {
     session.exit_status = session.shutdown_requested ? 0 : 1;
+    session.log.push_back("exit with status " + std::to_string(*session.exit_status));
     return;
   }
   if (!session.initialized || session.shutdown_requested) return;
@@ -274,6 +275,9 @@ void handle_message(Session& session, std::string_view body) {
   }
   const std::string method = message["method"].get<std::string>();
   const json params = message.value("params", json::object());
+  if (session.trace == Trace::verbose || method != "textDocument/didChange") {
+    session.log.push_back("received " + method);
+  }
   try {
     if (is_request) {
       handle_request(session, id, method, params);
