@@ -35,6 +35,12 @@ foreach(kind IN ITEMS ftdetect syntax compiler)
   install(FILES contrib/vim/${kind}/tarnctl.vim
           DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/${kind})
 endforeach()
+# The language server's setup for Neovim, in the site folder that Neovim reads for every user
+# (with vim's filetype detection, which Neovim reads too), and for Emacs, in its site-lisp.
+install(FILES contrib/nvim/plugin/tarnctl.lua DESTINATION ${CMAKE_INSTALL_DATADIR}/nvim/site/plugin)
+install(FILES contrib/vim/ftdetect/tarnctl.vim
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/nvim/site/ftdetect)
+install(FILES contrib/emacs/tarnctl.el DESTINATION ${CMAKE_INSTALL_DATADIR}/emacs/site-lisp)
 foreach(program IN LISTS TARN_PROGRAMS)
   string(TOLOWER ${program} lower)
   foreach(name IN ITEMS ${program} ${lower})
