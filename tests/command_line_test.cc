@@ -102,7 +102,8 @@ TEST(CommandLine, EveryModeShowsItsOwnHelpAndRunsNothing) {
 }
 
 TEST(CommandLine, ACommandLineThatTheGrammarRefusesReadsAndWritesNoFile) {
-  const std::string tarnctl_modes = "the modes are --check, --decompile, --help and --version\n";
+  const std::string tarnctl_modes =
+      "the modes are --check, --decompile, --lsp, --help and --version\n";
   const std::string tarnchart_modes = "the modes are --help and --version\n";
   struct Case {
     const Program& program;

@@ -204,7 +204,14 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
       // An extension that has been begun is kept.
       {"TarnCtl Bbs.C", {{"Bbs.CTL", "Bbs.Ctl"}, {"TarnCtl", "Bbs.C"}}},
       // The modes, and the options of a mode: --help, which every mode has.
-      {"TarnCtl -", {{"--check", "--decompile", "--help", "--version"}, {"TarnCtl", "--"}}},
+      {"TarnCtl -",
+       {{"--check", "--decompile", "--help", "--lsp", "--version"}, {"TarnCtl", "--"}}},
+      // The language server takes --log and its file, and no base name.
+      {"TarnCtl --lsp -", {{"--help", "--log"}, {"TarnCtl", "--lsp", "--"}}},
+      {"TarnCtl --lsp ", {{}, {"TarnCtl", "--lsp"}}},
+      {"TarnCtl --lsp --log No", {{"Notes.Txt"}, {"TarnCtl", "--lsp", "--log", "Notes.Txt"}}},
+      {"TarnCtl --lsp --log Notes.Txt -",
+       {{"--help", "--log"}, {"TarnCtl", "--lsp", "--log", "Notes.Txt", "--"}}},
       {"TarnCtl --d", {{"--decompile"}, {"TarnCtl", "--decompile"}}},
       {"TarnCtl --check -", {{"--help"}, {"TarnCtl", "--check", "--help"}}},
       {"TarnCtl --version -", {{"--help"}, {"TarnCtl", "--version", "--help"}}},
