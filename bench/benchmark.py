@@ -11,10 +11,14 @@ could run.
     python3 bench/benchmark.py --smoke    # a quick run on small inputs, as CI does
 
 It builds the programs with the example preset first, and makes its inputs in build/bench/.
+The language server (TarnCtl --lsp) is measured through real pipes: the time from a didChange to
+the publishDiagnostics of that version, for the example and a control file of 10,000 lines,
+beside TarnCtl --check on the same text in the same rounds and the pipe's round trip.
 """
 
 import argparse
 import datetime
+import json
 import os
 import platform
 import random
@@ -256,6 +260,161 @@ def print_table(rows):
         print("  ".join(cells).rstrip())
 
 
+class LanguageServer:
+    """TarnCtl --lsp on two pipes, spoken to as an editor speaks to it."""
+
+    def __init__(self, tarnctl, cwd):
+        self.process = subprocess.Popen([tarnctl, "--lsp"], cwd=cwd, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.next_id = 0
+
+    def send(self, message):
+        message["jsonrpc"] = "2.0"
+        body = json.dumps(message).encode()
+        self.process.stdin.write(b"Content-Length: %d\r\n\r\n" % len(body) + body)
+        self.process.stdin.flush()
+
+    def receive(self):
+        length = None
+        while True:
+            line = self.process.stdout.readline()
+            if not line:
+                sys.exit("benchmark: TarnCtl --lsp ended before it answered")
+            if line == b"\r\n":
+                break
+            name, _, value = line.decode().partition(":")
+            if name.lower() == "content-length":
+                length = int(value)
+        return json.loads(self.process.stdout.read(length))
+
+    def request(self, method, params):
+        self.next_id += 1
+        self.send({"id": self.next_id, "method": method, "params": params})
+        while True:
+            message = self.receive()
+            if message.get("id") == self.next_id and "method" not in message:
+                return message
+
+    def wait_for_diagnostics(self, uri, version):
+        while True:
+            message = self.receive()
+            if (message.get("method") == "textDocument/publishDiagnostics"
+                    and message["params"]["uri"] == uri
+                    and message["params"].get("version") == version):
+                return message["params"]["diagnostics"]
+
+    def peak_memory_kb(self):
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        return 0
+
+    def close(self):
+        self.request("shutdown", None)
+        self.send({"method": "exit"})
+        self.process.stdin.close()
+        return self.process.wait()
+
+
+class LspDocument:
+    """A control file open in the server, changed again and again; the time of each change to
+    its diagnostics."""
+
+    def __init__(self, server, path):
+        self.server = server
+        self.uri = "file://" + path
+        with open(path, newline="") as file:
+            self.text = file.read()
+        self.version = 1
+        self.times = []
+        server.send({"method": "textDocument/didOpen",
+                     "params": {"textDocument": {"uri": self.uri, "languageId": "tarnctl",
+                                                 "version": 1, "text": self.text}}})
+        self.findings = len(server.wait_for_diagnostics(self.uri, 1))
+
+    def run(self, timed=True):
+        self.version += 1
+        start = time.perf_counter()
+        self.server.send({"method": "textDocument/didChange",
+                          "params": {"textDocument": {"uri": self.uri, "version": self.version},
+                                     "contentChanges": [{"text": self.text}]}})
+        self.server.wait_for_diagnostics(self.uri, self.version)
+        if timed:
+            self.times.append(time.perf_counter() - start)
+
+    def median_ms(self):
+        return statistics.median(self.times) * 1000
+
+
+class PipeRoundTrip:
+    """A request that the server answers at once (an unknown method): the pipes' round trip."""
+
+    def __init__(self, server):
+        self.server = server
+        self.times = []
+
+    def run(self, timed=True):
+        start = time.perf_counter()
+        self.server.request("$/tarn/roundTrip", {})
+        if timed:
+            self.times.append(time.perf_counter() - start)
+
+    def median_ms(self):
+        return statistics.median(self.times) * 1000
+
+
+def write_lines_control_file(path, lines):
+    """A control file of that many lines, of the large file's block over and over."""
+    with open(path, "w", newline="") as file:
+        for i in range(lines):
+            file.write(LARGE_BLOCK[i % len(LARGE_BLOCK)] + "\n")
+
+
+def measure_language_server(tarnctl, typical, work, rounds):
+    """Prints the latency of the language server beside the check and the pipe's round trip."""
+    folder = os.path.join(work, "lines")
+    os.makedirs(folder)
+    lines_ctl = os.path.join(folder, "Lines.Ctl")
+    write_lines_control_file(lines_ctl, 10000)
+    server = LanguageServer(tarnctl, typical)
+    server.request("initialize", {"processId": None, "rootUri": None, "capabilities": {}})
+    server.send({"method": "initialized", "params": {}})
+    example = LspDocument(server, os.path.join(typical, "Bbs.Ctl"))
+    example_memory = server.peak_memory_kb()
+    lines = LspDocument(server, lines_ctl)
+    round_trip = PipeRoundTrip(server)
+    check_example = Command([tarnctl, "--check", "Bbs"], typical)
+    check_lines = Command([tarnctl, "--check", "Lines"], folder)
+    time_alternating([example, check_example, lines, check_lines, round_trip], rounds)
+    both_memory = server.peak_memory_kb()
+    status = server.close()
+    if status != 0:
+        sys.exit(f"benchmark: TarnCtl --lsp ended with status {status} after shutdown and exit")
+
+    print("The language server: from a didChange of the whole text to its publishDiagnostics, "
+          f"medians of {rounds} rounds;")
+    print("the target is twice TarnCtl --check on the same text plus the pipe's round trip.")
+    print()
+    rtt = round_trip.median_ms()
+    rows = [("Latency", "server", "check", "round trip", "target", "ratio", "")]
+    for what, document, check in (("the example", example, check_example),
+                                  ("10,000 lines", lines, check_lines)):
+        target = 2 * check.median_ms() + rtt
+        ratio = document.median_ms() / target
+        rows.append((f"didChange to publishDiagnostics, {what}", f"{document.median_ms():.2f} ms",
+                     f"{check.median_ms():.2f} ms", f"{rtt:.3f} ms", f"{target:.2f} ms",
+                     f"{ratio:.2f}", verdict(ratio, 1)))
+    print_table(rows)
+    print()
+    if example_memory and both_memory:
+        size_kb = os.path.getsize(lines_ctl) / 1024
+        print(f"Peak resident memory of the server: {example_memory} KB with the example open, "
+              f"{both_memory} KB with the {size_kb:.0f} KB file of 10,000 lines open too "
+              f"({(both_memory - example_memory) / size_kb:.1f} times its size more).")
+        print()
+
+
 def verdict(value, limit):
     return "met" if value <= limit else "NOT MET"
 
@@ -372,6 +531,7 @@ def main():
         compare("TarnChart largest Full.Prm / cat", chart_full, cat_full)
     print_table(rows)
     print()
+    measure_language_server(tarnctl, typical, work, arguments.short_rounds)
 
     rows = [("Peak resident memory", "small", "large", "ratio", "target", "")]
 

@@ -9,7 +9,8 @@
 #                                   corpus kept in build/fuzz/corpus/NAME
 #
 # NAME is a target without its "_fuzzer": control_file, check (the check against the compile, on
-# control files), parameter_file or decompiler (both ways, on control files and parameter files).
+# control files), parameter_file, decompiler (both ways, on control files and parameter files)
+# or lsp (the language server's input: frames, JSON and sequences of messages).
 # A fault leaves the input that caused it in build/fuzz/findings/NAME/; once the fault is fixed,
 # the input goes to fuzz/regressions/NAME/, where the test suite and every later fuzz run replay it.
 set -euo pipefail
@@ -17,22 +18,25 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/fuzz
 
-targets=(control_file check parameter_file decompiler)
+targets=(control_file check parameter_file decompiler lsp)
 
 # The check reads control files: it starts from their seeds, regressions and dictionary too.
 declare -A inputs_of=([control_file]=control_file [check]=control_file [parameter_file]=parameter_file
-                     [decompiler]=control_file)
+                     [decompiler]=control_file [lsp]=lsp)
 
-# Runs of the bounded check for each target: about a minute each on one core. The check reads
+# Runs of the bounded check for each target: about a minute each on one core (the language
+# server's inputs are sessions of many checks each). The check reads
 # inputs of up to 4 KiB; a long run takes the length of the largest seed (a full string pool).
 declare -A check_runs=([control_file]=1000000 [check]=20000 [parameter_file]=1000000
-                       [decompiler]=40000)
+                       [decompiler]=40000 [lsp]=3000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
   case "${inputs_of[$1]}" in
     control_file) cp "$root"/examples/*.Ctl "$2"/ ;;
   esac
+  # The language server opens control files as its documents.
+  if [ "$1" = lsp ]; then cp "$root"/fuzz/seeds/control_file/* "$2"/; fi
   # The decompiler reads each input as a parameter file too.
   if [ "$1" = decompiler ]; then cp "$root"/fuzz/seeds/parameter_file/* "$2"/; fi
 }
