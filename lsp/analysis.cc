@@ -10,6 +10,7 @@
 #include "language/check.h"
 #include "language/compilation.h"
 #include "language/vocabulary.h"
+#include "lsp/document.h"
 #include "platform/code_page.h"
 #include "platform/platform.h"
 #include "platform/serving.h"
@@ -47,7 +48,7 @@ const char* word_of(const KeywordTable<Action, N>& table, long value) {
 std::string quoted_pool_text(const ParameterArea& parameters, std::uint16_t offset) {
   if (offset == 0 || offset >= parameters.pool.size()) return "\"\"";
   const char* text = reinterpret_cast<const char*>(parameters.pool.data() + offset);
-  return "\"" + platform::dos_text_in_utf8(text) + "\"";
+  return concat("\"", platform::dos_text_in_utf8(text), "\"");
 }
 
 std::string number_text(long value) { return std::to_string(value); }
@@ -55,7 +56,7 @@ std::string number_text(long value) { return std::to_string(value); }
 // The words of a level: its name and number, or the number alone.
 std::string level_text(long value) {
   if (const char* word = word_of(privilege_words, value)) {
-    return std::string(word) + " (" + number_text(value) + ")";
+    return concat(word, " (", number_text(value), ")");
   }
   return number_text(value);
 }
@@ -77,7 +78,7 @@ std::string attribute_text(std::uint16_t bits) {
   add("file update", ATTR_FILE_UPDATE);
   char hex[8];
   std::snprintf(hex, sizeof hex, "0x%04X", bits);
-  return names.empty() ? std::string(hex) : names + " (" + hex + ")";
+  return names.empty() ? std::string(hex) : concat(names, " (", hex, ")");
 }
 
 // The value of a setting that a statement just set, as the host gets it.

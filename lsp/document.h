@@ -82,6 +82,15 @@ LineAndColumn byte_column_of_offset(const BytePlaces& places, std::size_t offset
 /// The length of the UTF-8 character that begins with this byte (1 for a byte out of place).
 std::size_t utf8_length(unsigned char lead);
 
+/// The parts one after the other. Texts are built by appending: GCC 12 at -O3 warns falsely about
+/// the overlap of "literal" + std::string.
+template <typename... Parts>
+std::string concat(const Parts&... parts) {
+  std::string text;
+  ((text += parts), ...);
+  return text;
+}
+
 /// Applies an edit of the protocol to `text`: `range_start` to `range_end` becomes `new_text`.
 void replace_range(std::string& text, const Position& range_start, const Position& range_end,
                    std::string_view new_text, PositionEncoding encoding);

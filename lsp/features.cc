@@ -215,8 +215,8 @@ std::string keyword_description(std::string_view statement, const std::string& t
                                 std::string_view word) {
   const std::string key(word);
   for (const std::string& candidate :
-       {std::string(statement) + "_" + key, "file_" + key, "extern_" + key, "logon_" + key,
-        "matrix_" + key + "_crash"}) {
+       {concat(statement, "_", key), concat("file_", key), concat("extern_", key),
+        concat("logon_", key), concat("matrix_", key, "_crash")}) {
     if (const char* description = description_of_key(candidate)) return description;
   }
   if (statement == "define" && word == "file") return "file limit or file baud, then a value.";
@@ -228,7 +228,7 @@ std::string keyword_description(std::string_view statement, const std::string& t
   }
   if (table == privilege_words.name) {
     for (const auto& row : privilege_words.rows) {
-      if (word == row.full_word) return "The level " + std::to_string(row.action) + ".";
+      if (word == row.full_word) return concat("The level ", std::to_string(row.action), ".");
     }
   }
   if (table == method_words.name) return "A way for the host to run the command.";
@@ -322,11 +322,11 @@ std::string class_of_key(std::string_view key) {
 std::string stored_line(const OpenDocument& document, const SeenStatement& statement,
                         const SetSetting& set) {
   const Setting& setting = settings_catalogue()[set.setting];
-  std::string line = "stores " + set.stored;
+  std::string line = concat("stores ", set.stored);
   const std::string_view key = setting.key;
   if (setting.kind == SettingKind::class_limit) {
     if (key.ends_with(".time") || key.ends_with(".cume")) line += " minutes";
-    line += ", for the class " + class_of_key(key);
+    line += concat(", for the class ", class_of_key(key));
   }
   // A number that other characters cut short: the digits stop where they do.
   if (setting.kind == SettingKind::number || setting.kind == SettingKind::rate ||
@@ -337,7 +337,7 @@ std::string stored_line(const OpenDocument& document, const SeenStatement& state
     if (end < text.size() && !is_blank(text[end]) && text[end] != '\r' && text[end] != '\n' &&
         text[end] != document.analysis.comment_char && end > 0 && text[end - 1] >= '0' &&
         text[end - 1] <= '9') {
-      line += ": the digits stop at " + std::string(text.substr(end, utf8_length(text[end])));
+      line += concat(": the digits stop at ", text.substr(end, utf8_length(text[end])));
     }
   }
   return line;
@@ -374,11 +374,10 @@ std::string hover_of_word(std::string_view line_text) {
   if (words.empty()) return "";
   const auto* statement = find_row(statement_words, words[0].c_str());
   if (statement == nullptr) return "";
-  std::string text = "`";
-  text += statement->full_word;
-  text += "`: " + statement_summary(statement->full_word);
+  std::string text =
+      concat("`", statement->full_word, "`: ", statement_summary(statement->full_word));
   const std::vector<const Setting*> settings = settings_of_statement(statement->full_word);
-  if (settings.size() == 1) text += "\n\n" + setting_block(*settings.front());
+  if (settings.size() == 1) text += concat("\n\n", setting_block(*settings.front()));
   text += "\n\nThis line gives the host nothing.";
   return text;
 }
@@ -463,14 +462,12 @@ json hover_at(const OpenDocument& document, const Position& place, PositionEncod
     const std::vector<std::string> words = words_before(line_text, inside);
     const auto* row = words.empty() ? nullptr : find_row(statement_words, words[0].c_str());
     if (row != nullptr) {
-      text = "`";
-      text += row->full_word;
-      text += "`: " + statement_summary(row->full_word);
+      text = concat("`", row->full_word, "`: ", statement_summary(row->full_word));
     }
     for (std::size_t i = 0; i < statement->set_count; ++i) {
       const SetSetting& set = statement->set[i];
-      text += "\n\n" + setting_block(catalogue[set.setting]);
-      text += "\n\nThis line " + stored_line(document, *statement, set) + ".";
+      text += concat("\n\n", setting_block(catalogue[set.setting]));
+      text += concat("\n\nThis line ", stored_line(document, *statement, set), ".");
     }
     if (statement->set_count == 0) text += "\n\nThis line gives the host nothing.";
   }
@@ -515,7 +512,7 @@ json completions_at(const OpenDocument& document, const Position& place,
       items.push_back({{"label", word.full_word},
                        {"kind", 14},
                        {"detail", detail},
-                       {"documentation", "Letters that count: " + word.prefix}});
+                       {"documentation", concat("Letters that count: ", word.prefix)}});
     }
   }
   return items;
@@ -581,15 +578,15 @@ json code_actions_for(const OpenDocument& document, const Position& first, const
     for (const std::string& suggestion : finding.suggestions) {
       const std::string written = document.text.substr(span.begin, span.end - span.begin);
       actions.push_back(
-          quick_fix(document, "Change '" + written + "' to '" + suggestion + "'", diagnostic,
+          quick_fix(document, concat("Change '", written, "' to '", suggestion, "'"), diagnostic,
                     text_edit(document, span.begin, span.end, suggestion, encoding), true));
     }
     if (name == "words_not_read" || name == "flag_words") {
       const char comment = finding.comment_char != 0 ? finding.comment_char : ';';
-      actions.push_back(quick_fix(
-          document, "Make it a comment", diagnostic,
-          text_edit(document, span.begin, span.begin, std::string(1, comment) + " ", encoding),
-          name == "words_not_read"));
+      actions.push_back(quick_fix(document, "Make it a comment", diagnostic,
+                                  text_edit(document, span.begin, span.begin,
+                                            concat(std::string(1, comment), " "), encoding),
+                                  name == "words_not_read"));
     }
     if (name == "flag_words") {
       const TextSpan line = whole_line(document, finding.place.line);
@@ -599,9 +596,9 @@ json code_actions_for(const OpenDocument& document, const Position& first, const
     if (name == "given_again" && !finding.related.empty()) {
       const std::int64_t earlier = finding.related.front().place.line;
       const TextSpan line = whole_line(document, earlier);
-      actions.push_back(quick_fix(document, "Remove the earlier line " + std::to_string(earlier),
-                                  diagnostic,
-                                  text_edit(document, line.begin, line.end, "", encoding), true));
+      actions.push_back(
+          quick_fix(document, concat("Remove the earlier line ", std::to_string(earlier)),
+                    diagnostic, text_edit(document, line.begin, line.end, "", encoding), true));
     }
   }
   return actions;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "lsp/document.h"
 #include "lsp/framing.h"
 #include "lsp/session.h"
 #include "platform/platform.h"
@@ -68,7 +69,8 @@ bool send_outbox(lsp::Session& session) {
   session.outbox.clear();
   if (bytes.empty()) return true;
   const int error = platform::write_standard_output(bytes);
-  if (error != 0) session.log.push_back("standard output: " + platform::error_description(error));
+  if (error != 0)
+    session.log.push_back(lsp::concat("standard output: ", platform::error_description(error)));
   return error == 0;
 }
 
@@ -90,7 +92,8 @@ int run_language_server(const std::optional<std::string>& log_file) {
       frames.swap(inbox->frames);
       ended = inbox->ended;
       if (ended && inbox->error != 0) {
-        session.log.push_back("standard input: " + platform::error_description(inbox->error));
+        session.log.push_back(
+            lsp::concat("standard input: ", platform::error_description(inbox->error)));
       }
     }
     bool output_open = true;

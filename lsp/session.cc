@@ -35,7 +35,7 @@ void respond(Session& session, const json& id, json result) {
 
 void respond_error(Session& session, const json& id, int code, const std::string& message) {
   send(session, {{"id", id}, {"error", {{"code", code}, {"message", message}}}});
-  session.log.push_back("error " + std::to_string(code) + ": " + message);
+  session.log.push_back(concat("error ", std::to_string(code), ": ", message));
 }
 
 void log_trace(Session& session, const std::string& message, const std::string& verbose) {
@@ -115,7 +115,7 @@ void did_open(Session& session, const json& params) {
   document.form = form.value_or(form_of_text(text));
   document.mark_in_text = document.form == ByteForm::utf8 && text.starts_with("\xEF\xBB\xBF");
   set_text(document, text);
-  session.log.push_back("opened " + document.uri);
+  session.log.push_back(concat("opened ", document.uri));
   session.documents.insert_or_assign(document.uri, std::move(document));
 }
 
@@ -158,11 +158,11 @@ void check(Session& session, OpenDocument& document) {
   check_document(document);
   const auto took =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-  const std::string what = "checked " + document.uri + " version " +
-                           std::to_string(document.version) + ": " +
-                           std::to_string(document.analysis.findings.size()) + " findings";
+  const std::string what =
+      concat("checked ", document.uri, " version ", std::to_string(document.version), ": ",
+             std::to_string(document.analysis.findings.size()), " findings");
   session.log.push_back(what);
-  log_trace(session, what, "in " + std::to_string(took.count()) + " ms");
+  log_trace(session, what, concat("in ", std::to_string(took.count()), " ms"));
 }
 
 void publish(Session& session, OpenDocument& document) {
@@ -234,13 +234,13 @@ void handle_request(Session& session, const json& id, const std::string& method,
     respond(session, id, feature_request(session, method, params));
     return;
   }
-  respond_error(session, id, method_not_found, "unknown method " + method);
+  respond_error(session, id, method_not_found, concat("unknown method ", method));
 }
 
 void handle_notification(Session& session, const std::string& method, const json& params) {
   if (method == "exit") {
     session.exit_status = session.shutdown_requested ? 0 : 1;
-    session.log.push_back("exit with status " + std::to_string(*session.exit_status));
+    session.log.push_back(concat("exit with status ", std::to_string(*session.exit_status)));
     return;
   }
   if (!session.initialized || session.shutdown_requested) return;
@@ -276,7 +276,7 @@ void handle_message(Session& session, std::string_view body) {
   const std::string method = message["method"].get<std::string>();
   const json params = message.value("params", json::object());
   if (session.trace == Trace::verbose || method != "textDocument/didChange") {
-    session.log.push_back("received " + method);
+    session.log.push_back(concat("received ", method));
   }
   try {
     if (is_request) {
@@ -286,9 +286,9 @@ void handle_message(Session& session, std::string_view body) {
     }
   } catch (const json::exception& problem) {
     if (is_request) {
-      respond_error(session, id, invalid_params, std::string("bad parameters: ") + problem.what());
+      respond_error(session, id, invalid_params, concat("bad parameters: ", problem.what()));
     } else {
-      session.log.push_back(method + ": bad parameters: " + problem.what());
+      session.log.push_back(concat(method, ": bad parameters: ", problem.what()));
     }
   }
 }
