@@ -319,13 +319,16 @@ class LanguageServer:
 
 class LspDocument:
     """A control file open in the server, changed again and again; the time of each change to
-    its diagnostics."""
+    its diagnostics. A change is what an editor sends as the user types, an edit of one line (a
+    comment line added at the end, then taken away again), or with `whole` the whole text."""
 
-    def __init__(self, server, path):
+    def __init__(self, server, path, whole=False, uri=None):
         self.server = server
-        self.uri = "file://" + path
+        self.uri = uri or "file://" + path
         with open(path, newline="") as file:
             self.text = file.read()
+        self.lines = self.text.count("\n")
+        self.whole = whole
         self.version = 1
         self.times = []
         server.send({"method": "textDocument/didOpen",
@@ -333,12 +336,20 @@ class LspDocument:
                                                  "version": 1, "text": self.text}}})
         self.findings = len(server.wait_for_diagnostics(self.uri, 1))
 
+    def change(self):
+        if self.whole:
+            return {"text": self.text}
+        end = self.lines + (1 if self.version % 2 == 1 else 0)
+        return {"range": {"start": {"line": self.lines, "character": 0},
+                          "end": {"line": end, "character": 0}},
+                "text": "; an edit\n" if self.version % 2 == 0 else ""}
+
     def run(self, timed=True):
         self.version += 1
         start = time.perf_counter()
         self.server.send({"method": "textDocument/didChange",
                           "params": {"textDocument": {"uri": self.uri, "version": self.version},
-                                     "contentChanges": [{"text": self.text}]}})
+                                     "contentChanges": [self.change()]}})
         self.server.wait_for_diagnostics(self.uri, self.version)
         if timed:
             self.times.append(time.perf_counter() - start)
@@ -383,23 +394,26 @@ def measure_language_server(tarnctl, typical, work, rounds):
     example = LspDocument(server, os.path.join(typical, "Bbs.Ctl"))
     example_memory = server.peak_memory_kb()
     lines = LspDocument(server, lines_ctl)
+    # The same file again under another name, changed as a whole each time.
+    lines_whole = LspDocument(server, lines_ctl, whole=True, uri="file://" + lines_ctl + "?whole")
     round_trip = PipeRoundTrip(server)
     check_example = Command([tarnctl, "--check", "Bbs"], typical)
     check_lines = Command([tarnctl, "--check", "Lines"], folder)
-    time_alternating([example, check_example, lines, check_lines, round_trip], rounds)
+    time_alternating([example, check_example, lines, lines_whole, check_lines, round_trip], rounds)
     both_memory = server.peak_memory_kb()
     status = server.close()
     if status != 0:
         sys.exit(f"benchmark: TarnCtl --lsp ended with status {status} after shutdown and exit")
 
-    print("The language server: from a didChange of the whole text to its publishDiagnostics, "
-          f"medians of {rounds} rounds;")
+    print("The language server: from a didChange (an edit of one line, as editors send them; or "
+          f"the whole text) to its publishDiagnostics, medians of {rounds} rounds;")
     print("the target is twice TarnCtl --check on the same text plus the pipe's round trip.")
     print()
     rtt = round_trip.median_ms()
     rows = [("Latency", "server", "check", "round trip", "target", "ratio", "")]
     for what, document, check in (("the example", example, check_example),
-                                  ("10,000 lines", lines, check_lines)):
+                                  ("10,000 lines", lines, check_lines),
+                                  ("10,000 lines, the whole text", lines_whole, check_lines)):
         target = 2 * check.median_ms() + rtt
         ratio = document.median_ms() / target
         rows.append((f"didChange to publishDiagnostics, {what}", f"{document.median_ms():.2f} ms",
@@ -410,8 +424,9 @@ def measure_language_server(tarnctl, typical, work, rounds):
     if example_memory and both_memory:
         size_kb = os.path.getsize(lines_ctl) / 1024
         print(f"Peak resident memory of the server: {example_memory} KB with the example open, "
-              f"{both_memory} KB with the {size_kb:.0f} KB file of 10,000 lines open too "
-              f"({(both_memory - example_memory) / size_kb:.1f} times its size more).")
+              f"{both_memory} KB with the {size_kb:.0f} KB file of 10,000 lines open twice more "
+              f"({(both_memory - example_memory) / size_kb / 2:.1f} times its size more for "
+              "each).")
         print()
 
 

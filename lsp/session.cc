@@ -99,12 +99,12 @@ std::optional<std::string> file_bytes(const std::string& host_path, std::size_t 
   return std::nullopt;
 }
 
-void did_open(Session& session, const json& params) {
-  const json& item = params.at("textDocument");
+void did_open(Session& session, json& params) {
+  json& item = params.at("textDocument");
   OpenDocument document;
   document.uri = item.at("uri").get<std::string>();
   document.version = item.value("version", 0);
-  const std::string text = item.at("text").get<std::string>();
+  std::string text = std::move(item.at("text").get_ref<std::string&>());
   const std::optional<std::string> path = host_path_of_uri(document.uri);
   std::optional<ByteForm> form;
   if (path) {
@@ -114,7 +114,7 @@ void did_open(Session& session, const json& params) {
   }
   document.form = form.value_or(form_of_text(text));
   document.mark_in_text = document.form == ByteForm::utf8 && text.starts_with("\xEF\xBB\xBF");
-  set_text(document, text);
+  set_text(document, std::move(text));
   session.log.push_back(concat("opened ", document.uri));
   session.documents.insert_or_assign(document.uri, std::move(document));
 }
@@ -125,17 +125,27 @@ OpenDocument* document_of(Session& session, const json& params) {
   return found == session.documents.end() ? nullptr : &found->second;
 }
 
-void did_change(Session& session, const json& params) {
+void did_change(Session& session, json& params) {
   OpenDocument* document = document_of(session, params);
   if (document == nullptr) return;
-  std::string text = document->text;
-  for (const json& change : params.at("contentChanges")) {
+  json& changes = params.at("contentChanges");
+  // Every change is read before any is made: one with bad parameters leaves the text as it was.
+  for (const json& change : changes) {
+    (void)change.at("text").get_ref<const std::string&>();
+    if (change.contains("range")) {
+      (void)position_of(change["range"].at("start"));
+      (void)position_of(change["range"].at("end"));
+    }
+  }
+  (void)params.at("textDocument").value("version", document->version);
+  std::string text = std::move(document->text);
+  for (json& change : changes) {
     if (change.contains("range")) {
       const json& range = change["range"];
       replace_range(text, position_of(range.at("start")), position_of(range.at("end")),
-                    change.at("text").get<std::string>(), session.encoding);
+                    change.at("text").get_ref<const std::string&>(), session.encoding);
     } else {
-      text = change.at("text").get<std::string>();
+      text = std::move(change.at("text").get_ref<std::string&>());
     }
   }
   document->version = params.at("textDocument").value("version", document->version);
@@ -237,7 +247,7 @@ void handle_request(Session& session, const json& id, const std::string& method,
   respond_error(session, id, method_not_found, concat("unknown method ", method));
 }
 
-void handle_notification(Session& session, const std::string& method, const json& params) {
+void handle_notification(Session& session, const std::string& method, json& params) {
   if (method == "exit") {
     session.exit_status = session.shutdown_requested ? 0 : 1;
     session.log.push_back(concat("exit with status ", std::to_string(*session.exit_status)));
@@ -259,7 +269,7 @@ void handle_notification(Session& session, const std::string& method, const json
 }  // namespace
 
 void handle_message(Session& session, std::string_view body) {
-  const json message = json::parse(body, nullptr, false);
+  json message = json::parse(body, nullptr, false);
   if (message.is_discarded() || !message.is_object()) {
     respond_error(session, nullptr, message.is_discarded() ? parse_error : invalid_request,
                   message.is_discarded() ? "the message is not JSON" : "the message is no object");
@@ -274,7 +284,9 @@ void handle_message(Session& session, std::string_view body) {
     return;
   }
   const std::string method = message["method"].get<std::string>();
-  const json params = message.value("params", json::object());
+  // The texts of documents are taken out of the message, not copied.
+  json no_params = json::object();
+  json& params = message.contains("params") ? message["params"] : no_params;
   if (session.trace == Trace::verbose || method != "textDocument/didChange") {
     session.log.push_back(concat("received ", method));
   }
