@@ -120,9 +120,12 @@ const std::vector<Exchange>& exchanges() {
          EXPECT_EQ(diagnostic_with(diagnostics, "number_16_bits")["range"], range(5, 19, 24));
          const json missing = diagnostic_with(diagnostics, "file_not_found");
          EXPECT_EQ(missing["range"], range(6, 13, 29));
+         // On Windows the drive D: is the system's own.
          EXPECT_EQ(missing["relatedInformation"][0]["message"],
-                   "no folder stands for the drive D: (TARN_DRIVE_D is not set), so nothing on "
-                   "it is found");
+                   testing_windows_programs()
+                       ? "looked for the file D:\\BOARD\\WELCOME.BBS"
+                       : "no folder stands for the drive D: (TARN_DRIVE_D is not set), so "
+                         "nothing on it is found");
          const json words = diagnostic_with(diagnostics, "words_not_read");
          EXPECT_EQ(words["range"], range(7, 12, 29));
          const json again = diagnostic_with(diagnostics, "given_again");
