@@ -14,6 +14,7 @@
 #include "lsp/document.h"
 #include "lsp/framing.h"
 #include "lsp/session.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 #include "platform/serving.h"
 
@@ -52,12 +53,25 @@ void read_frames(const std::shared_ptr<Inbox>& inbox) {
   }
 }
 
+// The log file of --log, and whether a write of it failed (said once, on the error stream).
+struct LogFile {
+  std::optional<std::string> path;
+  bool failed = false;
+};
+
 // Appends the session's log lines to the log file, if there is one.
-void write_log(lsp::Session& session, const std::optional<std::string>& log_file) {
-  if (log_file && !session.log.empty()) {
+void write_log(lsp::Session& session, LogFile& log) {
+  if (log.path && !log.failed && !session.log.empty()) {
     std::string text;
-    for (const std::string& line : session.log) text += line + "\n";
-    platform::append_to_file(*log_file, text);
+    for (const std::string& line : session.log) {
+      text += line;
+      text += '\n';
+    }
+    if (const int error = platform::append_to_file(*log.path, text)) {
+      log.failed = true;
+      platform::print_error("TarnCtl --lsp: %s: %s\n", log.path->c_str(),
+                            platform::error_description(error).c_str());
+    }
   }
   session.log.clear();
 }
@@ -77,6 +91,7 @@ bool send_outbox(lsp::Session& session) {
 }  // namespace
 
 int run_language_server(const std::optional<std::string>& log_file) {
+  LogFile log{log_file};
   lsp::Session session;
   session.log.push_back("TarnCtl --lsp started");
   const auto inbox = std::make_shared<Inbox>();
@@ -110,11 +125,11 @@ int run_language_server(const std::optional<std::string>& log_file) {
       lsp::publish_changed_documents(session);
       output_open = send_outbox(session) && output_open;
     }
-    write_log(session, log_file);
+    write_log(session, log);
     if (session.exit_status) return *session.exit_status;
     if (ended || !output_open) {
       session.log.push_back(ended ? "the input ended without exit" : "the output is gone");
-      write_log(session, log_file);
+      write_log(session, log);
       return 1;
     }
   }
