@@ -3,7 +3,6 @@
 // control file compiles back to the same bytes.
 #include "decompile/decompile_mode.h"
 
-#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -21,20 +20,7 @@ namespace {
 std::optional<std::string> load(const std::string& name, ParameterFile& file) {
   const auto failure = load_from_disk(name, file);
   if (!failure) return std::nullopt;
-  switch (failure->fault) {
-    case DiskFault::too_short:
-      return std::to_string(failure->length) + " bytes, too short for a parameter file";
-    case DiskFault::no_memory:
-      return platform::error_description(ENOMEM);
-    case DiskFault::other_version:
-      return "version " + std::to_string(file.head_image[0]) + ", not " +
-             std::to_string(PARAMETER_VERSION);
-    case DiskFault::missing:
-    case DiskFault::cannot_open:
-    case DiskFault::cannot_read:
-      break;
-  }
-  return platform::error_description(failure->error);
+  return load_failure_reason(*failure, file);
 }
 
 // Writes the control file, its DOS characters as the terminal shows them and as they are into a
