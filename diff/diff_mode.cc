@@ -85,6 +85,10 @@ void note_byte_difference(const ComparedFile& old_file, const ComparedFile& new_
     platform::print_error("note: %s hold the same settings, but are %" PRIu64 " and %" PRIu64
                           " bytes long\n",
                           names.c_str(), difference.old_length, difference.new_length);
+  } else if (difference.differing_bytes == 1) {
+    platform::print_error(
+        "note: %s hold the same settings, but one of their bytes differs, at 0x%03zX\n",
+        names.c_str(), difference.first_offset);
   } else {
     platform::print_error(
         "note: %s hold the same settings, but %zu of their bytes differ, the first at 0x%03zX\n",
