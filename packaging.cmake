@@ -43,7 +43,8 @@ foreach(program IN LISTS TARN_PROGRAMS)
   endforeach()
 endforeach()
 
-install(FILES README.md LICENSE doc/control-language.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md LICENSE doc/control-language.md doc/tarn-settings.schema.json
+        doc/tarn-diff.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         PATTERN .gitattributes EXCLUDE)
 

@@ -200,8 +200,21 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
       // The chart takes parameter files, and has no --check or --decompile.
       {"TarnChart ", {parameter_files, {"TarnChart"}}},
       {"tarnchart O", {{"Old"}, {"tarnchart", "Old"}}},
-      {"TarnChart -", {{"--help", "--version"}, {"TarnChart", "--"}}},
+      {"TarnChart -", {{"--diff", "--help", "--settings", "--version"}, {"TarnChart", "--"}}},
       {"TarnChart --decompile ", {{}, {"TarnChart", "--decompile"}}},
+      {"TarnChart --s", {{"--settings"}, {"TarnChart", "--settings"}}},
+      // The chart's modes: their options before the base names, then one or two base names.
+      {"TarnChart --settings ", {parameter_files, {"TarnChart", "--settings"}}},
+      {"TarnChart --settings -", {{"--changed", "--json"}, {"TarnChart", "--settings", "--"}}},
+      {"TarnChart --settings --json -",
+       {{"--changed"}, {"TarnChart", "--settings", "--json", "--changed"}}},
+      {"TarnChart --settings --json O", {{"Old"}, {"TarnChart", "--settings", "--json", "Old"}}},
+      {"TarnChart --settings Old ", {{}, {"TarnChart", "--settings", "Old"}}},
+      {"TarnChart --settings Old -", {{}, {"TarnChart", "--settings", "Old", "-"}}},
+      {"TarnChart --diff -", {{"--json"}, {"TarnChart", "--diff", "--json"}}},
+      {"TarnChart --diff Old ", {parameter_files, {"TarnChart", "--diff", "Old"}}},
+      {"TarnChart --diff --json Old b", {{"bbs"}, {"TarnChart", "--diff", "--json", "Old", "bbs"}}},
+      {"TarnChart --diff Old bbs ", {{}, {"TarnChart", "--diff", "Old", "bbs"}}},
   };
   for (const CompletionCase& c : cases) {
     ScratchFolder folder;
