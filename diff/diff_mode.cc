@@ -33,7 +33,7 @@ constexpr char diff_help[] =
     "cannot be read or the output cannot be written.\n";
 
 constexpr ModeGrammar diff_grammar{
-    "TarnChart", "--diff", "TarnChart --diff [--json] OLD NEW", diff_help, diff_options, 2,
+    "TarnChart", "--diff", "TarnChart --diff [--json] OLD NEW", diff_help, diff_options, 2, 2,
 };
 
 // One file named on the command line, loaded.

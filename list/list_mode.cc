@@ -31,8 +31,13 @@ constexpr char listing_help[] =
     "described in the manual page TarnChart(1) and in the reference.\n";
 
 constexpr ModeGrammar listing_grammar{
-    "TarnChart",  "--settings",    "TarnChart --settings [--changed] [--json] BASE",
-    listing_help, listing_options, 1,
+    "TarnChart",
+    "--settings",
+    "TarnChart --settings [--changed] [--json] BASE",
+    listing_help,
+    listing_options,
+    1,
+    1,
 };
 
 // The settings that the listing shows: all, or those that differ from the defaults.

@@ -13,16 +13,20 @@ bool is_option_word(std::string_view argument) {
   return argument.size() > 1 && argument.front() == '-';
 }
 
-// An argument as the error stream shows it: in quotes, in the stream's character set.
+// An argument as the error stream shows it: in quotes, in the stream's character set. Built by
+// appending, where GCC 12 at -O3 warns falsely of an overlap in "'" + text.
 std::string quoted_argument(std::string_view argument) {
   using platform::Stream;
-  return "'" + platform::host_path_in(platform::stream_character_set(Stream::error), argument) +
-         "'";
+  std::string quoted = "'";
+  quoted += platform::host_path_in(platform::stream_character_set(Stream::error), argument);
+  quoted += '\'';
+  return quoted;
 }
 
 std::string too_few_names(const ModeGrammar& grammar) {
-  return grammar.names == 1 ? "a base name is needed"
-                            : "two base names are needed, the old file's and the new one's";
+  return grammar.required_names == 1
+             ? "a base name is needed"
+             : "two base names are needed, the old file's and the new one's";
 }
 
 }  // namespace
@@ -52,7 +56,7 @@ std::variant<ModeArguments, std::string> read_mode_arguments(const ModeGrammar& 
       read.names.emplace_back(word);
     }
   }
-  if (read.names.size() < grammar.names) return too_few_names(grammar);
+  if (read.names.size() < grammar.required_names) return too_few_names(grammar);
   return read;
 }
 

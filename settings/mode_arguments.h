@@ -18,7 +18,8 @@ struct ModeGrammar {
   const char* usage;                     // "TarnChart --settings [--changed] [--json] BASE"
   const char* help;                      // the whole text of the mode's --help
   std::span<const char* const> options;  // "--changed", "--json"
-  std::size_t names;                     // how many base names it takes
+  std::size_t names;                     // how many base names it takes at most
+  std::size_t required_names;            // and at least; the mode names a default for the rest
 };
 
 /// The arguments of one run of a mode.
