@@ -9,7 +9,8 @@
 #                                   corpus kept in build/fuzz/corpus/NAME
 #
 # NAME is a target without its "_fuzzer": control_file, check (the check against the compile, on
-# control files), parameter_file or decompiler (both ways, on control files and parameter files).
+# control files), parameter_file, settings (the values of the settings and diff modes, on
+# parameter files) or decompiler (both ways, on control files and parameter files).
 # A fault leaves the input that caused it in build/fuzz/findings/NAME/; once the fault is fixed,
 # the input goes to fuzz/regressions/NAME/, where the test suite and every later fuzz run replay it.
 set -euo pipefail
@@ -17,16 +18,16 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/fuzz
 
-targets=(control_file check parameter_file decompiler)
+targets=(control_file check parameter_file settings decompiler)
 
 # The check reads control files: it starts from their seeds, regressions and dictionary too.
 declare -A inputs_of=([control_file]=control_file [check]=control_file [parameter_file]=parameter_file
-                     [decompiler]=control_file)
+                     [settings]=parameter_file [decompiler]=control_file)
 
 # Runs of the bounded check for each target: about a minute each on one core. The check reads
 # inputs of up to 4 KiB; a long run takes the length of the largest seed (a full string pool).
 declare -A check_runs=([control_file]=1000000 [check]=20000 [parameter_file]=1000000
-                       [decompiler]=40000)
+                       [settings]=150000 [decompiler]=40000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
@@ -51,7 +52,7 @@ fixed_addresses=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_addresses=(setarch "$(uname -m)" -R); fi
 
 usage() {
-  sed -n '4,14p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '4,15p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 
