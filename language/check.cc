@@ -224,7 +224,7 @@ class Checker {
   }
 
  private:
-  char* line() { return c_.reader.line_buffer.get(); }
+  char* line() { return c_.reader.line_buffer.data(); }
 
   std::string quoted(std::string_view text) const { return quoted_text(form_, text); }
 
@@ -293,7 +293,7 @@ class Checker {
   void report_error(Finding& finding) {
     std::size_t pos = finding.piece_column - 1;
     // A text that matched no row (a date style) is at fault where it begins.
-    if (observer_.last_no_match() && observer_.last_subject() != c_.reader.word_buffer.get()) {
+    if (observer_.last_no_match() && observer_.last_subject() != c_.reader.word_buffer.data()) {
       pos = c_.reader.line_pos;
     }
     std::string suggestion;
@@ -474,7 +474,7 @@ class Checker {
   // A full word that goes on past the letters of the word read ("pre-register" after "pre") is
   // read as far as it goes: the reading position that follows the word read moves behind it.
   std::size_t past_full_word(const char* line, std::size_t pos) const {
-    const char* const word = c_.reader.word_buffer.get();
+    const char* const word = c_.reader.word_buffer.data();
     const std::size_t length = std::strlen(word);
     if (length == 0 || length > pos) return pos;
     const std::size_t start = pos - length;
@@ -558,11 +558,7 @@ Finding file_finding(int error) {
 void check_control_source(ByteSource& source, const CheckOptions& options, FindingSink& sink,
                           CheckResult& result) {
   const auto c = std::make_unique<Compilation>();
-  if (!start_compilation(*c)) {
-    sink.add(file_finding(ENOMEM));
-    result.failed = true;
-    return;
-  }
+  start_compilation(*c);
   KeepingSource bytes(source);
   TextReader text(bytes);
   FilePositions positions(bytes);

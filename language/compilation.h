@@ -27,10 +27,10 @@ struct ParameterArea {
 
 /// Where the statement reader stands in the control file.
 struct ReaderState {
-  std::unique_ptr<char[]> line_buffer;  // the current line, cleaned, NUL-terminated
-  std::unique_ptr<char[]> word_buffer;  // the current word, lower-cased; empty when there was none
-  std::size_t line_pos = 0;             // where the next reading operation starts
-  std::size_t read_begin = 0;           // where what was read last lies on the line
+  std::array<char, LINE_BUFFER_SIZE> line_buffer{};  // the current line, cleaned, NUL-terminated
+  std::array<char, LINE_BUFFER_SIZE> word_buffer{};  // the current word, lower-cased; or empty
+  std::size_t line_pos = 0;                          // where the next reading operation starts
+  std::size_t read_begin = 0;                        // where what was read last lies on the line
   std::size_t read_end = 0;
   std::int64_t line_number = 0;  // number of line reads so far
   char comment_char = 0;         // 0 while not yet known
@@ -67,9 +67,8 @@ struct Compilation {
 };
 
 /// Puts a compilation in its starting state: the cleared record with the version and the seven
-/// default classes, an empty pool, no comment character, no line read, and the reader's two line
-/// buffers. False when there is no memory for the buffers.
-bool start_compilation(Compilation& compilation);
+/// default classes, an empty pool, no comment character, no line read, empty line buffers.
+void start_compilation(Compilation& compilation);
 
 /// The record that the statements fill.
 inline ParameterRecord& record_of(Compilation& compilation) {

@@ -135,7 +135,7 @@ namespace {
 // loop of compile_lines, which runs them for every line.
 std::size_t read_piece_into_line(Compilation& c, TextReader& text) {
   ReaderState& reader = c.reader;
-  char* const line = reader.line_buffer.get();
+  char* const line = reader.line_buffer.data();
   const std::size_t length = text.read_piece(line);
   clean_line(line, length);
   ++reader.line_number;
@@ -147,7 +147,7 @@ bool begin_statement(Compilation& c, const TextReader& text) {
     control_file_error(c, Fault::foreign_character, foreign->c_str());
   }
   ReaderState& reader = c.reader;
-  const char* const line = reader.line_buffer.get();
+  const char* const line = reader.line_buffer.data();
   if (line[0] == '\0') return false;
   reader.line_pos = 0;
   skip_white_space(c);
