@@ -193,6 +193,7 @@ class Checker {
     c_.observer = &observer_;
     c_.sink = &compile_findings_;
     c_.origins = &result_.origins;
+    c_.display_files = options.display_files;
   }
 
   // Checks the line just read: true when the check goes on with the next piece, false when the

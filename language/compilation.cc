@@ -6,8 +6,13 @@
 #include <new>
 
 #include "language/reader.h"
+#include "platform/platform.h"
 
 namespace tarn {
+bool DisplayFiles::exists(const std::string& dos_name) const {
+  return platform::ordinary_file_size(dos_name, platform::NameCharacters::dos).has_value();
+}
+
 void start_compilation(Compilation& compilation) {
   ParameterArea& parameters = compilation.parameters;
   parameters = ParameterArea{};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "common/parameter_record.h"
@@ -54,6 +55,15 @@ class StatementObserver {
   virtual void statement_done(const Compilation& /*c*/, const StatementRecord& /*record*/) {}
 };
 
+/// Where a uses statement looks for the display files it names. The default looks on the disk
+/// through the host layer; tests, fuzz targets and editors may give their own.
+class DisplayFiles {
+ public:
+  virtual ~DisplayFiles() = default;
+  /// Whether an ordinary file of this DOS name exists.
+  virtual bool exists(const std::string& dos_name) const;
+};
+
 /// Ends the statement at its fault, once the fault is handed to the sink: a compile ends there,
 /// a check goes on with the next line.
 struct StatementFailed {};
@@ -64,6 +74,7 @@ struct Compilation {
   FindingSink* sink = nullptr;            // where faults and warnings go; none: dropped
   StatementObserver* observer = nullptr;  // set by a check or an edit only
   Origins* origins = nullptr;             // set where the places of the values are wanted
+  const DisplayFiles* display_files = nullptr;  // none: the disk
 };
 
 /// Puts a compilation in its starting state: the cleared record with the version and the seven

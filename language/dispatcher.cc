@@ -68,7 +68,7 @@ void statement_file(Compilation& c) { parse_file_statement(c, false); }
 }  // namespace
 
 // Where one word begins another ("logon", "log"), the order decides.
-constexpr KeywordTable<Statement, 26> statement_words{
+constexpr KeywordTable<Statement, STATEMENT_COUNT> statement_words{
     "statement word",
     {{
         {"modem", "modem", 5, parse_modem},
@@ -101,6 +101,9 @@ constexpr KeywordTable<Statement, 26> statement_words{
     Fault::command_expected,
     FaultDetail::rest_of_line,
 };
+
+// A table with fewer rows than its count would leave its last rows empty.
+static_assert(statement_words.rows.back().full_word != nullptr);
 
 namespace {
 
