@@ -92,8 +92,10 @@ class CheckObserver final : public StatementObserver {
 
   void begin_statement() {
     numbers_.clear();
-    subject_.clear();
-    candidates_.clear();
+    if (last_subject_ != nullptr) {
+      subject_.clear();
+      candidates_.clear();
+    }
     last_no_match_ = false;
     last_subject_ = nullptr;
   }
@@ -494,7 +496,7 @@ class Checker {
     const char* const now = line();
     const std::size_t pos = c_.reader.line_pos;
     std::size_t end = pos;
-    const Keyword<Statement>* statement = find_row(statement_words, statement_word_.c_str());
+    const Keyword<Statement>* statement = find_statement(statement_word_.c_str());
     if (stored_text) {
       end = pos + std::strlen(now + pos);
     } else if (statement != nullptr && statement->compares_text) {

@@ -68,6 +68,7 @@ class FilePositions {
 
  private:
   std::size_t character_length() const;
+  bool follow_straight_piece(std::size_t length);
 
   KeepingSource& bytes_;
   bool started_ = false;
@@ -80,6 +81,11 @@ class FilePositions {
   bool ends_line_ = false;
   bool continues_line_ = false;
   std::vector<std::size_t> columns_;
+  // A straight piece: columns from straight_base_ on, one a character, but for a CR LF line end.
+  bool straight_ = false;
+  bool straight_cr_ = false;
+  std::size_t straight_base_ = 0;
+  std::size_t straight_length_ = 0;
 };
 
 }  // namespace tarn
