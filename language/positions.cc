@@ -51,6 +51,7 @@ void FilePositions::follow_piece(std::size_t length) {
                        bytes_.at(2) == byte_order_mark[2];
     if (byte_order_mark_) next_ = line_start_ = sizeof byte_order_mark;
   }
+  piece_start_ = next_;
   continues_line_ = next_ != line_start_;
   piece_line_ = line_;
   piece_line_start_ = line_start_;
@@ -84,7 +85,7 @@ void FilePositions::follow_piece(std::size_t length) {
     ++line_;
     line_start_ = next_;
   }
-  bytes_.forget_before(next_);
+  bytes_.forget_before(piece_start_);
 }
 
 // Most pieces lie in the file as they are read, but for the carriage return of a CR LF line end:
@@ -111,7 +112,7 @@ bool FilePositions::follow_straight_piece(std::size_t length) {
     ++line_;
     line_start_ = next_;
   }
-  bytes_.forget_before(next_);
+  bytes_.forget_before(piece_start_);
   return true;
 }
 
