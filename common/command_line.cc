@@ -62,10 +62,19 @@ std::string option_names(const Mode& mode) {
 std::string base_name_advice(const ProgramModes& program, const Mode& mode,
                              std::string_view argument) {
   if (mode.arguments.empty()) return "";
-  std::string command(program.name);
-  if (!mode.name.empty()) command += " " + std::string(mode.name);
-  return "A base name that begins with '-' is written after '--' (" + command + " -- " +
-         std::string(argument) + ") or as ./" + std::string(argument) + "\n";
+  // Built by appending: GCC 12 at -O3 warns falsely about the overlap of a literal + string.
+  std::string advice = "A base name that begins with '-' is written after '--' (";
+  advice += program.name;
+  if (!mode.name.empty()) {
+    advice += ' ';
+    advice += mode.name;
+  }
+  advice += " -- ";
+  advice += argument;
+  advice += ") or as ./";
+  advice += argument;
+  advice += '\n';
+  return advice;
 }
 
 UsageError unknown_mode(const ProgramModes& program, std::string_view argument) {

@@ -393,6 +393,31 @@ TEST(CheckMode, AFailedReadIsReportedForTheFile) {
   EXPECT_EQ(run.status, 1);
 }
 
+// A report that cannot be written says so, as every other mode does, whether the file is clean,
+// has warnings or errors, or is not found.
+TEST(CheckMode, AReportThatCannotBeWrittenSaysSo) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"clean", "baud 2400\n"}, {"a warning", "exit 40\nexit 50\n"}, {"an error", "bawd 2400\n"}};
+  for (const auto& [name, control] : cases) {
+    ScratchFolder folder;
+    folder.write("Bbs.Ctl", control);
+    const RunResult run =
+        run_tarnctl({.args = {"--check"}, .folder = folder.path(), .stdout_file = "/dev/full"});
+    if (std::string(name) == "clean") {
+      EXPECT_EQ(run.err, "") << name;  // nothing to write, nothing that fails
+      EXPECT_EQ(run.status, 0) << name;
+      continue;
+    }
+    EXPECT_EQ(run.err, "standard output: No space left on device\n") << name;
+    EXPECT_EQ(run.status, 1) << name;
+  }
+  ScratchFolder empty;
+  const RunResult missing =
+      run_tarnctl({.args = {"--check"}, .folder = empty.path(), .stdout_file = "/dev/full"});
+  EXPECT_EQ(missing.err, "standard output: No space left on device\n");
+  EXPECT_EQ(missing.status, 1);
+}
+
 TEST(CheckMode, TheBundledExampleChecksClean) {
   ScratchFolder folder;
   const RunResult copy = run_program(
