@@ -461,6 +461,58 @@ TEST(CheckMode, TextHiddenByAControlCharacterIsWarnedAbout) {
   });
 }
 
+// The common slips, each named with what the host gets, beside a line of the same kind that must
+// not warn; and the warnings that misled, mended.
+TEST(CheckMode, TheCommonSlipsAreWarnedAboutAndTheirNeighboursAreNot) {
+  const std::string rates =
+      " all the same; the rates are 110, 150, 300, 600, 1200, 2400, 4800, 7200, 9600, 12000, "
+      "14400, 16800 and 19200, and 0 for none";
+  const auto not_a_rate = [&](const std::string& place, const std::string& value,
+                              const std::string& name, const std::string& meant) {
+    return "Bbs.Ctl:" + place + ": warning: " + value + " is no rate that modems run at, and `" +
+           name + "' stores " + value + rates +
+           (meant.empty() ? "" : "; a zero dropped? " + meant + " is one") + "\n";
+  };
+  expect_reports({
+      {"a dropped zero", "; b\nbaud 96\nminimum 0\n",
+       not_a_rate("2:6", "96", "baud", "9600"), 0},
+      {"two dropped zeros", "; b\ngraphics 24\nbaud 19200\n",
+       not_a_rate("2:10", "24", "graphics", "2400"), 0},
+      {"one zero of two", "; b\nbaud 960\n", not_a_rate("2:6", "960", "baud", "9600"), 0},
+      {"no modem rate near", "; b\ndefine normal file baud 301\ndefine twit file baud 0\n",
+       not_a_rate("2:25", "301", "define Normal file baud", ""), 0},
+      {"a minus sign", "; b\nexit -5\nexit 5\n",
+       "Bbs.Ctl:2:6: warning: the minus sign is not read: the host gets 5, not -5; a setting here "
+       "takes no negative number, so write it without the sign\n",
+       0},
+      {"minimum above baud", "; b\nbaud 2400\nminimum 9600\ngraphics 1200\n",
+       "Bbs.Ctl:3:9: warning: `minimum' is 9600, above the 2400 of `baud', the fastest the modem "
+       "runs: no caller ever reaches it\n",
+       0},
+      {"a class's logon rate above baud",
+       "; b\ndefine normal logon baud 9600\nbaud 2400\ndefine twit logon baud 300\n",
+       "Bbs.Ctl:2:26: warning: `define Normal logon baud' is 9600, above the 2400 of `baud', the "
+       "fastest the modem runs: nobody of that class can log on\n",
+       0},
+      {"no baud, nothing to be above", "; b\nminimum 9600\n", "", 0},
+      {"show areas after show", "; b\nshow\nshow areas\n",
+       "Bbs.Ctl:3:1: warning: `show areas' does not switch the naming of file areas after their "
+       "sub-directories back off: the show statement of line 2 switched it on, and only removing "
+       "that line leaves it off\n",
+       0},
+      {"show areas alone", "; b\nshow areas\n", "", 0},
+      {"the sysop's time limit as it starts", "; b\ndefine sysop time 180\n", "", 0},
+      {"a drive's colon", ": b\nfile system C:\\BOARD\\\nlog C:\\TARN.LOG\n", "", 0},
+      {"switches of a command", "/ b\noutside dos C:\\DOOR.EXE /B2 /MONO\n", "", 0},
+      {"a comment character inside a log name", "; b\nlog TARN;1.LOG\n", "", 0},
+      {"a number from a comment, one warning", "; b\nexit ;(50)\n",
+       "Bbs.Ctl:2:8: warning: the number 50 is taken from the comment: the compiler passes over "
+       "everything before the first digit, the comment character `;' too; write the number before "
+       "the comment\n",
+       0},
+  });
+}
+
 TEST(CheckMode, TheBundledExampleChecksClean) {
   ScratchFolder folder;
   const RunResult copy = run_program(
