@@ -3,14 +3,12 @@
 // whatever their unused bytes hold: a note on the error stream says when those differ.
 #include "diff/diff_mode.h"
 
-#include <array>
 #include <cinttypes>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/output.h"
 #include "settings/differences.h"
-#include "settings/mode_arguments.h"
 #include "settings/mode_support.h"
 
 namespace tarn {
@@ -19,22 +17,6 @@ namespace {
 constexpr int SAME = 0;
 constexpr int DIFFERENT = 1;
 constexpr int TROUBLE = 2;
-
-constexpr std::array<const char*, 1> diff_options{"--json"};
-
-constexpr char diff_help[] =
-    "Usage: TarnChart --diff [--json] OLD NEW\n"
-    "Compares the parameter files OLD.Prm and NEW.Prm setting by setting: one line\n"
-    "KEY: OLD -> NEW for each setting that differs, then how many differ.\n"
-    "\n"
-    "  --json      one JSON object instead (format tarn-diff, version 1)\n"
-    "\n"
-    "Ends as diff(1) does: 0 when no setting differs, 1 when some do, 2 when a file\n"
-    "cannot be read or the output cannot be written.\n";
-
-constexpr ModeGrammar diff_grammar{
-    "TarnChart", "--diff", "TarnChart --diff [--json] OLD NEW", diff_help, diff_options, 2, 2,
-};
 
 // One file named on the command line, loaded.
 struct ComparedFile {
@@ -98,16 +80,10 @@ void note_byte_difference(const ComparedFile& old_file, const ComparedFile& new_
 
 }  // namespace
 
-int run_settings_diff(std::span<char* const> arguments) {
-  const auto read = read_mode_arguments(diff_grammar, arguments);
-  if (const auto* reason = std::get_if<std::string>(&read)) {
-    report_usage_error(diff_grammar, *reason);
-    return TROUBLE;
-  }
-  const ModeArguments& given = std::get<ModeArguments>(read);
-  if (given.help) return answer_mode_help(diff_grammar, TROUBLE);
-  ComparedFile old_file{parameter_file_name(given.names[0]), {}};
-  ComparedFile new_file{parameter_file_name(given.names[1]), {}};
+int run_settings_diff(const CommandLine& line) {
+  if (!has_base_names(line, 2)) return TROUBLE;
+  ComparedFile old_file{parameter_file_name(line.arguments[0]), {}};
+  ComparedFile new_file{parameter_file_name(line.arguments[1]), {}};
   const bool old_loaded = load_for_mode(old_file.name, old_file.file);
   const bool new_loaded = load_for_mode(new_file.name, new_file.file);
   if (!old_loaded || !new_loaded) return TROUBLE;
@@ -116,7 +92,7 @@ int run_settings_diff(std::span<char* const> arguments) {
   const std::vector<const Setting*> changes = differing_settings(old_file.file, new_file.file);
   const auto bytes = byte_difference(old_file.file, new_file.file);
   if (changes.empty() && bytes) note_byte_difference(old_file, new_file, *bytes);
-  const std::string output = has_option(given, "--json")
+  const std::string output = has_option(line, "--json")
                                  ? diff_json(old_file, new_file, changes, !bytes)
                                  : diff_text(old_file, new_file, changes);
   if (!write_mode_output(output)) return TROUBLE;

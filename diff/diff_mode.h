@@ -2,13 +2,13 @@
 // diff(1).
 #pragma once
 
-#include <span>
+#include "common/command_line.h"
 
 namespace tarn {
 
-/// Runs `TarnChart --diff` on the arguments that follow the mode word; returns the exit status:
-/// 0 when no setting differs, 1 when some do, 2 for any trouble (a file that cannot be read, a
-/// usage error, a failed write of the output).
-int run_settings_diff(std::span<char* const> arguments);
+/// Runs `TarnChart --diff` on its command line; returns the exit status: 0 when no setting
+/// differs, 1 when some do, 2 for any trouble (a file that cannot be read, not two base names, a
+/// failed write of the output).
+int run_settings_diff(const CommandLine& line);
 
 }  // namespace tarn

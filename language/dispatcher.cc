@@ -12,20 +12,46 @@
 namespace tarn {
 namespace {
 
-void statement_verbose(Compilation& c) { record_of(c).log_verbose = 1; }
-void statement_trace(Compilation& c) {
-  record_of(c).log_verbose = 1;
-  record_of(c).log_trace = 1;
+// A statement that switches a flag on: its value is the statement word.
+void switch_on(Compilation& c, std::uint8_t ParameterRecord::*flag, std::size_t offset) {
+  record_of(c).*flag = 1;
+  note_set(c, offset);
 }
-void statement_terse(Compilation& c) { record_of(c).log_terse = 1; }
-void statement_graphics(Compilation& c) { record_of(c).min_graphics_baud = read_baud_rate(c); }
-void statement_baud(Compilation& c) { record_of(c).max_baud = read_baud_rate(c); }
-void statement_minimum(Compilation& c) { record_of(c).min_logon_baud = read_baud_rate(c); }
-void statement_keyboard(Compilation& c) { record_of(c).keyboard_mode = 1; }
-void statement_snoop(Compilation& c) { record_of(c).snoop_mode = 1; }
-void statement_doubledos(Compilation& c) { record_of(c).doubledos = 1; }
+
+void statement_verbose(Compilation& c) {
+  switch_on(c, &ParameterRecord::log_verbose, offsets::log_verbose);
+}
+void statement_trace(Compilation& c) {
+  switch_on(c, &ParameterRecord::log_verbose, offsets::log_verbose);
+  switch_on(c, &ParameterRecord::log_trace, offsets::log_trace);
+}
+void statement_terse(Compilation& c) {
+  switch_on(c, &ParameterRecord::log_terse, offsets::log_terse);
+}
+void statement_keyboard(Compilation& c) {
+  switch_on(c, &ParameterRecord::keyboard_mode, offsets::keyboard_mode);
+}
+void statement_snoop(Compilation& c) {
+  switch_on(c, &ParameterRecord::snoop_mode, offsets::snoop_mode);
+}
+void statement_doubledos(Compilation& c) {
+  switch_on(c, &ParameterRecord::doubledos, offsets::doubledos);
+}
+void statement_graphics(Compilation& c) {
+  record_of(c).min_graphics_baud = read_baud_rate(c);
+  note_set(c, offsets::min_graphics_baud);
+}
+void statement_baud(Compilation& c) {
+  record_of(c).max_baud = read_baud_rate(c);
+  note_set(c, offsets::max_baud);
+}
+void statement_minimum(Compilation& c) {
+  record_of(c).min_logon_baud = read_baud_rate(c);
+  note_set(c, offsets::min_logon_baud);
+}
 void statement_exit(Compilation& c) {
   record_of(c).caller_exit_level = static_cast<std::uint8_t>(read_number(c) & 0xFF);
+  note_set(c, offsets::caller_exit_level);
 }
 void statement_outside(Compilation& c) {
   parse_method(c, &ParameterRecord::outside_method, StringSlot::outside_command);
@@ -42,7 +68,7 @@ void statement_file(Compilation& c) { parse_file_statement(c, false); }
 }  // namespace
 
 // Where one word begins another ("logon", "log"), the order decides.
-constexpr KeywordTable<Statement, 26> statement_words{
+constexpr KeywordTable<Statement, STATEMENT_COUNT> statement_words{
     "statement word",
     {{
         {"modem", "modem", 5, parse_modem},
@@ -66,7 +92,7 @@ constexpr KeywordTable<Statement, 26> statement_words{
         {"outside", "outsi", 5, statement_outside},
         {"zero", "zero", 4, statement_zero},
         {"sysop", "sysop", 5, statement_sysop},
-        {"date", "date", 4, parse_date},
+        {"date", "date", 4, parse_date, true},
         {"matrix", "matrix", 6, parse_matrix},
         {"echo", "echo", 4, parse_echo},
         {"kill", "kill", 4, parse_kill},
@@ -75,6 +101,9 @@ constexpr KeywordTable<Statement, 26> statement_words{
     Fault::command_expected,
     FaultDetail::rest_of_line,
 };
+
+// A table with fewer rows than its count would leave its last rows empty.
+static_assert(statement_words.rows.back().full_word != nullptr);
 
 namespace {
 
@@ -109,7 +138,7 @@ namespace {
 // loop of compile_lines, which runs them for every line.
 std::size_t read_piece_into_line(Compilation& c, TextReader& text) {
   ReaderState& reader = c.reader;
-  char* const line = reader.line_buffer.get();
+  char* const line = reader.line_buffer.data();
   const std::size_t length = text.read_piece(line);
   clean_line(line, length);
   ++reader.line_number;
@@ -121,7 +150,7 @@ bool begin_statement(Compilation& c, const TextReader& text) {
     control_file_error(c, Fault::foreign_character, foreign->c_str());
   }
   ReaderState& reader = c.reader;
-  const char* const line = reader.line_buffer.get();
+  const char* const line = reader.line_buffer.data();
   if (line[0] == '\0') return false;
   reader.line_pos = 0;
   skip_white_space(c);

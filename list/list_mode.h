@@ -2,13 +2,12 @@
 // each or one JSON object, for reading, grepping, scripts and version control.
 #pragma once
 
-#include <span>
+#include "common/command_line.h"
 
 namespace tarn {
 
-/// Runs `TarnChart --settings` on the arguments that follow the mode word; returns the exit
-/// status: 0, or 1 when the file cannot be read, the output cannot be written or the arguments
-/// are wrong.
-int run_settings_listing(std::span<char* const> arguments);
+/// Runs `TarnChart --settings` on its command line; returns the exit status: 0, or 1 when the file
+/// cannot be read, the output cannot be written or the base name is missing or not alone.
+int run_settings_listing(const CommandLine& line);
 
 }  // namespace tarn

@@ -1,9 +1,8 @@
 // TarnChart: prints a chart of every setting of a Tarn parameter file, lists its settings, or
 // compares two parameter files setting by setting.
 
-#include <algorithm>
-#include <cstring>
-#include <span>
+#include <string>
+#include <vector>
 
 #include "chart/driver.h"
 #include "common/command_line.h"
@@ -33,25 +32,75 @@ constexpr const char* usage_text =
     "The chart and its messages are described in the manual page TarnChart(1)\n"
     "(man tarnchart) and in the reference control-language.md.\n";
 
+constexpr const char* settings_help =
+    "Usage: TarnChart --settings [--changed] [--json] BASE\n"
+    "Prints every setting of the parameter file BASE.Prm, one line each as\n"
+    "KEY = VALUE in the control language's words, and nothing else. Ends with\n"
+    "status 0, or 1 when the file cannot be read.\n"
+    "\n"
+    "  --changed   only the settings that differ from the defaults\n"
+    "  --json      one JSON object instead (format tarn-settings, version 1)\n"
+    "  --help      shows this text\n"
+    "\n"
+    "The keys and values are described in the manual page TarnChart(1) and in the\n"
+    "reference control-language.md.\n";
+
+constexpr const char* diff_help =
+    "Usage: TarnChart --diff [--json] OLD NEW\n"
+    "Compares the parameter files OLD.Prm and NEW.Prm setting by setting: one line\n"
+    "KEY: OLD -> NEW for each setting that differs, then how many differ. Ends as\n"
+    "diff(1) does: 0 when no setting differs, 1 when some do, 2 when a file cannot\n"
+    "be read or the command line does not fit.\n"
+    "\n"
+    "  --json      one JSON object instead (format tarn-diff, version 1)\n"
+    "  --help      shows this text\n";
+
+constexpr tarn::ModeOption settings_options[] = {{"--changed"}, {"--json"}};
+constexpr tarn::ModeOption diff_options[] = {{"--json"}};
+
+constexpr const char* version_help =
+    "Usage: TarnChart --version\n"
+    "Shows the version of TarnChart and of the parameter file it reads.\n";
+
+// The chart's driver reads the base name from an argument vector of its own: the program's name,
+// then the arguments.
+int chart(const tarn::CommandLine& line) {
+  std::vector<std::string> texts{"TarnChart"};
+  texts.insert(texts.end(), line.arguments.begin(), line.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  return tarn::run_chart(static_cast<int>(argv.size()) - 1, argv.data());
+}
+
+// A new mode is a row here, with its options, its help and its run.
+constexpr tarn::Mode modes[] = {
+    {.name = "--settings",
+     .help = settings_help,
+     .run = tarn::run_settings_listing,
+     .arguments = "BASE",
+     .options = settings_options},
+    {.name = "--diff",
+     .help = diff_help,
+     .run = tarn::run_settings_diff,
+     .arguments = "OLD NEW",
+     .options = diff_options,
+     .usage_status = 2},
+    {.name = "--help", .help = usage_text, .run = tarn::show_usage},
+    {.name = "--version", .help = version_help, .run = tarn::show_version},
+};
+
+constexpr tarn::ProgramModes tarnchart = {
+    .name = "TarnChart",
+    .plain = {.name = "", .help = usage_text, .run = chart, .arguments = "BASE"},
+    .modes = modes,
+    .usage = usage_text,
+    .version_line = "Reads",
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  tarn::platform::Arguments arguments = tarn::platform::program_arguments(argc, argv);
-  argc = static_cast<int>(arguments.texts.size());
-  argv = arguments.pointers.data();
-  const tarn::CommandRequest request = tarn::command_request(argc, argv);
-  if (request != tarn::CommandRequest::run) {
-    return tarn::answer_request(request, {"TarnChart", usage_text, "Reads"});
-  }
-  // A mode is chosen by the first argument exactly; its options and base names follow it.
-  const std::span<char* const> after_mode(argv + std::min(argc, 2), argv + argc);
-  if (argc > 1 && std::strcmp(argv[1], "--settings") == 0) {
-    return tarn::run_settings_listing(after_mode);
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--diff") == 0) return tarn::run_settings_diff(after_mode);
-  try {
-    return tarn::run_chart(argc, argv);
-  } catch (const tarn::ProgramExit& stop) {
-    return stop.status;
-  }
+  const tarn::platform::Arguments arguments = tarn::platform::program_arguments(argc, argv);
+  return tarn::run_command_line(tarnchart, {arguments.pointers.data(), arguments.texts.size()});
 }

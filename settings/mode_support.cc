@@ -11,6 +11,17 @@
 
 namespace tarn {
 
+bool has_base_names(const CommandLine& line, std::size_t count) {
+  if (line.arguments.size() == count) return true;
+  platform::print_error("%.*s: %.*s needs %s base name%s (%.*s), not %zu\n",
+                        static_cast<int>(line.program->name.size()), line.program->name.data(),
+                        static_cast<int>(line.mode->name.size()), line.mode->name.data(),
+                        count == 1 ? "one" : "two", count == 1 ? "" : "s",
+                        static_cast<int>(line.mode->arguments.size()), line.mode->arguments.data(),
+                        line.arguments.size());
+  return false;
+}
+
 std::string parameter_file_name(const std::string& argument) {
   return with_extension(cut_base_name(argument), "Prm");
 }

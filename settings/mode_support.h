@@ -1,13 +1,20 @@
-// What the modes that show or compare settings share: the parameter file of a base name loaded
-// with its refusal in one line, the notes on its reserved bytes, and the output written whole.
+// What the modes that show or compare settings share: their count of base names, the parameter
+// file of a base name loaded with its refusal in one line, the notes on its reserved bytes, and
+// the output written whole.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+#include "common/command_line.h"
 #include "common/parameter_file.h"
 #include "settings/setting_value.h"
 
 namespace tarn {
+
+/// Whether the command line gives the mode exactly `count` base names (one or two); when it does
+/// not, reports the usage error on the error stream and returns false.
+bool has_base_names(const CommandLine& line, std::size_t count);
 
 /// The parameter file that a base name from the command line names: a base name, or a path that
 /// ends in ".Prm" in any case, as the plain chart takes it.

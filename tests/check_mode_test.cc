@@ -338,22 +338,13 @@ TEST(CheckMode, TheCheckWritesNothingAndLeavesTheParameterFile) {
   EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));
 }
 
-TEST(CheckMode, TheBaseNameFollowsTheOptionAndOnlyTheFirstArgumentChoosesTheMode) {
+TEST(CheckMode, TheBaseNameFollowsTheOption) {
   ScratchFolder folder;
   folder.write("Main.Ctl", "; x\nbogus\n");
   folder.write("Bbs.Ctl", "; x\nverbose\n");
-  folder.write("--help.Ctl", "; x\nexit\n");
   const RunResult named = run_tarnctl({.args = {"--check", "Main.Txt"}, .folder = folder.path()});
   EXPECT_EQ(named.out, "Main.Ctl:2:1: error: Command expected: ''\n");
   EXPECT_EQ(named.status, 1);
-  const RunResult help = run_tarnctl({.args = {"--check", "--help"}, .folder = folder.path()});
-  EXPECT_EQ(help.out, "--help.Ctl:2:1: error: Number expected: 'exit'\n");
-  EXPECT_EQ(help.status, 1);
-  // After a base name, --check is an ignored argument: the file is compiled.
-  const RunResult compiled = run_tarnctl({.args = {"Bbs", "--check"}, .folder = folder.path()});
-  EXPECT_EQ(compiled.status, 0);
-  EXPECT_EQ(compiled.out, "");
-  EXPECT_TRUE(folder.read("Bbs.Prm").has_value());
 }
 
 TEST(CheckMode, TheControlFileIsFoundAsACompileFindsIt) {
@@ -400,6 +391,126 @@ TEST(CheckMode, AFailedReadIsReportedForTheFile) {
   EXPECT_EQ(run.out, "Bbs.Ctl: error: Input/output error\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 1);
+}
+
+// A report that cannot be written says so, as every other mode does, whether the file is clean,
+// has warnings or errors, or is not found.
+TEST(CheckMode, AReportThatCannotBeWrittenSaysSo) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"clean", "baud 2400\n"}, {"a warning", "exit 40\nexit 50\n"}, {"an error", "bawd 2400\n"}};
+  for (const auto& [name, control] : cases) {
+    ScratchFolder folder;
+    folder.write("Bbs.Ctl", control);
+    const RunResult run =
+        run_tarnctl({.args = {"--check"}, .folder = folder.path(), .stdout_file = "/dev/full"});
+    if (std::string(name) == "clean") {
+      EXPECT_EQ(run.err, "") << name;  // nothing to write, nothing that fails
+      EXPECT_EQ(run.status, 0) << name;
+      continue;
+    }
+    EXPECT_EQ(run.err, "standard output: No space left on device\n") << name;
+    EXPECT_EQ(run.status, 1) << name;
+  }
+  ScratchFolder empty;
+  const RunResult missing =
+      run_tarnctl({.args = {"--check"}, .folder = empty.path(), .stdout_file = "/dev/full"});
+  EXPECT_EQ(missing.err, "standard output: No space left on device\n");
+  EXPECT_EQ(missing.status, 1);
+}
+
+// A control character ends what the reader reads of a line, and a Ctrl-Z the file: the check says
+// so where it hides a statement, counts NUL bytes, and says nothing of what hides nothing.
+TEST(CheckMode, TextHiddenByAControlCharacterIsWarnedAbout) {
+  const std::string hidden =
+      "ends what the compiler reads of this line: '%s' is not read; remove the character, or put "
+      "the text on a line of its own";
+  const auto hides = [&](const std::string& place, const std::string& control,
+                         const std::string& text) {
+    std::string message = hidden;
+    message.replace(message.find("%s"), 2, text);
+    return "Bbs.Ctl:" + place + ": warning: the control character " + control + " " + message +
+           "\n";
+  };
+  const std::string nuls = "warning: the file holds NUL bytes (^@), ";
+  const std::string damaged =
+      " of them, the first here: the file may be damaged; each one ends what the compiler reads "
+      "of its line\n";
+  const std::string nothing =
+      "Bbs.Ctl: warning: no statement is read from this file: the compile gives every setting its "
+      "default\n";
+  expect_reports({
+      {"a form feed alone on its line", "; b\n\f\nbaud 300\n", "", 0},
+      {"a form feed before a comment", "; b\n\f; page two\nbaud 300\n", "", 0},
+      {"a form feed before a statement", "; b\nterse\n\fbaud 300\n",
+       hides("3:1", "^L", "baud 300"), 0},
+      {"a form feed before the only statement", "; b\n\fbaud 300\n",
+       hides("2:1", "^L", "baud 300") + nothing, 0},
+      {"an escape inside a name", "; b\nsysop Morgan\x1b Tarnwell\n",
+       hides("2:13", "^[", "Tarnwell"), 0},
+      {"a NUL before a statement", std::string("; b\nterse\n\0exit 40\n", 19),
+       hides("3:1", "^@", "exit 40") + "Bbs.Ctl:3:1: " + nuls + "1" + damaged, 0},
+      {"a Ctrl-Z before text", "; b\nbaud 300\n\x1a\nexit 40\n",
+       "Bbs.Ctl:3:1: warning: a Ctrl-Z (^Z) ends the file here: the compiler reads nothing after "
+       "it, not even 'exit 40'; remove the Ctrl-Z\n",
+       0},
+      {"Ctrl-Z padding", std::string("; b\nbaud 300\n\x1a\x1a\0\0\r\n  \n", 20), "", 0},
+      {"a comment after the Ctrl-Z", "; b\nbaud 300\n\x1a; the end\n", "", 0},
+      {"a file of NULs", std::string(5000, '\0'),
+       "Bbs.Ctl:1:1: " + nuls + "5000" + damaged + nothing, 0},
+      {"a file of blank lines", "\n\n   \n\t\n", "", 0},
+  });
+}
+
+// The common slips, each named with what the host gets, beside a line of the same kind that must
+// not warn; and the warnings that misled, mended.
+TEST(CheckMode, TheCommonSlipsAreWarnedAboutAndTheirNeighboursAreNot) {
+  const std::string rates =
+      " all the same; the rates are 110, 150, 300, 600, 1200, 2400, 4800, 7200, 9600, 12000, "
+      "14400, 16800 and 19200, and 0 for none";
+  const auto not_a_rate = [&](const std::string& place, const std::string& value,
+                              const std::string& name, const std::string& meant) {
+    return "Bbs.Ctl:" + place + ": warning: " + value + " is no rate that modems run at, and `" +
+           name + "' stores " + value + rates +
+           (meant.empty() ? "" : "; a zero dropped? " + meant + " is one") + "\n";
+  };
+  expect_reports({
+      {"a dropped zero", "; b\nbaud 96\nminimum 0\n",
+       not_a_rate("2:6", "96", "baud", "9600"), 0},
+      {"two dropped zeros", "; b\ngraphics 24\nbaud 19200\n",
+       not_a_rate("2:10", "24", "graphics", "2400"), 0},
+      {"one zero of two", "; b\nbaud 960\n", not_a_rate("2:6", "960", "baud", "9600"), 0},
+      {"no modem rate near", "; b\ndefine normal file baud 301\ndefine twit file baud 0\n",
+       not_a_rate("2:25", "301", "define Normal file baud", ""), 0},
+      {"a minus sign", "; b\nexit -5\nexit 5\n",
+       "Bbs.Ctl:2:6: warning: the minus sign is not read: the host gets 5, not -5; a setting here "
+       "takes no negative number, so write it without the sign\n",
+       0},
+      {"minimum above baud", "; b\nbaud 2400\nminimum 9600\ngraphics 1200\n",
+       "Bbs.Ctl:3:9: warning: `minimum' is 9600, above the 2400 of `baud', the fastest the modem "
+       "runs: no caller ever reaches it\n",
+       0},
+      {"a class's logon rate above baud",
+       "; b\ndefine normal logon baud 9600\nbaud 2400\ndefine twit logon baud 300\n",
+       "Bbs.Ctl:2:26: warning: `define Normal logon baud' is 9600, above the 2400 of `baud', the "
+       "fastest the modem runs: nobody of that class can log on\n",
+       0},
+      {"no baud, nothing to be above", "; b\nminimum 9600\n", "", 0},
+      {"show areas after show", "; b\nshow\nshow areas\n",
+       "Bbs.Ctl:3:1: warning: `show areas' does not switch the naming of file areas after their "
+       "sub-directories back off: the show statement of line 2 switched it on, and only removing "
+       "that line leaves it off\n",
+       0},
+      {"show areas alone", "; b\nshow areas\n", "", 0},
+      {"the sysop's time limit as it starts", "; b\ndefine sysop time 180\n", "", 0},
+      {"a drive's colon", ": b\nfile system C:\\BOARD\\\nlog C:\\TARN.LOG\n", "", 0},
+      {"switches of a command", "/ b\noutside dos C:\\DOOR.EXE /B2 /MONO\n", "", 0},
+      {"a comment character inside a log name", "; b\nlog TARN;1.LOG\n", "", 0},
+      {"a number from a comment, one warning", "; b\nexit ;(50)\n",
+       "Bbs.Ctl:2:8: warning: the number 50 is taken from the comment: the compiler passes over "
+       "everything before the first digit, the comment character `;' too; write the number before "
+       "the comment\n",
+       0},
+  });
 }
 
 TEST(CheckMode, TheBundledExampleChecksClean) {

@@ -168,21 +168,21 @@ TEST(DiffMode, AFileThatCannotBeReadIsTroubleWithStatus2) {
 }
 
 TEST(DiffMode, CommandLinesThatDoNotFitAreTroubleWithStatus2) {
-  const std::string usage = "Usage: TarnChart --diff [--json] OLD NEW\n";
-  const std::string too_few =
-      "TarnChart --diff: two base names are needed, the old file's and the new one's\n";
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
   const std::vector<Case> cases = {
-      {{"--diff"}, too_few},
-      {{"--diff", "Old"}, too_few},
+      {{"--diff"}, "TarnChart: --diff needs two base names (OLD NEW), not 0\n"},
+      {{"--diff", "Old"}, "TarnChart: --diff needs two base names (OLD NEW), not 1\n"},
+      {{"--diff", "Old", "New", "Third"},
+       "TarnChart: --diff needs two base names (OLD NEW), not 3\n"},
       {{"--diff", "Old", "New", "--json"},
-       "TarnChart --diff: options go before the base name: '--json'\n"},
+       "TarnChart: '--json' stands after the base name 'Old': options go before the base name\n"},
       {{"--diff", "--changed", "Old", "New"},
-       "TarnChart --diff: '--changed' is not an option of --diff\n"},
-      {{"--diff", "Old", "New", "Third"}, "TarnChart --diff: too many base names: 'Third'\n"},
+       "TarnChart: unknown option '--changed' of --diff; its options are --json and --help\n"
+       "A base name that begins with '-' is written after '--' (TarnChart --diff -- --changed) "
+       "or as ./--changed\n"},
   };
   const ScratchFolder folder;
   folder.write("Old.Prm", default_parameter_file());
@@ -191,11 +191,11 @@ TEST(DiffMode, CommandLinesThatDoNotFitAreTroubleWithStatus2) {
     const RunResult run = run_tarnchart({.args = c.args, .folder = folder.path()});
     EXPECT_EQ(run.status, 2) << testing::PrintToString(c.args);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, c.err + usage) << testing::PrintToString(c.args);
+    EXPECT_EQ(run.err, c.err) << testing::PrintToString(c.args);
   }
   const RunResult help = run_tarnchart({.args = {"--diff", "--help"}});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: TarnChart --diff [--json] OLD NEW\n", 0), 0u) << help.out;
 }
 
 TEST(DiffMode, AFailedWriteOfTheComparisonIsTrouble) {

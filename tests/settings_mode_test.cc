@@ -434,21 +434,22 @@ TEST(SettingsMode, ABaseNameOrAPathEndingInPrmInAnyCase) {
   EXPECT_EQ(run.status, 0) << run.err;
 }
 
-TEST(SettingsMode, CommandLinesThatDoNotFitAreRefusedWithTheUsage) {
-  const std::string usage = "Usage: TarnChart --settings [--changed] [--json] BASE\n";
+TEST(SettingsMode, CommandLinesThatDoNotFitAreRefused) {
+  const std::string advice = "A base name that begins with '-' is written after '--' ";
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
   const std::vector<Case> cases = {
-      {{"--settings"}, "TarnChart --settings: a base name is needed\n"},
-      {{"--settings", "--json"}, "TarnChart --settings: a base name is needed\n"},
+      {{"--settings"}, "TarnChart: --settings needs one base name (BASE), not 0\n"},
+      {{"--settings", "--json"}, "TarnChart: --settings needs one base name (BASE), not 0\n"},
+      {{"--settings", "Bbs", "Other"}, "TarnChart: --settings needs one base name (BASE), not 2\n"},
       {{"--settings", "Bbs", "--json"},
-       "TarnChart --settings: options go before the base name: '--json'\n"},
+       "TarnChart: '--json' stands after the base name 'Bbs': options go before the base name\n"},
       {{"--settings", "--jsn", "Bbs"},
-       "TarnChart --settings: '--jsn' is not an option of --settings\n"},
-      {{"--settings", "-c", "Bbs"}, "TarnChart --settings: '-c' is not an option of --settings\n"},
-      {{"--settings", "Bbs", "Other"}, "TarnChart --settings: too many base names: 'Other'\n"},
+       "TarnChart: unknown option '--jsn' of --settings; its options are --changed, --json and "
+       "--help\n" +
+           advice + "(TarnChart --settings -- --jsn) or as ./--jsn\n"},
   };
   const ScratchFolder folder;
   folder.write("Bbs.Prm", default_parameter_file());
@@ -456,11 +457,12 @@ TEST(SettingsMode, CommandLinesThatDoNotFitAreRefusedWithTheUsage) {
     const RunResult run = run_tarnchart({.args = c.args, .folder = folder.path()});
     EXPECT_EQ(run.status, 1) << testing::PrintToString(c.args);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, c.err + usage) << testing::PrintToString(c.args);
+    EXPECT_EQ(run.err, c.err) << testing::PrintToString(c.args);
   }
   const RunResult help = run_tarnchart({.args = {"--settings", "--help"}});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: TarnChart --settings [--changed] [--json] BASE\n", 0), 0u)
+      << help.out;
 }
 
 TEST(SettingsMode, AFailedWriteOfTheListingIsReported) {

@@ -8,7 +8,6 @@
 
 #include "common/file_names.h"
 #include "language/reader.h"
-#include "platform/platform.h"
 
 namespace tarn {
 namespace {
@@ -110,7 +109,9 @@ void cut_rest_at_blanks(Compilation& c) {
 std::string stored_text(Compilation& c, NameKind kind, const std::string& name) {
   if (kind == NameKind::existing_display_file) {
     const std::string derived = with_extension(name, DISPLAY_EXTENSION);
-    if (!platform::ordinary_file_size(derived, platform::NameCharacters::dos)) {
+    const DisplayFiles disk;
+    const DisplayFiles& files = c.display_files != nullptr ? *c.display_files : disk;
+    if (!files.exists(derived)) {
       control_file_error(c, Fault::file_not_found, derived.c_str());
     }
   }
@@ -147,11 +148,16 @@ void parse_file_statement(Compilation& c, bool uses) {
                                  : kind.name_kind;
   const std::uint16_t offset = store_file_name(c, name_kind);
   record_of(c).slot(kind.slot) = offset;
+  note_text_set(c, kind.slot, line_rest(c), offset,
+                static_cast<std::uint16_t>(c.parameters.pool_used - offset));
 }
 
 void parse_show(Compilation& c) {
   next_word(c);
-  if (find_keyword(show_words, current_word(c)) == nullptr) record_of(c).area_subdir_names = 1;
+  if (find_keyword(show_words, current_word(c)) == nullptr) {
+    record_of(c).area_subdir_names = 1;
+    note_set(c, offsets::area_subdir_names);
+  }
 }
 
 void parse_log(Compilation& c) {
