@@ -13,12 +13,15 @@ namespace tarn {
 
 bool has_base_names(const CommandLine& line, std::size_t count) {
   if (line.arguments.size() == count) return true;
-  platform::print_error("%.*s: %.*s needs %s base name%s (%.*s), not %zu\n",
-                        static_cast<int>(line.program->name.size()), line.program->name.data(),
-                        static_cast<int>(line.mode->name.size()), line.mode->name.data(),
-                        count == 1 ? "one" : "two", count == 1 ? "" : "s",
-                        static_cast<int>(line.mode->arguments.size()), line.mode->arguments.data(),
-                        line.arguments.size());
+  // Built by appending, where GCC 12 at -O3 warns falsely of an overlap in a literal + string.
+  std::string message(line.program->name);
+  message += ": ";
+  message += line.mode->name;
+  message += count == 1 ? " needs one base name (" : " needs two base names (";
+  message += line.mode->arguments;
+  message += "), not ";
+  message += std::to_string(line.arguments.size());
+  platform::print_error("%s\n", message.c_str());
   return false;
 }
 
