@@ -20,8 +20,9 @@ struct Board {
   bool is_new = false;       // there was none: a save makes it, with a comment line first
   std::string bytes;         // its bytes as read, which a save checks are still those on the disk
   std::vector<SettingValue> values;  // every setting of the catalogue, in catalogue order
-  std::string problem;  // what stops the compile in memory (the values are then the defaults' and
-                        // those of the lines before), shown when the setup starts; "" for none
+  std::string
+      problem;  // in UTF-8: what stops the compile in memory (the values are then the defaults' and
+                // those of the lines before), shown when the setup starts; "" for none
 };
 
 /// A board, or why the control file cannot be opened (status 1).
@@ -35,7 +36,8 @@ struct Opening {
 Opening open_board(const std::string& base);
 
 /// What a save of the edits will change in the parameter file on the disk, as "key: OLD -> NEW"
-/// lines in catalogue order, or the findings that refuse the edits.
+/// lines in catalogue order, or the findings that refuse the edits; in UTF-8, the texts of the
+/// control file shown as the characters they are.
 struct Plan {
   std::vector<std::string> lines;
   std::vector<std::string> refusals;

@@ -43,6 +43,38 @@ int put_dos_text(Grid& grid, int row, int column, std::string_view text, Look lo
   });
 }
 
+int put_utf8_text(Grid& grid, int row, int column, std::string_view text, Look look, int width) {
+  if (row < 0 || row >= grid.rows) return column;
+  const int end = width < 0 ? grid.columns : std::min(grid.columns, column + width);
+  std::size_t at = 0;
+  while (at < text.size() && column < end) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80    ? 1
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC0 ? 2
+                                              : 0;
+    char32_t character = U'?';
+    if (length == 1) {
+      character = lead >= 0x20 && lead != 0x7F ? char32_t{lead} : U'?';
+    } else if (length > 1 && at + length <= text.size()) {
+      character = lead & (0x7F >> length);
+      for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80) {
+          character = U'?';
+          break;
+        }
+        character = (character << 6) | (next & 0x3F);
+      }
+    }
+    if (column >= 0) grid.at(row, column) = {character, look};
+    ++column;
+    at += std::max<std::size_t>(length, 1);
+  }
+  return column;
+}
+
 void paint_row(Grid& grid, int row, Look look) {
   for (int column = 0; column < grid.columns; ++column) grid.at(row, column).look = look;
 }

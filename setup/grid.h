@@ -45,6 +45,11 @@ int put_text(Grid& grid, int row, int column, std::string_view text, Look look, 
 /// Writes a DOS text, its bytes 128 to 255 as the characters of the PC's character set.
 int put_dos_text(Grid& grid, int row, int column, std::string_view text, Look look, int width = -1);
 
+/// Writes a text in UTF-8 (the setup's own texts, host names, messages); a byte that is no
+/// UTF-8 shows as "?".
+int put_utf8_text(Grid& grid, int row, int column, std::string_view text, Look look,
+                  int width = -1);
+
 /// Gives a whole row a look, its characters kept.
 void paint_row(Grid& grid, int row, Look look);
 

@@ -117,7 +117,7 @@ std::string allowed_text(const Setting& setting) {
 void draw_title(Grid& grid, const SetupState& state) {
   paint_row(grid, 0, Look::status);
   put_text(grid, 0, 1, "TarnSetup", Look::status);
-  put_dos_text(grid, 0, 12, state.title, Look::status, grid.columns - 36);
+  put_utf8_text(grid, 0, 12, state.title, Look::status, grid.columns - 36);
   if (!state.edits.empty()) {
     const std::string count = std::to_string(state.edits.size()) +
                               (state.edits.size() == 1 ? " unsaved change" : " unsaved changes");
@@ -131,8 +131,8 @@ void draw_status(Grid& grid, std::string_view keys) {
 }
 
 void draw_message(Grid& grid, std::string_view text, bool warning) {
-  put_dos_text(grid, grid.rows - 2, 1, text, warning ? Look::warning : Look::normal,
-               grid.columns - 2);
+  put_utf8_text(grid, grid.rows - 2, 1, text, warning ? Look::warning : Look::normal,
+                grid.columns - 2);
 }
 
 void draw_topics(Grid& grid, const SetupState& state, const TopicMenu& menu) {
@@ -245,9 +245,12 @@ void draw_input(Grid& grid, int row, std::string_view label, const std::string& 
 
 void draw_form(Grid& grid, const SetupState& state, const Form& form) {
   const Setting& setting = *state.values[form.index].setting;
-  put_text(grid, 1, 1, std::string(setting.key) + ": ", Look::normal);
-  put_text(grid, 1, 3 + static_cast<int>(std::string_view(setting.key).size()), setting.description,
-           Look::normal, grid.columns - 4 - static_cast<int>(std::string_view(setting.key).size()));
+  // The key and its description, which goes on in the line below when it is long.
+  const int start = put_text(grid, 1, 1, std::string(setting.key) + ": ", Look::normal);
+  int title_row = 1;
+  for (const std::string& line : wrapped(setting.description, grid.columns - 1 - start)) {
+    if (title_row < BODY_TOP) put_text(grid, title_row++, start, line, Look::normal);
+  }
   int row = draw_form_head(grid, state, form);
   switch (form.kind) {
     case FormKind::flag:
@@ -296,8 +299,8 @@ void draw_form(Grid& grid, const SetupState& state, const Form& form) {
                  "The host shows NAME.BBS: Enter looks for it on the disk.", Look::normal);
       }
       if (!form.lookup_result.empty()) {
-        put_text(grid, row + 1, FORM_COLUMN, form.lookup_result, Look::warning,
-                 grid.columns - 2 * FORM_COLUMN);
+        put_utf8_text(grid, row + 1, FORM_COLUMN, form.lookup_result, Look::warning,
+                      grid.columns - 2 * FORM_COLUMN);
       }
       break;
     }
@@ -332,8 +335,11 @@ void draw_help(Grid& grid, const SetupState& state, const Help& help) {
     put_text(grid, row, FORM_COLUMN, name + ":", Look::normal);
     bool first = true;
     for (const std::string& line : wrapped(text, width - 12)) {
-      put_dos_text(grid, row++, FORM_COLUMN + 12, line,
-                   name == "Warning" ? Look::warning : Look::normal);
+      if (name == "Warning") {
+        put_utf8_text(grid, row++, FORM_COLUMN + 12, line, Look::warning);
+      } else {
+        put_dos_text(grid, row++, FORM_COLUMN + 12, line, Look::normal);
+      }
       first = false;
     }
     if (first) ++row;
@@ -354,8 +360,8 @@ void draw_plan(Grid& grid, const SetupState& state, const PlanView& plan) {
   const int height = body_height(state);
   for (int i = plan.top; i < static_cast<int>(lines.size()) && i - plan.top < height; ++i) {
     const auto& [text, look] = lines[static_cast<std::size_t>(i)];
-    put_dos_text(grid, BODY_TOP + i - plan.top, FORM_COLUMN, text, look,
-                 grid.columns - 2 * FORM_COLUMN);
+    put_utf8_text(grid, BODY_TOP + i - plan.top, FORM_COLUMN, text, look,
+                  grid.columns - 2 * FORM_COLUMN);
   }
 }
 
@@ -364,7 +370,7 @@ void draw_question(Grid& grid, const SetupState& state, const Question& question
   int row = BODY_TOP;
   for (const std::string& line : question.text) {
     for (const std::string& part : wrapped(line, grid.columns - 2 * FORM_COLUMN)) {
-      if (row < body_end(state)) put_dos_text(grid, row, FORM_COLUMN, part, Look::normal);
+      if (row < body_end(state)) put_utf8_text(grid, row, FORM_COLUMN, part, Look::normal);
       ++row;
     }
     if (line.empty()) ++row;

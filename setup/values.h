@@ -18,9 +18,9 @@ struct SettingValue {
   std::string value;          // as the setup shows it; a text in the DOS bytes it is stored as
   std::string default_value;  // the same for the default
   bool changed = false;       // the value differs from the default
-  std::string warning;        // the check's warning about the line that sets it; "" for none
-  std::int32_t number = 0;    // the stored number (the method's code for a method)
-  std::string text;           // the stored text (the command of a method), DOS bytes
+  std::string warning;  // the check's warning about the line that sets it, in UTF-8; "" for none
+  std::int32_t number = 0;  // the stored number (the method's code for a method)
+  std::string text;         // the stored text (the command of a method), DOS bytes
 };
 
 /// A setting's new value: the statement lines that give it (the attribute bits take one line a
