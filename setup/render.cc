@@ -298,8 +298,9 @@ void draw_form(Grid& grid, const SetupState& state, const Form& form) {
         put_text(grid, row++, FORM_COLUMN,
                  "The host shows NAME.BBS: Enter looks for it on the disk.", Look::normal);
       }
-      if (!form.lookup_result.empty()) {
-        put_utf8_text(grid, row + 1, FORM_COLUMN, form.lookup_result, Look::warning,
+      ++row;
+      for (const std::string& line : wrapped(form.lookup_result, grid.columns - 2 * FORM_COLUMN)) {
+        put_utf8_text(grid, row++, FORM_COLUMN, line, Look::warning,
                       grid.columns - 2 * FORM_COLUMN);
       }
       break;
