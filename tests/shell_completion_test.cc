@@ -126,7 +126,8 @@ void make_board_folder(const ScratchFolder& folder) {
 std::optional<Offered> offered_for(const ScratchFolder& folder, const std::string& line) {
   const std::string completion = TARN_BASH_COMPLETION;
   const std::string completions = folder.make_folder("completion-home/completions");
-  for (const char* program : {"TarnCtl", "tarnctl", "TarnChart", "tarnchart"}) {
+  for (const char* program :
+       {"TarnCtl", "tarnctl", "TarnChart", "tarnchart", "TarnSetup", "tarnsetup"}) {
     std::error_code exists;
     fs::create_symlink(source_dir / "contrib/bash-completion/tarn", fs::path(completions) / program,
                        exists);
@@ -202,6 +203,13 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
       {"tarnchart O", {{"Old"}, {"tarnchart", "Old"}}},
       {"TarnChart -", {{"--help", "--version"}, {"TarnChart", "--"}}},
       {"TarnChart --decompile ", {{}, {"TarnChart", "--decompile"}}},
+      // The setup takes control files, after --no-compile too, and has no --check.
+      {"TarnSetup ", {control_files, {"TarnSetup"}}},
+      {"tarnsetup Ma", {{"Main"}, {"tarnsetup", "Main"}}},
+      {"TarnSetup -", {{"--help", "--no-compile", "--version"}, {"TarnSetup", "--"}}},
+      {"TarnSetup --no-compile ", {control_files, {"TarnSetup", "--no-compile"}}},
+      {"TarnSetup --check ", {{}, {"TarnSetup", "--check"}}},
+      {"TarnSetup Bbs ", {{}, {"TarnSetup", "Bbs"}}},
   };
   for (const CompletionCase& c : cases) {
     ScratchFolder folder;
