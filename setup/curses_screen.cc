@@ -69,8 +69,11 @@ class CursesTerminal final : public Terminal {
   void draw_cell(int row, int column, const Cell& cell) {
     wchar_t text[2] = {static_cast<wchar_t>(cell.character), L'\0'};
     if (!unicode_ && cell.character >= 0x80) text[0] = L'?';
+    // The wide calls take the colour pair apart from the other attributes.
+    const attr_t attributes = attributes_of(cell.look);
     cchar_t shown;
-    setcchar(&shown, text, attributes_of(cell.look), 0, nullptr);
+    setcchar(&shown, text, attributes & ~A_COLOR, static_cast<short>(PAIR_NUMBER(attributes)),
+             nullptr);
     mvadd_wch(row, column, &shown);
   }
 

@@ -436,12 +436,14 @@ std::string_view status_keys(const View& view) {
 
 Grid too_small(const SetupState& state) {
   Grid grid = blank_grid(state.rows, state.columns);
-  put_text(grid, 0, 0, "TarnSetup needs a terminal of at least 80 columns and 24 lines;",
-           Look::normal);
-  put_text(grid, 1, 0,
-           "this one has " + std::to_string(state.columns) + " columns and " +
-               std::to_string(state.rows) + " lines. q leaves.",
-           Look::normal);
+  const std::string text =
+      "TarnSetup needs a terminal of at least 80 columns and 24 lines; this one has " +
+      std::to_string(state.columns) + " columns and " + std::to_string(state.rows) +
+      " lines. q leaves.";
+  int row = 0;
+  for (const std::string& line : wrapped(text, state.columns)) {
+    put_text(grid, row++, 0, line, Look::normal);
+  }
   return grid;
 }
 

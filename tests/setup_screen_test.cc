@@ -638,8 +638,8 @@ TEST(SetupScreen, OtherSizesOfTerminal) {
   // Too small: a word on the size, and the state kept for when it grows.
   const SetupState small = resized(classes, 23, 80);
   EXPECT_EQ(screen(small),
-            "TarnSetup needs a terminal of at least 80 columns and 24 lines;\n"
-            "this one has 80 columns and 23 lines. q leaves.\n" +
+            "TarnSetup needs a terminal of at least 80 columns and 24 lines; this one has 80\n"
+            "columns and 23 lines. q leaves.\n" +
                 blank_lines(21));
   EXPECT_EQ(screen(resized(resized(classes, 24, 79), 24, 80)), screen(classes));
 }
