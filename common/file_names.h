@@ -15,7 +15,8 @@ inline constexpr std::size_t BASE_NAME_LIMIT = 63;
 
 /// A base name from the command line with the part after its last "\" or "/" cut to
 /// BASE_NAME_LIMIT characters; the folders before it are kept whole, since a host path is longer
-/// than a DOS path ever was and cutting it would name another file.
+/// than a DOS path ever was and cutting it would name another file. A character written in UTF-8
+/// counts once and is never split; a part that is not UTF-8 throughout is cut by bytes.
 std::string cut_base_name(std::string_view name);
 
 }  // namespace tarn

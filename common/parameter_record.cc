@@ -2,6 +2,7 @@
 // write the head and once to read it, so that the two directions cannot drift apart.
 #include "common/parameter_record.h"
 
+#include <cstring>
 #include <type_traits>
 
 namespace tarn {
@@ -56,6 +57,38 @@ void for_each_field(Record& r, Field&& field) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the field at each head offset lies in the record's memory, and its size there.
+struct MemberPlace {
+  std::uint16_t offset = 0;
+  std::uint8_t size = 0;
+};
+
+std::array<MemberPlace, HEAD_SIZE> member_places() {
+  std::array<MemberPlace, HEAD_SIZE> places{};
+  const ParameterRecord record;
+  const auto* base = reinterpret_cast<const unsigned char*>(&record);
+  for_each_field(record, [&](std::size_t offset, const auto& value) {
+    places[offset] = {
+        static_cast<std::uint16_t>(reinterpret_cast<const unsigned char*>(&value) - base),
+        static_cast<std::uint8_t>(sizeof value)};
+  });
+  return places;
+}
+
+}  // namespace
+
+std::uint16_t field_bits(const ParameterRecord& record, std::size_t head_offset) {
+  static const std::array<MemberPlace, HEAD_SIZE> places = member_places();
+  const MemberPlace place = places[head_offset];
+  const auto* base = reinterpret_cast<const unsigned char*>(&record) + place.offset;
+  if (place.size == 1) return *base;
+  std::uint16_t bits;
+  std::memcpy(&bits, base, sizeof bits);
+  return bits;
+}
 
 ParameterRecord default_parameter_record() {
   ParameterRecord record;

@@ -246,6 +246,10 @@ struct ParameterRecord {
 /// The record that a compilation starts with: the version and the seven default classes.
 ParameterRecord default_parameter_record();
 
+/// The bits of the field at a head offset, as the file holds them (8 or 16 of them), read without
+/// encoding the whole head.
+std::uint16_t field_bits(const ParameterRecord& record, std::size_t head_offset);
+
 /// Writes every field of the record at its offset, little-endian, into the 316-byte head.
 void encode_head(const ParameterRecord& record, std::span<std::uint8_t, HEAD_SIZE> head);
 

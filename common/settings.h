@@ -80,6 +80,9 @@ const Setting* find_setting(std::string_view key);
 /// The row's index in the catalogue.
 std::size_t setting_index(const Setting& setting);
 
+/// The setting that a byte of the head belongs to, or nullptr (a reserved byte).
+const Setting* setting_at(std::size_t head_offset);
+
 /// The setting whose text lies in a string slot, or nullptr (the spare slots).
 const Setting* setting_of_slot(StringSlot slot);
 

@@ -10,4 +10,9 @@ namespace tarn {
 /// failed operation on these hosts gives, and ends the run.
 [[noreturn]] void fatal_file_error(const std::string& name, int error);
 
+/// Reports that the new parameter file `name` is in place but that the disk failed to confirm its
+/// folder (the system's reason for `error`), so that it may not survive a power loss, and ends the
+/// run.
+[[noreturn]] void fatal_unconfirmed_parameter_file(const std::string& name, int error);
+
 }  // namespace tarn

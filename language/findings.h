@@ -28,7 +28,7 @@ struct RelatedPlace {
 /// One finding.
 struct Finding {
   Severity severity = Severity::error;
-  const char* name = "";         // stable: "invalid_baud_rate", "given_again", "long_line"
+  const char* name = "";  // stable: "invalid_baud_rate", "given_again", "long_line"
   FilePlace place;
   std::int64_t compile_line = 0;  // the compile's count of lines, each 126-character piece one
   std::string message;            // the compile's message, or the check's own text
@@ -37,6 +37,10 @@ struct Finding {
   std::vector<std::string> suggestions;  // words that may stand instead of the subject
   std::vector<RelatedPlace> related;     // printed as notes after the finding
   char comment_char = 0;                 // the comment character at the time, 0 while unknown
+  // Where the compile found it: the 1-based column in the piece of the line it read, before a
+  // check places the finding in the file; and whether the detail is the whole piece.
+  std::size_t piece_column = 0;
+  bool detail_is_whole_line = false;
 };
 
 /// Where findings go. The default sink drops them.

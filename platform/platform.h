@@ -64,15 +64,41 @@ void close_file(InputFile& file);
 std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name,
                                                 NameCharacters characters = NameCharacters::host);
 
+/// How a replace of a file ended: `error` is 0 or the error code. `new_file_in_place` is set
+/// when the error came after the rename, from the flush of the folder: the new file is in place,
+/// but the disk has not confirmed that it would survive a power loss.
+struct ReplaceOutcome {
+  int error = 0;
+  bool new_file_in_place = false;
+};
+
 /// Replaces the file of that name, atomically, by `bytes`: a temporary file in the same folder,
 /// one write, flushed to the disk, then renamed over it; the new file keeps the old one's
-/// permissions and, where the process may, its owner and group. A symbolic link is followed to the
-/// file it points to, but not one that another user planted in a sticky world-writable folder
-/// (EACCES); a device, FIFO or socket is not replaced (NOT_AN_ORDINARY_FILE). Returns 0 or the
-/// error code. On a failure before the rename an existing file is left as it was and no temporary
-/// file remains; when only the flush of the folder after the rename fails, the new file stays in
-/// place and that error is returned.
-int replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes);
+/// permissions, less the setuid, setgid and sticky bits, and, where the process may, its owner and
+/// group. A symbolic link is followed to the file it points to, but not one that another user
+/// planted in a sticky world-writable folder (EACCES); a device, FIFO or socket is not replaced
+/// (NOT_AN_ORDINARY_FILE). Before it writes, it removes the temporary files that replaces of the
+/// same file killed outright left behind (`remove_stale_temporaries`). On a failure before the
+/// rename an existing file is left as it was and no temporary file remains; when only the flush of
+/// the folder after the rename fails, the new file stays in place.
+ReplaceOutcome replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes);
+
+/// How long a leftover of a run killed outright must have lain unchanged before it is removed.
+inline constexpr int LEFTOVER_AGE_SECONDS = 10 * 60;
+
+/// Removes the file of that name if it is a leftover that nothing uses any more: an ordinary file
+/// (not a link) of the user running, unchanged for LEFTOVER_AGE_SECONDS, made by the process
+/// `process_id`, which does not run on this host (a process that may not be asked about counts as
+/// running), and held by nobody: on POSIX an exclusive flock is had at once (a writer on another
+/// host of a shared folder holds one), on Windows it opens with no sharing. Returns whether it
+/// was removed.
+bool remove_stale_leftover(std::string_view dos_name, std::uint32_t process_id);
+
+/// Removes the temporary files (named as in platform/temporary_names.h) that replaces of the file
+/// of that name killed outright left in its folder, as far as `remove_stale_leftover` judges them
+/// stale, and nothing else; a link is followed as `replace_file` follows it. Returns how many it
+/// removed.
+int remove_stale_temporaries(std::string_view dos_name);
 
 /// The system's description of an error code; "Not an ordinary file" for NOT_AN_ORDINARY_FILE.
 std::string error_description(int error);

@@ -1,7 +1,9 @@
 // Replacing a file atomically on a POSIX host: a temporary file beside it (unnamed where the file
 // system allows it), one write, fsync, rename, fsync of the folder. An interrupt while the
-// temporary file has a name removes it before the program ends.
+// temporary file has a name removes it before the program ends; what a run killed outright left
+// is removed by a later one.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,13 +15,14 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix_host.h"
+#include "platform/temporary_names.h"
 
 namespace tarn::platform {
 namespace {
 
 constexpr int interrupt_signals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int link_limit = 40;
-constexpr int name_attempts = 100;
 
 // What the interrupt handler removes: the temporary file's name in the folder open as
 // `temporary_folder`, while `temporary_exists` is set.
@@ -152,14 +155,38 @@ int examine_target(const Folder& folder, const std::string& leaf, std::optional<
 
 // Gives the new file the owner, group and permissions of the one it replaces, as far as the
 // process may: a user who may not give a file away keeps at least its group when it is one of
-// theirs, and the file becomes theirs, as with editors.
+// theirs, and the file becomes theirs, as with editors. A parameter file is no program and no
+// folder: the setuid, setgid and sticky bits are never passed on.
 void keep_attributes(int handle, const std::optional<struct stat>& old) {
   if (!old) return;
   if (fchown(handle, old->st_uid, old->st_gid) != 0) {
     (void)!fchown(handle, static_cast<uid_t>(-1), old->st_gid);
   }
-  fchmod(handle, old->st_mode & 07777);
+  fchmod(handle, old->st_mode & 0777);
 }
+
+// The exclusive lock on the temporary file, held from before it has a name until the rename is
+// done, so that a run on another host of a shared folder never takes it for a leftover: a second
+// handle of the same open file keeps it while the first is closed and checked.
+class HeldLock {
+ public:
+  HeldLock() = default;
+  ~HeldLock() {
+    if (handle_ >= 0) close(handle_);
+  }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+  /// Locks the open file and keeps the lock. Without it (a file system without locks, no handle
+  /// left), the age and the process of a leftover still protect the file.
+  void take(int handle) {
+    if (handle_ >= 0) close(handle_);
+    handle_ = flock(handle, LOCK_EX | LOCK_NB) == 0 ? fcntl(handle, F_DUPFD_CLOEXEC, 0) : -1;
+  }
+
+ private:
+  int handle_ = -1;
+};
 
 int write_all_at_once(int handle, std::span<const std::uint8_t> bytes) {
   ssize_t written;
@@ -180,8 +207,8 @@ int fill(int handle, std::span<const std::uint8_t> bytes, const std::optional<st
 
 // Sets `temporary_name` to the temporary name of that attempt: .<leaf>.new-<process>-<attempt>.
 int choose_temporary_name(const std::string& leaf, int attempt) {
-  const std::string name = "." + leaf + ".new-" + std::to_string(static_cast<long>(getpid())) +
-                           "-" + std::to_string(attempt);
+  const std::string name =
+      temporary_name_of<char>(leaf, static_cast<std::uint32_t>(getpid()), attempt);
   if (name.size() >= sizeof temporary_name) return ENAMETOOLONG;
   std::memcpy(temporary_name, name.c_str(), name.size() + 1);
   return 0;
@@ -192,8 +219,8 @@ int close_checked(int handle) { return close(handle) == 0 ? 0 : errno; }
 // The fallback: the temporary file is made under its name, written, flushed and closed.
 int write_named_temporary(const Folder& folder, const std::string& leaf,
                           std::span<const std::uint8_t> bytes,
-                          const std::optional<struct stat>& old) {
-  for (int attempt = 0; attempt < name_attempts; ++attempt) {
+                          const std::optional<struct stat>& old, HeldLock& lock) {
+  for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
     if (const int error = choose_temporary_name(leaf, attempt)) return error;
     temporary_exists = 1;
     const int handle = openat(folder.handle(), temporary_name,
@@ -203,6 +230,7 @@ int write_named_temporary(const Folder& folder, const std::string& leaf,
       if (errno == EEXIST) continue;
       return errno;
     }
+    lock.take(handle);
     int error = fill(handle, bytes, old);
     if (const int closed = close_checked(handle); error == 0) error = closed;
     if (error != 0) {
@@ -218,7 +246,7 @@ int write_named_temporary(const Folder& folder, const std::string& leaf,
 // Links an unnamed file into the folder under a temporary name. Returns 0 or the error.
 int link_unnamed(int handle, const Folder& folder, const std::string& leaf) {
   const std::string self = "/proc/self/fd/" + std::to_string(handle);
-  for (int attempt = 0; attempt < name_attempts; ++attempt) {
+  for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
     if (const int error = choose_temporary_name(leaf, attempt)) return error;
     temporary_exists = 1;
     if (linkat(AT_FDCWD, self.c_str(), folder.handle(), temporary_name, AT_SYMLINK_FOLLOW) == 0 ||
@@ -235,10 +263,12 @@ int link_unnamed(int handle, const Folder& folder, const std::string& leaf) {
 // The temporary file, written, flushed, closed and named: unnamed until just before the rename
 // where the file system allows it, so that a run killed meanwhile leaves nothing behind.
 int write_temporary(const Folder& folder, const std::string& leaf,
-                    std::span<const std::uint8_t> bytes, const std::optional<struct stat>& old) {
+                    std::span<const std::uint8_t> bytes, const std::optional<struct stat>& old,
+                    HeldLock& lock) {
 #ifdef O_TMPFILE
   const int handle = openat(folder.handle(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
   if (handle >= 0) {
+    lock.take(handle);
     if (const int error = fill(handle, bytes, old)) {
       close(handle);
       return error;
@@ -254,35 +284,63 @@ int write_temporary(const Folder& folder, const std::string& leaf,
     close(handle);
   }
 #endif
-  return write_named_temporary(folder, leaf, bytes, old);
+  return write_named_temporary(folder, leaf, bytes, old, lock);
+}
+
+// The file that a replace of that name writes, links followed: its folder's path and its leaf.
+// Returns 0 or the error.
+int resolve_target(std::string_view dos_name, std::string& folder, std::string& leaf) {
+  const auto resolved = host_path(dos_name);
+  if (!resolved) return ENOENT;
+  std::string target = *resolved;
+  if (const int error = follow_links(target)) return error;
+  folder = folder_of(target);
+  leaf = leaf_of(target);
+  return 0;
 }
 
 }  // namespace
 
-int replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes) {
+ReplaceOutcome replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes) {
   let_oversized_writes_fail();
-  auto resolved = host_path(dos_name);
-  if (!resolved) return ENOENT;
-  std::string target = *resolved;
-  if (const int error = follow_links(target)) return error;
-
-  const Folder folder(folder_of(target));
-  if (folder.error() != 0) return folder.error();
-  const std::string leaf = leaf_of(target);
+  std::string folder_path;
+  std::string leaf;
+  if (const int error = resolve_target(dos_name, folder_path, leaf)) return {error};
+  const Folder folder(folder_path);
+  if (folder.error() != 0) return {folder.error()};
   std::optional<struct stat> old;
-  if (const int error = examine_target(folder, leaf, old)) return error;
+  if (const int error = examine_target(folder, leaf, old)) return {error};
+  posix::remove_stale_temporaries_in(folder.handle(), leaf);
 
   InterruptGuard guard;
   temporary_folder = folder.handle();
-  if (const int error = write_temporary(folder, leaf, bytes, old)) return error;
+  HeldLock lock;
+  if (const int error = write_temporary(folder, leaf, bytes, old, lock)) return {error};
   if (renameat(folder.handle(), temporary_name, folder.handle(), leaf.c_str()) != 0) {
     const int error = errno;
     unlinkat(folder.handle(), temporary_name, 0);
     temporary_exists = 0;
-    return error;
+    return {error};
   }
   temporary_exists = 0;
-  return folder.flush();
+  const int error = folder.flush();
+  return {error, error != 0};
+}
+
+bool remove_stale_leftover(std::string_view dos_name, std::uint32_t process_id) {
+  const auto path = host_path(dos_name);
+  if (!path) return false;
+  const Folder folder(folder_of(*path));
+  return folder.error() == 0 &&
+         posix::remove_stale_leftover_in(folder.handle(), leaf_of(*path).c_str(), process_id);
+}
+
+int remove_stale_temporaries(std::string_view dos_name) {
+  std::string folder_path;
+  std::string leaf;
+  if (resolve_target(dos_name, folder_path, leaf) != 0) return 0;
+  const Folder folder(folder_path);
+  return folder.error() == 0 ? posix::remove_stale_temporaries_in(folder.handle(), leaf) : 0;
 }
 
 }  // namespace tarn::platform

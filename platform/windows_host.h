@@ -43,4 +43,12 @@ int error_number(std::uint32_t windows_error);
 /// The error number of the calling thread's last Windows error.
 int last_error_number();
 
+/// Removes the file at the full path when it is a leftover of the process `process_id` that
+/// nothing uses any more (see `remove_stale_leftover`). Returns whether it did.
+bool remove_stale_leftover_at(const std::wstring& path, std::uint32_t process_id);
+
+/// Removes the stale temporary files of replaces of the file `leaf` from the folder at the full
+/// path `folder`. Returns how many it removed.
+int remove_stale_temporaries_in(const std::wstring& folder, const std::wstring& leaf);
+
 }  // namespace tarn::platform::windows

@@ -1,12 +1,13 @@
 // Replacing a file atomically on a Windows host: a temporary file beside it, one write, flushed to
 // the disk, moved over it. Ctrl-C or Ctrl-Break while the temporary file exists removes it and
-// ends the program with status 1.
+// ends the program with status 1; what a run killed outright left is removed by a later one.
 #include <windows.h>
 
 #include <atomic>
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/temporary_names.h"
 #include "platform/windows_host.h"
 
 namespace tarn::platform {
@@ -52,10 +53,11 @@ std::wstring ordinary_form(const std::wstring& path) {
 }
 
 int open_temporary(const std::wstring& target, HANDLE& handle) {
-  const std::wstring stem = ordinary_form(folder_of(target)) + L"\\." + leaf_of(target) + L".new-" +
-                            std::to_wstring(GetCurrentProcessId()) + L"-";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::wstring name = windows::long_path_form(stem + std::to_wstring(attempt));
+  const std::wstring folder = ordinary_form(folder_of(target)) + L"\\";
+  const std::wstring leaf = leaf_of(target);
+  for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
+    const std::wstring name = windows::long_path_form(
+        folder + temporary_name_of<wchar_t>(leaf, GetCurrentProcessId(), attempt));
     if (name.size() >= std::size(temporary_name)) return ENAMETOOLONG;
     name.copy(temporary_name, name.size());
     temporary_name[name.size()] = L'\0';
@@ -138,23 +140,45 @@ int move_over(const std::wstring& target) {
   }
 }
 
-}  // namespace
-
-int replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes) {
+// The file that a replace of that name writes: its full path, as it is on the disk where it
+// exists. Returns 0 or the error.
+int resolve_target(std::string_view dos_name, std::wstring& target) {
   const auto resolved = windows::windows_path(dos_name, NameCharacters::host);
   if (!resolved) return ENOENT;
   if (windows::is_device_path(*resolved)) return NOT_AN_ORDINARY_FILE;
-  const std::wstring target = existing_target(*resolved);
-  if (const int error = check_target(target)) return error;
+  target = existing_target(*resolved);
+  return 0;
+}
+
+}  // namespace
+
+ReplaceOutcome replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes) {
+  std::wstring target;
+  if (const int error = resolve_target(dos_name, target)) return {error};
+  if (const int error = check_target(target)) return {error};
+  windows::remove_stale_temporaries_in(folder_of(target), leaf_of(target));
 
   InterruptGuard guard;
   HANDLE handle = INVALID_HANDLE_VALUE;
-  if (const int error = open_temporary(target, handle)) return error;
+  if (const int error = open_temporary(target, handle)) return {error};
   int error = fill_temporary(handle, bytes);
+  // The move is written through to the disk: once it has succeeded, nothing is left to flush.
   if (error == 0) error = move_over(target);
   if (error != 0) DeleteFileW(temporary_name);
   temporary_exists = false;
-  return error;
+  return {error};
+}
+
+bool remove_stale_leftover(std::string_view dos_name, std::uint32_t process_id) {
+  const auto path = windows::windows_path(dos_name, NameCharacters::host);
+  return path && !windows::is_device_path(*path) &&
+         windows::remove_stale_leftover_at(*path, process_id);
+}
+
+int remove_stale_temporaries(std::string_view dos_name) {
+  std::wstring target;
+  if (resolve_target(dos_name, target) != 0) return 0;
+  return windows::remove_stale_temporaries_in(folder_of(target), leaf_of(target));
 }
 
 }  // namespace tarn::platform

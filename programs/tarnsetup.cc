@@ -1,7 +1,5 @@
 // TarnSetup: edits the settings of a Tarn control file through full-screen menus.
 
-#include <cstring>
-
 #include "common/command_line.h"
 #include "platform/platform.h"
 #include "setup/run_setup.h"
@@ -16,7 +14,8 @@ constexpr const char* usage_text =
     "other byte kept, then compiles the control file into BASE.Prm. A control\n"
     "file that is not found is offered as a new one.\n"
     "\n"
-    "  --no-compile          a save writes the control file only\n"
+    "  TarnSetup --no-compile [BASE]\n"
+    "                        a save writes the control file only\n"
     "  TarnSetup --help      shows this text\n"
     "  TarnSetup --version   shows the version of the program and of the parameter\n"
     "                        file it writes\n"
@@ -27,22 +26,46 @@ constexpr const char* usage_text =
     "\n"
     "The program is described in the manual page TarnSetup(1) (man tarnsetup).\n";
 
+constexpr const char* no_compile_help =
+    "Usage: TarnSetup --no-compile [BASE]\n"
+    "Edits the settings of the control file BASE.Ctl through menus, as TarnSetup\n"
+    "does, but a save writes the control file only: the parameter file is left as it\n"
+    "is, for a compile by hand.\n"
+    "\n"
+    "  TarnSetup --no-compile --help  shows this text\n";
+
+constexpr const char* version_help =
+    "Usage: TarnSetup --version\n"
+    "Shows the version of TarnSetup and of the parameter file it writes.\n";
+
+int set_up(const tarn::CommandLine& line) {
+  return tarn::setup::run_setup({tarn::base_name_argument(line), true});
+}
+
+int set_up_without_compile(const tarn::CommandLine& line) {
+  return tarn::setup::run_setup({tarn::base_name_argument(line), false});
+}
+
+constexpr tarn::Mode modes[] = {
+    {.name = "--no-compile",
+     .help = no_compile_help,
+     .run = set_up_without_compile,
+     .arguments = "[BASE]"},
+    {.name = "--help", .help = usage_text, .run = tarn::show_usage},
+    {.name = "--version", .help = version_help, .run = tarn::show_version},
+};
+
+constexpr tarn::ProgramModes tarnsetup = {
+    .name = "TarnSetup",
+    .plain = {.name = "", .help = usage_text, .run = set_up, .arguments = "[BASE]"},
+    .modes = modes,
+    .usage = usage_text,
+    .version_line = "Writes",
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  tarn::platform::Arguments arguments = tarn::platform::program_arguments(argc, argv);
-  argc = static_cast<int>(arguments.texts.size());
-  argv = arguments.pointers.data();
-  const tarn::CommandRequest request = tarn::command_request(argc, argv);
-  if (request != tarn::CommandRequest::run) {
-    return tarn::answer_request(request, {"TarnSetup", usage_text, "Writes"});
-  }
-  tarn::setup::SetupOptions options;
-  int first = 1;
-  if (argc > 1 && std::strcmp(argv[1], "--no-compile") == 0) {
-    options.compile = false;
-    first = 2;
-  }
-  options.base = tarn::base_name_argument(argc, argv, first);
-  return tarn::setup::run_setup(options);
+  const tarn::platform::Arguments arguments = tarn::platform::program_arguments(argc, argv);
+  return tarn::run_command_line(tarnsetup, {arguments.pointers.data(), arguments.texts.size()});
 }

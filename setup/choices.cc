@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "common/parameter_record.h"
 
@@ -196,7 +197,10 @@ std::string statement_start(const Setting& setting) {
     default:
       break;
   }
-  return std::string(first);
+  // Statement words are read in lower case; the catalogue writes a class's level by its name.
+  std::string start(first);
+  for (char& c : start) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return start;
 }
 
 std::string statement_line(const Setting& setting, std::string_view words) {

@@ -516,15 +516,25 @@ Step press_plan(SetupState state, Key key) {
   return {std::move(state), Request::none};
 }
 
-// A statement of the catalogue's words, without its remark: "verbose (trace also sets it)".
+// The statements of the catalogue's words, without a remark such as "(trace also sets it)".
 std::vector<std::string> statements_of(const Setting& setting) {
   std::vector<std::string> statements;
   std::string_view words = setting.words;
   words = words.substr(0, words.find(" ("));
   while (!words.empty()) {
     const std::size_t comma = words.find(", ");
-    statements.push_back(lower(words.substr(0, comma)));
+    const std::string statement = lower(words.substr(0, comma));
     words = comma == std::string_view::npos ? "" : words.substr(comma + 2);
+    // "modem com1/com2": the last word's alternatives, each a statement.
+    const std::size_t last_word = statement.rfind(' ') + 1;
+    std::string_view alternatives = std::string_view(statement).substr(last_word);
+    while (true) {
+      const std::size_t slash = alternatives.find('/');
+      statements.push_back(statement.substr(0, last_word) +
+                           std::string(alternatives.substr(0, slash)));
+      if (slash == std::string_view::npos) break;
+      alternatives = alternatives.substr(slash + 1);
+    }
   }
   return statements;
 }

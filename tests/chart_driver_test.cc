@@ -72,6 +72,7 @@ TEST(ChartDriver, TheFileNameTakesTheParameterExtension) {
     std::vector<std::pair<std::string, std::string>> env;
   };
   const std::string long_name(70, 'n');
+  const std::string a62(62, 'a');
   // Only the name after the last folder separator is cut: the folders are the host's.
   const std::string long_folder = std::string(66, 'f') + "/";
   const std::string long_path = [] {
@@ -99,6 +100,8 @@ TEST(ChartDriver, TheFileNameTakesTheParameterExtension) {
       {{"Bbs"}, "work/BBS.PRM", "Bbs.Prm"},
       {{"setup\\bbs"}, "work/SETUP/Bbs.prm", "setup\\bbs.Prm"},
       {{"D:\\SETUP\\Bbs"}, "drive/setup/bbs.prm", "D:\\SETUP\\Bbs.Prm"},
+      // The cut counts characters: one of two bytes at the limit stays whole.
+      {{a62 + "\xC3\xA9z"}, "work/" + a62 + "\xC3\xA9.Prm", a62 + "\xC3\xA9.Prm"},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
@@ -43,6 +45,7 @@ TEST(CompilerDriver, BaseNamesTakeTheirExtensions) {
     std::string parameter;
   };
   const std::string long_name(70, 'n');
+  const std::string a62(62, 'a');
   // Only the name after the last folder separator is cut: the folders are the host's.
   const std::string long_folder = std::string(66, 'f') + "/";
   const std::string long_path = [] {
@@ -67,9 +70,25 @@ TEST(CompilerDriver, BaseNamesTakeTheirExtensions) {
        "conf/" + long_name.substr(0, 63) + ".Prm"},
       {{long_path}, long_path + ".Ctl", long_path + ".Prm"},
       {{"First", "Second"}, "First.Ctl", "First.Prm"},
+      // The cut counts characters: a two-byte or three-byte character at the limit stays whole,
+      // one past it goes whole.
+      {{a62 + "\xC3\xA9"}, a62 + "\xC3\xA9.Ctl", a62 + "\xC3\xA9.Prm"},
+      {{a62 + "\xC3\xA9z"}, a62 + "\xC3\xA9.Ctl", a62 + "\xC3\xA9.Prm"},
+      {{a62 + "\xE2\x82\xAC"}, a62 + "\xE2\x82\xAC.Ctl", a62 + "\xE2\x82\xAC.Prm"},
+      {{a62 + "a\xE2\x82\xAC"}, a62 + "a.Ctl", a62 + "a.Prm"},
+      {{"conf/" + a62 + "\xE2\x82\xAC.Txt"},
+       "conf/" + a62 + "\xE2\x82\xAC.Ctl",
+       "conf/" + a62 + "\xE2\x82\xAC.Prm"},
   };
   ASSERT_EQ(long_path.size(), 300u);
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // A name that is not UTF-8 (here é in Latin-1, then é in UTF-8) is cut by bytes, as it comes;
+  // Windows takes its arguments as characters, so that there is no such name.
+  if (!testing_windows_programs()) {
+    all.push_back({{a62 + "\xE9\xC3\xA9"}, a62 + "\xE9.Ctl", a62 + "\xE9.Prm"});
+    all.push_back({{a62 + "\xC3\xA9\xE9"}, a62 + "\xC3.Ctl", a62 + "\xC3.Prm"});
+  }
+  for (const Case& c : all) {
     ScratchFolder folder;
     std::string on_disk = c.control;
     for (char& ch : on_disk) {

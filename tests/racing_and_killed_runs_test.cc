@@ -1,14 +1,18 @@
 // Compiles that race on one parameter file, and compiles killed at any moment: the parameter file
-// is always whole, byte for byte the output of one run or the file that was there before.
+// is always whole, byte for byte the output of one run or the file that was there before, and a
+// later compile removes what a killed one left behind, and nothing else.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
@@ -135,6 +139,153 @@ TEST(KilledRuns, ACompileKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) {
       unlink((folder / ("work/" + name)).c_str());
     }
     if (*written == new_file) folder.write("work/Bbs.Prm", old_file);
+  }
+}
+
+// The number of a process that has ended: a child that is reaped at once.
+pid_t ended_process() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return pid;
+}
+
+// Sets the modification time of an entry (a link itself, not what it points to) `age` seconds
+// into the past.
+bool make_older(const std::string& path, long age) {
+  const timespec then{.tv_sec = std::time(nullptr) - age, .tv_nsec = 0};
+  const timespec times[2] = {then, then};
+  return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+TEST(KilledRuns, ALaterCompileRemovesOnlyTheTemporaryFilesThatNothingUsesAnyMore) {
+  // What a compile killed outright leaves: its temporary file, under the documented name, which
+  // nothing else may remove while anyone could still be writing it.
+  enum class Entry { file, link, fifo, folder };
+  struct Case {
+    const char* what;
+    std::string name;
+    long age = 11 * 60;
+    Entry entry = Entry::file;
+    bool another_users = false;
+    bool locked = false;
+    bool posix_only = false;  // a process, an owner or a lock that Windows does not see
+    bool removed = false;
+  };
+  const std::string dead = std::to_string(ended_process());
+  const std::string live = std::to_string(getpid());
+  const std::string stem = ".Bbs.Prm.new-";
+  const std::vector<Case> cases = {
+      {.what = "of an ended process, older than ten minutes",
+       .name = stem + dead + "-0",
+       .removed = true},
+      {.what = "another attempt of the same", .name = stem + dead + "-99", .removed = true},
+      {.what = "newer", .name = stem + dead + "-1", .age = 9 * 60},
+      {.what = "just made", .name = stem + dead + "-2", .age = 0},
+      {.what = "of a running process", .name = stem + live + "-0", .posix_only = true},
+      {.what = "another user's",
+       .name = stem + dead + "-3",
+       .another_users = true,
+       .posix_only = true},
+      {.what = "locked by a writer",
+       .name = stem + dead + "-4",
+       .locked = true,
+       .posix_only = true},
+      {.what = "a link", .name = stem + dead + "-5", .entry = Entry::link, .posix_only = true},
+      {.what = "a FIFO", .name = stem + dead + "-6", .entry = Entry::fifo, .posix_only = true},
+      {.what = "a folder", .name = stem + dead + "-7", .entry = Entry::folder},
+      {.what = "without the leading dot", .name = "Bbs.Prm.new-" + dead + "-0"},
+      {.what = "of another parameter file", .name = ".Old.Prm.new-" + dead + "-0"},
+      {.what = "in another case", .name = ".BBS.PRM.new-" + dead + "-0"},
+      {.what = "with more after it", .name = stem + dead + "-0.bak"},
+      {.what = "without an attempt", .name = stem + dead + "-"},
+      {.what = "past the attempts", .name = stem + dead + "-100"},
+      {.what = "an attempt with a leading zero", .name = stem + dead + "-01"},
+      {.what = "a process with a leading zero", .name = stem + "0" + dead + "-0"},
+      {.what = "of process 0", .name = stem + "0-0"},
+      {.what = "of another kind", .name = ".Bbs.Prm.old-" + dead + "-0"},
+  };
+  ScratchFolder folder;
+  folder.write("Bbs.Ctl", "");
+  folder.write("Bbs.Prm", "the parameter file of the last good run");
+  const std::string linked = folder.write("linked", "what a link points to");
+  // The same name in another folder is not this parameter file's.
+  const std::string elsewhere = folder.write("other/" + stem + dead + "-0", "elsewhere");
+  ASSERT_TRUE(make_older(elsewhere, 11 * 60));
+  std::vector<std::string> expected = {"Bbs.Ctl", "Bbs.Prm", "linked", "other"};
+  std::vector<int> locks;
+  // Only root can give a file away.
+  const auto made = [](const Case& c) {
+    return !(c.posix_only && testing_windows_programs()) && !(c.another_users && geteuid() != 0);
+  };
+  for (const Case& c : cases) {
+    if (!made(c)) continue;
+    const std::string path = folder / c.name;
+    switch (c.entry) {
+      case Entry::file:
+        folder.write(c.name, "the new parameter file of a killed compile");
+        break;
+      case Entry::link:
+        ASSERT_EQ(symlink(linked.c_str(), path.c_str()), 0);
+        break;
+      case Entry::fifo:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        break;
+      case Entry::folder:
+        folder.make_folder(c.name);
+        break;
+    }
+    if (c.another_users) {
+      ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    }
+    if (c.locked) {
+      const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(handle, 0);
+      ASSERT_EQ(flock(handle, LOCK_EX | LOCK_NB), 0);
+      locks.push_back(handle);
+    }
+    ASSERT_TRUE(make_older(path, c.age)) << c.what;
+    if (!c.removed) expected.push_back(c.name);
+  }
+  const RunResult run = run_tarnctl({.folder = folder.path()});
+  for (const int handle : locks) close(handle);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, compile_report("Bbs.Ctl", 2));
+  EXPECT_EQ(folder.read("Bbs.Prm"), default_parameter_file());
+  const std::vector<std::string> left = folder.list();
+  for (const Case& c : cases) {
+    if (!made(c)) continue;
+    const bool kept = std::find(left.begin(), left.end(), c.name) != left.end();
+    EXPECT_EQ(kept, !c.removed) << c.what << ": " << c.name;
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  EXPECT_EQ(folder.read("linked"), "what a link points to");
+  EXPECT_EQ(folder.read("other/" + stem + dead + "-0"), "elsewhere");
+}
+
+TEST(KilledRuns, TheNewFileNeverCarriesTheSetuidSetgidOrStickyBit) {
+  if (testing_windows_programs()) GTEST_SKIP() << "permission bits are POSIX's own";
+  struct Case {
+    mode_t old_mode;
+    mode_t new_mode;
+  };
+  const Case cases[] = {
+      {04755, 0755}, {02750, 0750}, {01644, 0644}, {07777, 0777}, {06604, 0604}, {0640, 0640},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    folder.write("Bbs.Ctl", "");
+    const std::string file = folder.write("Bbs.Prm", "the parameter file of the last good run");
+    ASSERT_EQ(chmod(file.c_str(), c.old_mode), 0);
+    const RunResult run = run_tarnctl({.folder = folder.path()});
+    EXPECT_EQ(run.status, 0) << std::oct << c.old_mode;
+    EXPECT_EQ(folder.read("Bbs.Prm"), default_parameter_file());
+    struct stat info;
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.new_mode) << std::oct << c.old_mode;
   }
 }
 

@@ -1,9 +1,11 @@
 // The steps of the replace of a parameter file, each held at its moment or made to fail by this
 // test program's own fsync, linkat and renameat: an interrupt while the new file lies under its
-// temporary name removes it, one while the new file has no name leaves nothing to remove, and a
-// failed flush of the folder after the rename is reported with the new file in place.
+// temporary name removes it, one while the new file has no name leaves nothing to remove, the
+// named file is locked against removal until the rename, and a failed flush of the folder after
+// the rename is reported, by the compiler too, with the new file in place.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -16,7 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "common/program_exit.h"
+#include "compile/driver.h"
 #include "platform/platform.h"
+#include "support/compiler_runs.h"
+#include "support/parameter_bytes.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -108,8 +114,18 @@ bool folder_takes_unnamed_files(const ScratchFolder& folder) {
 
 struct Held {
   std::vector<std::string> entries_at_the_moment;
+  bool temporary_locked = false;  // an exclusive flock on the temporary file failed at the moment
   int status = 0;
 };
+
+// Whether another process holds a lock on the file: an exclusive flock is refused at once.
+bool locked_by_another(const std::string& path) {
+  const int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) return false;
+  const bool refused = flock(handle, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(handle);
+  return refused;
+}
 
 // Replaces Bbs.Prm in a child held at `moment`, lists the folder there, sends the signal and
 // waits for the child's end.
@@ -134,6 +150,9 @@ Held interrupt_replace(const ScratchFolder& folder, Moment moment, bool without_
   close(ready[0]);
   if (!at_the_moment) return held;
   held.entries_at_the_moment = folder.list();
+  if (held.entries_at_the_moment.size() == 2) {
+    held.temporary_locked = locked_by_another(folder / held.entries_at_the_moment[0]);
+  }
   kill(pid, signal_number);
   held.status = child.wait();
   return held;
@@ -158,6 +177,7 @@ TEST(ReplaceSteps, AnInterruptWhileTheTemporaryFileHasANameRemovesIt) {
       ASSERT_EQ(held.entries_at_the_moment.size(), 2u) << c.name << ", " << signal_number;
       const std::string& temporary = held.entries_at_the_moment[0];
       EXPECT_EQ(temporary.rfind(".Bbs.Prm.new-", 0), 0u) << temporary;
+      EXPECT_TRUE(held.temporary_locked) << c.name;
       EXPECT_TRUE(WIFSIGNALED(held.status) && WTERMSIG(held.status) == signal_number) << c.name;
       EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Prm"}) << c.name;
       EXPECT_EQ(folder.read("Bbs.Prm"), old_parameter_file) << c.name;
@@ -185,14 +205,64 @@ TEST(ReplaceSteps, AFailedFlushOfTheFolderIsReportedWithTheNewFileInPlace) {
     folder.write("Bbs.Prm", old_parameter_file);
     folder_flush_fails = true;
     linking_fails = without_links;
-    const int error = platform::replace_file(folder / "Bbs.Prm", new_parameter_file);
+    const platform::ReplaceOutcome replaced =
+        platform::replace_file(folder / "Bbs.Prm", new_parameter_file);
     folder_flush_fails = linking_fails = false;
-    EXPECT_EQ(error, EIO) << without_links;
+    EXPECT_EQ(replaced.error, EIO) << without_links;
+    EXPECT_TRUE(replaced.new_file_in_place) << without_links;
     EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Prm"}) << without_links;
     EXPECT_EQ(folder.read("Bbs.Prm"),
               std::string(new_parameter_file.begin(), new_parameter_file.end()))
         << without_links;
   }
+}
+
+struct Report {
+  int status = -1;
+  std::string err;
+};
+
+// Compiles Bbs.Ctl in `folder` with the compiler's driver, in a child whose flush of the folder
+// fails; returns its exit status and its error stream.
+Report compile_with_failing_folder_flush(const ScratchFolder& folder) {
+  Report report;
+  int stream[2];
+  if (pipe(stream) != 0) return report;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(stream[0]);
+    if (dup2(stream[1], STDERR_FILENO) < 0 || chdir(folder.path().c_str()) != 0) _exit(125);
+    folder_flush_fails = true;
+    int status = 0;
+    try {
+      status = run_compiler("Bbs");
+    } catch (const ProgramExit& stop) {
+      status = stop.status;
+    }
+    _exit(status);
+  }
+  Child child(pid);
+  close(stream[1]);
+  char buffer[4096];
+  ssize_t length;
+  while ((length = read(stream[0], buffer, sizeof buffer)) > 0) report.err.append(buffer, length);
+  close(stream[0]);
+  const int status = child.wait();
+  if (WIFEXITED(status)) report.status = WEXITSTATUS(status);
+  return report;
+}
+
+TEST(ReplaceSteps, TheCompilerSaysThatTheNewFileIsInPlaceWhenTheFlushOfTheFolderFails) {
+  ScratchFolder folder;
+  folder.write("Bbs.Ctl", "");
+  folder.write("Bbs.Prm", old_parameter_file);
+  const Report report = compile_with_failing_folder_flush(folder);
+  EXPECT_EQ(report.status, 1);
+  EXPECT_EQ(report.err, compile_report("Bbs.Ctl", 2) +
+                            "\nBbs.Prm: Input/output error: the new parameter file is in place, "
+                            "but may not survive a power loss\n");
+  EXPECT_EQ(folder.read("Bbs.Prm"), default_parameter_file());
+  EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));
 }
 
 }  // namespace

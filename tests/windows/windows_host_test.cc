@@ -1,10 +1,13 @@
 // The host layer's Windows side on its own: how DOS names become Windows paths, which files the
-// directory search counts, devices, the texts of errors and the replace of a file.
+// directory search counts, devices, the texts of errors, the replace of a file and the removal of
+// what replaces killed outright left.
 #include "platform/windows_host.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -269,16 +272,16 @@ TEST(WindowsReplace, TheNewFileTakesThePlaceOfTheOldAndNothingElseRemains) {
   ScratchFolder folder;
   const Variable drive(L"TARN_DRIVE_D", folder.wide());
   folder.write(L"Bbs.Prm", "the old file");
-  EXPECT_EQ(replace_file("D:\\BBS.PRM", bytes_of("the new file")), 0);
+  EXPECT_EQ(replace_file("D:\\BBS.PRM", bytes_of("the new file")).error, 0);
   EXPECT_EQ(folder.list(), std::vector<std::wstring>{L"Bbs.Prm"});
   EXPECT_EQ(folder.read(L"Bbs.Prm"), "the new file");
 
-  EXPECT_EQ(replace_file("D:\\NEW.PRM", bytes_of("made")), 0);
+  EXPECT_EQ(replace_file("D:\\NEW.PRM", bytes_of("made")).error, 0);
   EXPECT_EQ(folder.read(L"NEW.PRM"), "made");
 
   const std::string long_folder = long_component + "\\" + long_component;
   folder.write(windows::wide_from_utf8(long_folder + "\\OLD.PRM"), "old");
-  EXPECT_EQ(replace_file("D:\\" + long_folder + "\\OLD.PRM", bytes_of("new")), 0);
+  EXPECT_EQ(replace_file("D:\\" + long_folder + "\\OLD.PRM", bytes_of("new")).error, 0);
   EXPECT_EQ(folder.read(windows::wide_from_utf8(long_folder + "\\OLD.PRM")), "new");
   EXPECT_EQ(folder.list(windows::wide_from_utf8(long_folder)),
             std::vector<std::wstring>{L"OLD.PRM"});
@@ -300,10 +303,98 @@ TEST(WindowsReplace, WhatDosWouldNotOverwriteIsRefusedAndKept) {
       {"NUL", NOT_AN_ORDINARY_FILE},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(replace_file(c.name, bytes_of("new")), c.error) << c.name;
+    const ReplaceOutcome replaced = replace_file(c.name, bytes_of("new"));
+    EXPECT_EQ(replaced.error, c.error) << c.name;
+    EXPECT_FALSE(replaced.new_file_in_place) << c.name;
   }
   EXPECT_EQ(folder.read(L"READONLY.PRM"), "kept");
   EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"FOLDER.PRM", L"READONLY.PRM"}));
+}
+
+// Sets the time of the last write of a file or folder `age` seconds into the past.
+bool make_older(const std::wstring& path, std::uint64_t age) {
+  const HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const std::uint64_t ticks =
+      ((static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime) -
+      age * 10'000'000;
+  const FILETIME then{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  const bool set = SetFileTime(file, nullptr, nullptr, &then) != 0;
+  CloseHandle(file);
+  return set;
+}
+
+// A process number that no process has (the largest multiple of 4).
+constexpr std::uint32_t no_process = 0xFFFFFFFC;
+
+TEST(WindowsLeftovers, OnlyTheTemporaryFilesThatNothingUsesAnyMoreAreRemoved) {
+  ScratchFolder folder;
+  const Variable drive(L"TARN_DRIVE_D", folder.wide());
+  const std::wstring dead = std::to_wstring(no_process);
+  const std::wstring own = std::to_wstring(GetCurrentProcessId());
+  struct Case {
+    const wchar_t* what;
+    std::wstring name;
+    std::uint64_t age = 11 * 60;
+    bool folder = false;
+    bool open = false;  // held open by a writer, as a compile holds its temporary file
+    bool removed = false;
+  };
+  const std::wstring stem = L".Bbs.Prm.new-";
+  const Case cases[] = {
+      {.what = L"of an ended process, older than ten minutes",
+       .name = stem + dead + L"-0",
+       .removed = true},
+      {.what = L"newer", .name = stem + dead + L"-1", .age = 9 * 60},
+      {.what = L"of a running process", .name = stem + own + L"-0"},
+      {.what = L"held open by a writer", .name = stem + dead + L"-2", .open = true},
+      {.what = L"a folder", .name = stem + dead + L"-3", .folder = true},
+      {.what = L"with more after it", .name = stem + dead + L"-0.bak"},
+      {.what = L"of another parameter file", .name = L".Old.Prm.new-" + dead + L"-0"},
+  };
+  folder.write(L"Bbs.Prm", "the old file");
+  std::vector<std::wstring> expected = {L"Bbs.Prm"};
+  std::vector<HANDLE> writers;
+  for (const Case& c : cases) {
+    const std::wstring path = ScratchFolder::long_form(fs::path(folder.wide()) / c.name);
+    if (c.folder) {
+      ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+    } else {
+      folder.write(c.name, "the new file of a killed compile");
+    }
+    ASSERT_TRUE(make_older(path, c.age)) << windows::utf8_from_wide(c.what);
+    if (c.open) {
+      writers.push_back(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      ASSERT_NE(writers.back(), INVALID_HANDLE_VALUE);
+    }
+    if (!c.removed) expected.push_back(c.name);
+  }
+  EXPECT_EQ(replace_file("D:\\Bbs.Prm", bytes_of("the new file")).error, 0);
+  for (const HANDLE writer : writers) CloseHandle(writer);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder.list(), expected);
+  EXPECT_EQ(folder.read(L"Bbs.Prm"), "the new file");
+}
+
+TEST(WindowsLeftovers, ALeftoverOfAnyNameIsRemovedByTheSameRule) {
+  ScratchFolder folder;
+  const Variable drive(L"TARN_DRIVE_D", folder.wide());
+  folder.write(L"Bbs.Ctl.lock", "a lock of an ended process");
+  folder.write(L"Mine.lock", "a lock of this process");
+  folder.write(L"New.lock", "a lock of an ended process, new");
+  for (const wchar_t* name : {L"Bbs.Ctl.lock", L"Mine.lock"}) {
+    ASSERT_TRUE(make_older(ScratchFolder::long_form(fs::path(folder.wide()) / name), 11 * 60));
+  }
+  EXPECT_TRUE(remove_stale_leftover("D:\\Bbs.Ctl.lock", no_process));
+  EXPECT_FALSE(remove_stale_leftover("D:\\Mine.lock", GetCurrentProcessId()));
+  EXPECT_FALSE(remove_stale_leftover("D:\\New.lock", no_process));
+  EXPECT_FALSE(remove_stale_leftover("D:\\Missing.lock", no_process));
+  EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"Mine.lock", L"New.lock"}));
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// What the parts of the host layer's POSIX side share: the removal of leftovers of runs killed
+// outright, in a folder that is open as a handle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarn::platform::posix {
+
+/// Removes the entry `name` of the folder open as `folder` when it is a leftover of the process
+/// `process_id` that nothing uses any more (see `remove_stale_leftover`). Returns whether it did.
+bool remove_stale_leftover_in(int folder, const char* name, std::uint32_t process_id);
+
+/// Removes the stale temporary files of replaces of the file `leaf` from the folder open as
+/// `folder`. Returns how many it removed; a folder that cannot be listed has none.
+int remove_stale_temporaries_in(int folder, const std::string& leaf);
+
+}  // namespace tarn::platform::posix
