@@ -19,6 +19,7 @@
 #include "language/compilation.h"
 #include "language/dispatcher.h"
 #include "language/in_memory.h"
+#include "language/report_text.h"
 #include "language/statements/class_statements.h"
 #include "language/statements/mail_statements.h"
 #include "language/statements/modem_statements.h"
@@ -64,22 +65,8 @@ ParameterRecord default_record() {
   return compilation->parameters.record;
 }
 
-// A text as a report shows it: control characters as ^X, everything else as it is.
-std::string shown(std::string_view text) {
-  std::string result;
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 32 || byte == 127) {
-      result += '^';
-      result += byte == 127 ? '?' : static_cast<char>(byte + 64);
-    } else {
-      result += ch;
-    }
-  }
-  return result;
-}
-
-std::string quoted(std::string_view text) { return "\"" + shown(text) + "\""; }
+// A text in double quotes, as the report of a field shows it.
+std::string in_double_quotes(std::string_view text) { return "\"" + shown(text) + "\""; }
 
 std::string hex(unsigned value, int digits) {
   char text[16];
@@ -505,7 +492,7 @@ std::vector<OutputLine> lines_of_part(Writer& w, const PoolAnalysis& pool, std::
     case PoolPartKind::unwritable: {
       const std::size_t offset = slot_offset(part.slot);
       const std::string text =
-          field_fault(offset, slot_name(part.slot), quoted(part.text), part.why);
+          field_fault(offset, slot_name(part.slot), in_double_quotes(part.text), part.why);
       w.faults.push_back({offset, text});
       lines.push_back({true, text});
       break;

@@ -92,8 +92,10 @@ class CheckObserver final : public StatementObserver {
 
   void begin_statement() {
     numbers_.clear();
-    subject_.clear();
-    candidates_.clear();
+    if (last_subject_ != nullptr) {
+      subject_.clear();
+      candidates_.clear();
+    }
     last_no_match_ = false;
     last_subject_ = nullptr;
   }
@@ -193,6 +195,7 @@ class Checker {
     c_.observer = &observer_;
     c_.sink = &compile_findings_;
     c_.origins = &result_.origins;
+    c_.display_files = options.display_files;
   }
 
   // Checks the line just read: true when the check goes on with the next piece, false when the
@@ -200,6 +203,7 @@ class Checker {
   bool check_line(std::size_t length) {
     piece_length_ = length;
     warn_about_long_line();
+    look_for_hidden_text();
     observer_.begin_statement();
     compile_findings_.findings.clear();
     result_.origins.pending_count = 0;
@@ -207,6 +211,7 @@ class Checker {
     std::size_t statement_pos = 0;
     try {
       if (!read_statement_word(c_, text_)) return true;
+      statement_read_ = true;
       std::memcpy(line_before.data(), line(), LINE_BUFFER_SIZE);
       statement_word_ = current_word(c_);
       statement_pos = c_.reader.line_pos - statement_word_.size();
@@ -224,7 +229,7 @@ class Checker {
   }
 
  private:
-  char* line() { return c_.reader.line_buffer.get(); }
+  char* line() { return c_.reader.line_buffer.data(); }
 
   std::string quoted(std::string_view text) const { return quoted_text(form_, text); }
 
@@ -273,6 +278,107 @@ class Checker {
     return formatted(comment_character_format, quoted(std::string(1, comment)).c_str());
   }
 
+  // Whether a text, read as a line of its own, would be a statement: neither blank nor a comment.
+  bool reads_as_statement(std::string_view text) const {
+    std::size_t i = 0;
+    while (i < text.size() && (is_white(text[i]) || static_cast<unsigned char>(text[i]) < 32)) ++i;
+    if (i == text.size()) return false;
+    const char comment = c_.reader.comment_char;
+    return comment == 0 ? !is_punctuation(text[i]) : text[i] != comment;
+  }
+
+  // A control character ends what the reader reads of a line, and a NUL may be a sign of damage:
+  // the first that hides text worth a word, and every NUL, counted.
+  void look_for_hidden_text() {
+    const char* const text = line();
+    std::size_t end = piece_length_;
+    if (positions_.ends_line() && end > 0) --end;  // the line end, which is no control character
+    std::size_t hidden_at = end;
+    for (const char* nul = static_cast<const char*>(std::memchr(text, '\0', end)); nul != nullptr;
+         nul = static_cast<const char*>(std::memchr(nul + 1, '\0', end - (nul + 1 - text)))) {
+      const auto pos = static_cast<std::size_t>(nul - text);
+      if (hidden_at == end) hidden_at = pos;
+      if (positions_.byte_at(pos) != 0) continue;
+      if (nul_count_++ == 0) first_nul_ = {positions_.line(), positions_.column(pos)};
+      if (pos + 1 >= end) break;
+    }
+    if (hidden_at == end) return;
+    std::string rest;
+    for (std::size_t i = hidden_at + 1; i < end; ++i) {
+      rest += text[i] != '\0' ? text[i] : static_cast<char>(positions_.byte_at(i));
+    }
+    if (!reads_as_statement(rest)) return;
+    hidden_ = true;
+    const char control = static_cast<char>(positions_.byte_at(hidden_at));
+    while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+    rest.erase(0, rest.find_first_not_of(' '));
+    add(Severity::warning, "hidden_text", hidden_at,
+        formatted(hidden_text_format, shown(std::string(1, control)).c_str(),
+                  quoted(rest).c_str()));
+  }
+
+ public:
+  // What only the end of the file tells: text after a Ctrl-Z that ends it, the NUL bytes, and a
+  // file that hid its text from every statement.
+  void finish(const KeepingSource& bytes, ByteSource& rest_of_file) {
+    const std::uint64_t end = positions_.end_offset();
+    if (bytes.at(end) == CTRL_Z) look_after_the_end(bytes, rest_of_file, end + 1);
+    if (nul_count_ > 0) {
+      add_at(Severity::warning, "nul_bytes", first_nul_.line, first_nul_.column,
+             formatted(nul_bytes_format, static_cast<unsigned long long>(nul_count_)));
+    }
+    if (!statement_read_ && (hidden_ || nul_count_ > 0)) {
+      add_at(Severity::warning, "nothing_read", 0, 0, nothing_read_format);
+    }
+  }
+
+ private:
+  static constexpr char CTRL_Z = 26;
+
+  // Passes over what pads a file after its Ctrl-Z (more Ctrl-Z, NUL bytes, blanks, line ends) and
+  // over comment lines; the first line that would be a statement is warned about.
+  void look_after_the_end(const KeepingSource& bytes, ByteSource& rest_of_file,
+                          std::uint64_t from) {
+    const std::int64_t line = positions_.end_line();
+    const std::size_t column = positions_.end_column();
+    std::string current;
+    bool in_line = false;
+    const auto take = [&](std::uint8_t byte) {
+      if (!in_line) {
+        if (byte == CTRL_Z || byte == 0 || byte == ' ' || byte == '\t' || byte == '\r' ||
+            byte == '\n') {
+          return false;
+        }
+        in_line = true;
+      }
+      if (byte == '\n' || current.size() == PIECE_LIMIT) {
+        in_line = false;
+        const bool found = reads_as_statement(current);
+        if (!found) current.clear();
+        return found;
+      }
+      if (byte != '\r') current += static_cast<char>(byte);
+      return false;
+    };
+    bool found = false;
+    for (const std::uint8_t byte : bytes.from(from)) {
+      if ((found = take(byte))) break;
+    }
+    std::vector<std::uint8_t> block(64 * 1024);
+    int error = 0;
+    while (!found) {
+      const long count = rest_of_file.read(block, error);
+      if (count <= 0) break;
+      for (long i = 0; i < count && !found; ++i) found = take(block[static_cast<std::size_t>(i)]);
+    }
+    if (!found && in_line) found = reads_as_statement(current);
+    if (!found) return;
+    hidden_ = true;
+    while (!current.empty() && current.back() == ' ') current.pop_back();
+    add_at(Severity::warning, "hidden_after_end", line, column,
+           formatted(hidden_after_end_format, quoted(current).c_str()));
+  }
+
   // A piece that goes on with a line of more than 126 characters is read as a line of its own:
   // worth a word unless it holds only blanks, or a comment.
   void warn_about_long_line() {
@@ -293,7 +399,7 @@ class Checker {
   void report_error(Finding& finding) {
     std::size_t pos = finding.piece_column - 1;
     // A text that matched no row (a date style) is at fault where it begins.
-    if (observer_.last_no_match() && observer_.last_subject() != c_.reader.word_buffer.get()) {
+    if (observer_.last_no_match() && observer_.last_subject() != c_.reader.word_buffer.data()) {
       pos = c_.reader.line_pos;
     }
     std::string suggestion;
@@ -474,7 +580,7 @@ class Checker {
   // A full word that goes on past the letters of the word read ("pre-register" after "pre") is
   // read as far as it goes: the reading position that follows the word read moves behind it.
   std::size_t past_full_word(const char* line, std::size_t pos) const {
-    const char* const word = c_.reader.word_buffer.get();
+    const char* const word = c_.reader.word_buffer.data();
     const std::size_t length = std::strlen(word);
     if (length == 0 || length > pos) return pos;
     const std::size_t start = pos - length;
@@ -493,7 +599,7 @@ class Checker {
     const char* const now = line();
     const std::size_t pos = c_.reader.line_pos;
     std::size_t end = pos;
-    const Keyword<Statement>* statement = find_row(statement_words, statement_word_.c_str());
+    const Keyword<Statement>* statement = find_statement(statement_word_.c_str());
     if (stored_text) {
       end = pos + std::strlen(now + pos);
     } else if (statement != nullptr && statement->compares_text) {
@@ -543,6 +649,10 @@ class Checker {
   std::size_t word_end_ = 0;  // where the statement word ends on the line
   std::array<std::optional<Given>, SETTING_COUNT> given_{};
   const std::vector<std::string>& punctuated_words_;
+  bool statement_read_ = false;
+  bool hidden_ = false;
+  std::uint64_t nul_count_ = 0;
+  FilePlace first_nul_;
 };
 
 // A finding about the file as a whole.
@@ -558,11 +668,7 @@ Finding file_finding(int error) {
 void check_control_source(ByteSource& source, const CheckOptions& options, FindingSink& sink,
                           CheckResult& result) {
   const auto c = std::make_unique<Compilation>();
-  if (!start_compilation(*c)) {
-    sink.add(file_finding(ENOMEM));
-    result.failed = true;
-    return;
-  }
+  start_compilation(*c);
   KeepingSource bytes(source);
   TextReader text(bytes);
   FilePositions positions(bytes);
@@ -581,6 +687,7 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
       if (text.error() != 0) break;
     }
   }
+  if (text.error() == 0 && !text.foreign_text()) checker.finish(bytes, source);
 }
 
 void record_statement(Origins& origins, const StatementRecord& statement) {

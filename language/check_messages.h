@@ -64,12 +64,24 @@ inline constexpr char given_again_text_format[] =
     "of the two (the earlier text stays in the parameter file as %zu unused bytes)";
 inline constexpr char given_earlier_format[] = "the earlier `%s', which line %lld overrides";
 
+inline constexpr char hidden_text_format[] =
+    "the control character %s ends what the compiler reads of this line: '%s' is not read; "
+    "remove the character, or put the text on a line of its own";
+inline constexpr char hidden_after_end_format[] =
+    "a Ctrl-Z (^Z) ends the file here: the compiler reads nothing after it, not even '%s'; remove "
+    "the Ctrl-Z";
+inline constexpr char nul_bytes_format[] =
+    "the file holds NUL bytes (^@), %llu of them, the first here: the file may be damaged; each "
+    "one ends what the compiler reads of its line";
+inline constexpr char nothing_read_format[] =
+    "no statement is read from this file: the compile gives every setting its default";
+
 /// How the texts name the comment character: when it is known, and while it is not.
 inline constexpr char comment_character_format[] = "the comment character `%s'";
 inline constexpr char any_comment_character[] = "a comment character";
 
 /// Every format above, for the test that the reference quotes each of them.
-inline constexpr std::array<const char*, 19> check_formats{{
+inline constexpr std::array<const char*, 23> check_formats{{
     fault_format,
     suggestion_format,
     looked_for_format,
@@ -89,6 +101,10 @@ inline constexpr std::array<const char*, 19> check_formats{{
     given_again_format,
     given_again_text_format,
     given_earlier_format,
+    hidden_text_format,
+    hidden_after_end_format,
+    nul_bytes_format,
+    nothing_read_format,
 }};
 
 }  // namespace tarn

@@ -418,6 +418,49 @@ TEST(CheckMode, AReportThatCannotBeWrittenSaysSo) {
   EXPECT_EQ(missing.status, 1);
 }
 
+// A control character ends what the reader reads of a line, and a Ctrl-Z the file: the check says
+// so where it hides a statement, counts NUL bytes, and says nothing of what hides nothing.
+TEST(CheckMode, TextHiddenByAControlCharacterIsWarnedAbout) {
+  const std::string hidden =
+      "ends what the compiler reads of this line: '%s' is not read; remove the character, or put "
+      "the text on a line of its own";
+  const auto hides = [&](const std::string& place, const std::string& control,
+                         const std::string& text) {
+    std::string message = hidden;
+    message.replace(message.find("%s"), 2, text);
+    return "Bbs.Ctl:" + place + ": warning: the control character " + control + " " + message +
+           "\n";
+  };
+  const std::string nuls = "warning: the file holds NUL bytes (^@), ";
+  const std::string damaged =
+      " of them, the first here: the file may be damaged; each one ends what the compiler reads "
+      "of its line\n";
+  const std::string nothing =
+      "Bbs.Ctl: warning: no statement is read from this file: the compile gives every setting its "
+      "default\n";
+  expect_reports({
+      {"a form feed alone on its line", "; b\n\f\nbaud 300\n", "", 0},
+      {"a form feed before a comment", "; b\n\f; page two\nbaud 300\n", "", 0},
+      {"a form feed before a statement", "; b\nterse\n\fbaud 300\n",
+       hides("3:1", "^L", "baud 300"), 0},
+      {"a form feed before the only statement", "; b\n\fbaud 300\n",
+       hides("2:1", "^L", "baud 300") + nothing, 0},
+      {"an escape inside a name", "; b\nsysop Morgan\x1b Tarnwell\n",
+       hides("2:13", "^[", "Tarnwell"), 0},
+      {"a NUL before a statement", std::string("; b\nterse\n\0exit 40\n", 19),
+       hides("3:1", "^@", "exit 40") + "Bbs.Ctl:3:1: " + nuls + "1" + damaged, 0},
+      {"a Ctrl-Z before text", "; b\nbaud 300\n\x1a\nexit 40\n",
+       "Bbs.Ctl:3:1: warning: a Ctrl-Z (^Z) ends the file here: the compiler reads nothing after "
+       "it, not even 'exit 40'; remove the Ctrl-Z\n",
+       0},
+      {"Ctrl-Z padding", std::string("; b\nbaud 300\n\x1a\x1a\0\0\r\n  \n", 20), "", 0},
+      {"a comment after the Ctrl-Z", "; b\nbaud 300\n\x1a; the end\n", "", 0},
+      {"a file of NULs", std::string(5000, '\0'),
+       "Bbs.Ctl:1:1: " + nuls + "5000" + damaged + nothing, 0},
+      {"a file of blank lines", "\n\n   \n\t\n", "", 0},
+  });
+}
+
 TEST(CheckMode, TheBundledExampleChecksClean) {
   ScratchFolder folder;
   const RunResult copy = run_program(

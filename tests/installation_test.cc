@@ -154,7 +154,7 @@ void expect_editor_support(const fs::path& prefix) {
                         .folder = work.path(),
                         .env = {{"HOME", work.path()}}});
   EXPECT_EQ(edit.status, 0) << edit.out << edit.err;
-  EXPECT_EQ(work.read("vim.out"), "tarnctl\ntarnctl\nTarnCtl --check %:S\n\n");
+  EXPECT_EQ(work.read("vim.out"), "tarnctl\ntarnctl\n'TarnCtl' --check %:S\n\n");
 }
 
 // Runs the installed compiler and chart, under their lower-case names, on a copy of the installed
