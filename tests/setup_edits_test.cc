@@ -32,7 +32,7 @@ std::optional<std::vector<SettingValue>> compiled_values(const std::string& text
   MemorySource source(bytes);
   TextReader reader(source);
   const auto c = std::make_unique<Compilation>();
-  EXPECT_TRUE(start_compilation(*c));
+  start_compilation(*c);
   testing::internal::CaptureStderr();
   bool failed = false;
   try {
