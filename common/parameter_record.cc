@@ -2,6 +2,7 @@
 // write the head and once to read it, so that the two directions cannot drift apart.
 #include "common/parameter_record.h"
 
+#include <cstring>
 #include <type_traits>
 
 namespace tarn {
@@ -10,52 +11,97 @@ namespace {
 // Calls field(offset, member) for every field of the head, in file order.
 template <typename Record, typename Field>
 void for_each_field(Record& r, Field&& field) {
-  field(0x000, r.version);
-  field(0x001, r.doubledos);
-  field(0x002, r.keyboard_mode);
-  field(0x003, r.snoop_mode);
-  field(0x004, r.new_user_questionnaire);
-  field(0x005, r.log_verbose);
-  field(0x006, r.log_terse);
-  field(0x007, r.log_trace);
-  field(0x008, r.area_subdir_names);
-  field(0x009, r.task_number);
-  field(0x00A, r.caller_exit_level);
-  field(0x00B, r.max_baud);
-  field(0x00D, r.min_logon_baud);
-  field(0x00F, r.min_graphics_baud);
-  field(0x011, r.com_port);
-  field(0x013, r.new_user_level);
-  field(0x015, r.date_style);
-  field(0x017, r.seenby_priv);
-  field(0x019, r.outside_method);
-  field(0x01A, r.zero_method);
-  field(0x01B, r.crash_refused);
-  field(0x01C, r.kill_mode);
-  field(0x01D, r.crashmail_exit_level);
-  field(0x01E, r.assumed_attrs);
-  field(0x020, r.asked_attrs);
-  field(0x022, r.extract_arcmail);
-  field(0x023, r.toss_echomail);
-  field(0x024, r.arcmail_exit_level);
-  field(0x025, r.busy_method);
-  field(0x026, r.kludge_priv);
-  for (std::size_t i = 0; i < RESERVED_SIZE; ++i) field(0x028 + i, r.reserved[i]);
+  field(offsets::version, r.version);
+  field(offsets::doubledos, r.doubledos);
+  field(offsets::keyboard_mode, r.keyboard_mode);
+  field(offsets::snoop_mode, r.snoop_mode);
+  field(offsets::new_user_questionnaire, r.new_user_questionnaire);
+  field(offsets::log_verbose, r.log_verbose);
+  field(offsets::log_terse, r.log_terse);
+  field(offsets::log_trace, r.log_trace);
+  field(offsets::area_subdir_names, r.area_subdir_names);
+  field(offsets::task_number, r.task_number);
+  field(offsets::caller_exit_level, r.caller_exit_level);
+  field(offsets::max_baud, r.max_baud);
+  field(offsets::min_logon_baud, r.min_logon_baud);
+  field(offsets::min_graphics_baud, r.min_graphics_baud);
+  field(offsets::com_port, r.com_port);
+  field(offsets::new_user_level, r.new_user_level);
+  field(offsets::date_style, r.date_style);
+  field(offsets::seenby_priv, r.seenby_priv);
+  field(offsets::outside_method, r.outside_method);
+  field(offsets::zero_method, r.zero_method);
+  field(offsets::crash_refused, r.crash_refused);
+  field(offsets::kill_mode, r.kill_mode);
+  field(offsets::crashmail_exit_level, r.crashmail_exit_level);
+  field(offsets::assumed_attrs, r.assumed_attrs);
+  field(offsets::asked_attrs, r.asked_attrs);
+  field(offsets::extract_arcmail, r.extract_arcmail);
+  field(offsets::toss_echomail, r.toss_echomail);
+  field(offsets::arcmail_exit_level, r.arcmail_exit_level);
+  field(offsets::busy_method, r.busy_method);
+  field(offsets::kludge_priv, r.kludge_priv);
+  for (std::size_t i = 0; i < RESERVED_SIZE; ++i) field(offsets::reserved + i, r.reserved[i]);
   for (std::size_t c = 0; c < CLASS_COUNT; ++c) {
     auto& entry = r.classes[c];
-    const std::size_t base = CLASSES_OFFSET + c * CLASS_ENTRY_SIZE;
-    field(base + 0, entry.level);
-    field(base + 2, entry.day_limit);
-    field(base + 4, entry.call_limit);
-    field(base + 6, entry.download_limit);
-    field(base + 8, entry.spare);
-    field(base + 10, entry.logon_baud);
-    field(base + 12, entry.file_baud);
+    field(class_field_offset(c, offsets::class_level), entry.level);
+    field(class_field_offset(c, offsets::class_day_limit), entry.day_limit);
+    field(class_field_offset(c, offsets::class_call_limit), entry.call_limit);
+    field(class_field_offset(c, offsets::class_download_limit), entry.download_limit);
+    field(class_field_offset(c, offsets::class_spare), entry.spare);
+    field(class_field_offset(c, offsets::class_logon_baud), entry.logon_baud);
+    field(class_field_offset(c, offsets::class_file_baud), entry.file_baud);
   }
-  for (std::size_t s = 0; s < SLOT_COUNT; ++s) field(SLOTS_OFFSET + 2 * s, r.slots[s]);
+  for (std::size_t s = 0; s < SLOT_COUNT; ++s)
+    field(slot_offset(static_cast<StringSlot>(s)), r.slots[s]);
 }
 
 }  // namespace
+
+namespace {
+
+// Where the field at each head offset lies in the record's memory, and its size there.
+struct MemberPlace {
+  std::uint16_t offset = 0;
+  std::uint8_t size = 0;
+};
+
+std::array<MemberPlace, HEAD_SIZE> member_places() {
+  std::array<MemberPlace, HEAD_SIZE> places{};
+  const ParameterRecord record;
+  const auto* base = reinterpret_cast<const unsigned char*>(&record);
+  for_each_field(record, [&](std::size_t offset, const auto& value) {
+    places[offset] = {
+        static_cast<std::uint16_t>(reinterpret_cast<const unsigned char*>(&value) - base),
+        static_cast<std::uint8_t>(sizeof value)};
+  });
+  return places;
+}
+
+}  // namespace
+
+std::uint16_t field_bits(const ParameterRecord& record, std::size_t head_offset) {
+  static const std::array<MemberPlace, HEAD_SIZE> places = member_places();
+  const MemberPlace place = places[head_offset];
+  const auto* base = reinterpret_cast<const unsigned char*>(&record) + place.offset;
+  if (place.size == 1) return *base;
+  std::uint16_t bits;
+  std::memcpy(&bits, base, sizeof bits);
+  return bits;
+}
+
+ParameterRecord default_parameter_record() {
+  ParameterRecord record;
+  record.version = PARAMETER_VERSION;
+  for (std::size_t k = 0; k < default_classes.size(); ++k) {
+    ClassLimits& entry = record.classes[k];
+    entry.level = default_classes[k].level;
+    entry.day_limit = default_classes[k].minutes;
+    entry.call_limit = default_classes[k].minutes;
+    entry.download_limit = default_classes[k].download_limit;
+  }
+  return record;
+}
 
 void encode_head(const ParameterRecord& record, std::span<std::uint8_t, HEAD_SIZE> head) {
   for_each_field(record, [&](std::size_t offset, auto value) {

@@ -21,6 +21,55 @@ inline constexpr std::size_t RESERVED_SIZE = 20;
 inline constexpr std::size_t CLASSES_OFFSET = 0x03C;
 inline constexpr std::size_t SLOTS_OFFSET = 0x0E4;
 
+/// The file offset of every field of the head that is not part of a table.
+namespace offsets {
+inline constexpr std::size_t version = 0x000;
+inline constexpr std::size_t doubledos = 0x001;
+inline constexpr std::size_t keyboard_mode = 0x002;
+inline constexpr std::size_t snoop_mode = 0x003;
+inline constexpr std::size_t new_user_questionnaire = 0x004;
+inline constexpr std::size_t log_verbose = 0x005;
+inline constexpr std::size_t log_terse = 0x006;
+inline constexpr std::size_t log_trace = 0x007;
+inline constexpr std::size_t area_subdir_names = 0x008;
+inline constexpr std::size_t task_number = 0x009;
+inline constexpr std::size_t caller_exit_level = 0x00A;
+inline constexpr std::size_t max_baud = 0x00B;
+inline constexpr std::size_t min_logon_baud = 0x00D;
+inline constexpr std::size_t min_graphics_baud = 0x00F;
+inline constexpr std::size_t com_port = 0x011;
+inline constexpr std::size_t new_user_level = 0x013;
+inline constexpr std::size_t date_style = 0x015;
+inline constexpr std::size_t seenby_priv = 0x017;
+inline constexpr std::size_t outside_method = 0x019;
+inline constexpr std::size_t zero_method = 0x01A;
+inline constexpr std::size_t crash_refused = 0x01B;
+inline constexpr std::size_t kill_mode = 0x01C;
+inline constexpr std::size_t crashmail_exit_level = 0x01D;
+inline constexpr std::size_t assumed_attrs = 0x01E;
+inline constexpr std::size_t asked_attrs = 0x020;
+inline constexpr std::size_t extract_arcmail = 0x022;
+inline constexpr std::size_t toss_echomail = 0x023;
+inline constexpr std::size_t arcmail_exit_level = 0x024;
+inline constexpr std::size_t busy_method = 0x025;
+inline constexpr std::size_t kludge_priv = 0x026;
+inline constexpr std::size_t reserved = 0x028;
+
+// The fields of a class entry, from the entry's start.
+inline constexpr std::size_t class_level = 0;
+inline constexpr std::size_t class_day_limit = 2;
+inline constexpr std::size_t class_call_limit = 4;
+inline constexpr std::size_t class_download_limit = 6;
+inline constexpr std::size_t class_spare = 8;
+inline constexpr std::size_t class_logon_baud = 10;
+inline constexpr std::size_t class_file_baud = 12;
+}  // namespace offsets
+
+/// The file offset of a field of entry `entry` of the class table.
+constexpr std::size_t class_field_offset(std::size_t entry, std::size_t field) {
+  return CLASSES_OFFSET + entry * CLASS_ENTRY_SIZE + field;
+}
+
 // The named privilege levels; fields that hold a level may hold any other number too.
 inline constexpr std::int16_t LEVEL_TWIT = -2;
 inline constexpr std::int16_t LEVEL_DISGRACE = 0;
@@ -147,6 +196,11 @@ enum class StringSlot : std::uint8_t {
 };
 static_assert(static_cast<std::size_t>(StringSlot::log_file) + 1 == SLOT_COUNT);
 
+/// The file offset of a string slot.
+constexpr std::size_t slot_offset(StringSlot slot) {
+  return SLOTS_OFFSET + 2 * static_cast<std::size_t>(slot);
+}
+
 // The head of the parameter file as the programs hold it in memory. Its memory layout is ours;
 // the file layout is given by encode_head and decode_head alone.
 struct ParameterRecord {
@@ -188,6 +242,13 @@ struct ParameterRecord {
   std::uint16_t& slot(StringSlot s) { return slots[static_cast<std::size_t>(s)]; }
   std::uint16_t slot(StringSlot s) const { return slots[static_cast<std::size_t>(s)]; }
 };
+
+/// The record that a compilation starts with: the version and the seven default classes.
+ParameterRecord default_parameter_record();
+
+/// The bits of the field at a head offset, as the file holds them (8 or 16 of them), read without
+/// encoding the whole head.
+std::uint16_t field_bits(const ParameterRecord& record, std::size_t head_offset);
 
 /// Writes every field of the record at its offset, little-endian, into the 316-byte head.
 void encode_head(const ParameterRecord& record, std::span<std::uint8_t, HEAD_SIZE> head);

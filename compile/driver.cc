@@ -5,7 +5,9 @@
 #include <string>
 
 #include "common/file_names.h"
+#include "common/program_exit.h"
 #include "compile/file_error.h"
+#include "compile/report.h"
 #include "language/compilation.h"
 #include "language/control_file.h"
 #include "language/dispatcher.h"
@@ -18,6 +20,8 @@ namespace {
 
 // Finds the control file (under its name, then in the folders of CTL and PATH) and compiles it.
 void compile_control_file(Compilation& c, const std::string& name) {
+  PlainReport report;
+  c.sink = &report;
   // The file statements look up many display files in the same few folders.
   const platform::RememberedFolders folders;
   FoundControlFile found;
@@ -25,7 +29,11 @@ void compile_control_file(Compilation& c, const std::string& name) {
   ControlFileSource file(found.file);
   platform::print_error("File with control information.....%s\n", name.c_str());
   TextReader text(file);
-  if (const int error = compile_lines(c, text)) fatal_file_error(name, error);
+  try {
+    if (const int error = compile_lines(c, text)) fatal_file_error(name, error);
+  } catch (const StatementFailed&) {
+    throw ProgramExit{1};
+  }
 }
 
 }  // namespace

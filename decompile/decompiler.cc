@@ -10,7 +10,6 @@
 #include <span>
 
 #include "common/privilege.h"
-#include "common/program_exit.h"
 #include "common/version.h"
 #include "decompile/head_fields.h"
 #include "decompile/pool_analysis.h"
@@ -18,6 +17,7 @@
 #include "language/char_class.h"
 #include "language/compilation.h"
 #include "language/dispatcher.h"
+#include "language/in_memory.h"
 #include "language/statements/class_statements.h"
 #include "language/statements/mail_statements.h"
 #include "language/statements/modem_statements.h"
@@ -648,17 +648,6 @@ std::string render(const std::vector<Section>& sections, std::string_view file_n
   return out;
 }
 
-// Sees a compile in memory through without a word on any stream: a fault ends it with
-// StatementFailed, as the reader throws it once it has told the observer, and a warning is dropped.
-class SilentObserver final : public StatementObserver {
- public:
-  void fault(const Compilation& /*c*/, Fault /*fault*/, const char* /*detail*/) override {}
-  void number_read(std::size_t /*from*/, std::size_t /*digits*/, std::size_t /*end*/) override {}
-  void no_match(const char* /*subject*/, std::span<const char* const> /*words*/,
-                bool /*last*/) override {}
-  void time_limit(const char* /*warning*/) override {}
-};
-
 }  // namespace
 
 Decompiled decompile(const ParameterFile& file, std::string_view file_name) {
@@ -677,24 +666,6 @@ Decompiled decompile(const ParameterFile& file, std::string_view file_name) {
   Decompiled result{render(sections, file_name, !w.faults.empty()), {}};
   for (FaultLine& fault : w.faults) result.faults.push_back(std::move(fault.text));
   return result;
-}
-
-std::optional<std::vector<std::uint8_t>> compile_in_memory(std::string_view control) {
-  const auto compilation = std::make_unique<Compilation>();
-  if (!start_compilation(*compilation)) return std::nullopt;
-  SilentObserver silent;
-  compilation->observer = &silent;
-  MemorySource source(
-      std::span(reinterpret_cast<const std::uint8_t*>(control.data()), control.size()));
-  TextReader text(source);
-  try {
-    compile_lines(*compilation, text);
-  } catch (const StatementFailed&) {
-    return std::nullopt;
-  } catch (const ProgramExit&) {
-    return std::nullopt;
-  }
-  return parameter_file_bytes(compilation->parameters);
 }
 
 bool is_same_file(std::span<const std::uint8_t> compiled, const ParameterFile& file) {

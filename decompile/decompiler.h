@@ -25,10 +25,6 @@ struct Decompiled {
 /// Writes the control file of a loaded parameter file; `file_name` names it in the first line.
 Decompiled decompile(const ParameterFile& file, std::string_view file_name);
 
-/// The parameter file that a control file held in memory compiles to, compiled by the compiler's
-/// own code in this process without a word on any stream; nothing when it does not compile.
-std::optional<std::vector<std::uint8_t>> compile_in_memory(std::string_view control);
-
 /// Whether the bytes of a compiled parameter file are exactly those of the loaded file.
 bool is_same_file(std::span<const std::uint8_t> compiled, const ParameterFile& file);
 

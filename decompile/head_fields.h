@@ -11,11 +11,6 @@ namespace tarn {
 /// The name of a string slot: "welcome_file", "spare_slots[2]".
 const char* slot_name(StringSlot slot);
 
-/// The file offset of a string slot.
-constexpr std::size_t slot_offset(StringSlot slot) {
-  return SLOTS_OFFSET + 2 * static_cast<std::size_t>(slot);
-}
-
 /// The names of the seven fields of a class entry, in the order in which they lie.
 inline constexpr const char* class_field_names[] = {
     "level", "day_limit", "call_limit", "download_limit", "spare", "logon_baud", "file_baud"};

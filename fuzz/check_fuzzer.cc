@@ -13,57 +13,30 @@
 #include <string>
 #include <vector>
 
-#include "check/check.h"
-#include "common/program_exit.h"
+#include "language/check.h"
 #include "language/compilation.h"
 #include "language/dispatcher.h"
 #include "language/text_reader.h"
 #include "platform/platform.h"
-#include "support/check_agreement.h"
 
 namespace {
 
-// Everything the compile writes to the error stream, caught in memory.
-class CaughtErrorStream {
- public:
-  CaughtErrorStream() : memory_(open_memstream(&text_, &size_)), saved_(stderr) {
-    if (memory_ == nullptr) std::abort();
-    stderr = memory_;
-  }
-  ~CaughtErrorStream() {
-    stderr = saved_;
-    std::fclose(memory_);
-    std::free(text_);
-  }
-  CaughtErrorStream(const CaughtErrorStream&) = delete;
-  CaughtErrorStream& operator=(const CaughtErrorStream&) = delete;
-  std::string text() {
-    std::fflush(memory_);
-    return std::string(text_, size_);
-  }
-
- private:
-  char* text_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* memory_;
-  std::FILE* saved_;
-};
-
 // The compile's fault, if the compile of the bytes fails.
-std::optional<tarn::test::CompileFault> compile(std::span<const std::uint8_t> bytes) {
+std::optional<tarn::Finding> compile(std::span<const std::uint8_t> bytes) {
   const tarn::platform::RememberedFolders folders;
   const auto compilation = std::make_unique<tarn::Compilation>();
   if (!tarn::start_compilation(*compilation)) std::abort();
+  tarn::KeptFindings kept;
+  compilation->sink = &kept;
   tarn::MemorySource source(bytes);
   tarn::TextReader text(source);
-  CaughtErrorStream caught;
   try {
     tarn::compile_lines(*compilation, text);
-  } catch (const tarn::ProgramExit& stop) {
-    if (stop.status != 1) std::abort();
-    const auto fault = tarn::test::compile_fault_of(caught.text());
-    if (!fault) std::abort();
-    return fault;
+  } catch (const tarn::StatementFailed&) {
+    for (const tarn::Finding& finding : kept.findings) {
+      if (finding.severity == tarn::Severity::error) return finding;
+    }
+    std::abort();  // a compile that fails hands its fault to the sink
   }
   return std::nullopt;
 }
@@ -83,17 +56,31 @@ std::vector<std::int64_t> physical_lines_of_pieces(std::span<const std::uint8_t>
   return lines;
 }
 
-tarn::CheckReport check(tarn::ByteSource& source) {
+struct Checked {
+  bool failed = false;
+  std::vector<tarn::Finding> findings;
+};
+
+Checked check(tarn::ByteSource& source) {
   const tarn::platform::RememberedFolders folders;
-  return tarn::check_control_source(source);
+  tarn::KeptFindings kept;
+  tarn::CheckResult result;
+  tarn::check_control_source(source, {}, kept, result);
+  return {result.failed, std::move(kept.findings)};
 }
 
-bool same_reports(const tarn::CheckReport& a, const tarn::CheckReport& b) {
-  if (a.failed != b.failed || a.diagnostics.size() != b.diagnostics.size()) return false;
-  for (std::size_t i = 0; i < a.diagnostics.size(); ++i) {
-    const tarn::Diagnostic& x = a.diagnostics[i];
-    const tarn::Diagnostic& y = b.diagnostics[i];
-    if (x.line != y.line || x.column != y.column || x.kind != y.kind || x.text != y.text) {
+bool same_places(const tarn::FilePlace& a, const tarn::FilePlace& b) {
+  return a.line == b.line && a.column == b.column && a.end_column == b.end_column;
+}
+
+bool same_findings(const Checked& a, const Checked& b) {
+  if (a.failed != b.failed || a.findings.size() != b.findings.size()) return false;
+  for (std::size_t i = 0; i < a.findings.size(); ++i) {
+    const tarn::Finding& x = a.findings[i];
+    const tarn::Finding& y = b.findings[i];
+    if (std::strcmp(x.name, y.name) != 0 || x.severity != y.severity ||
+        !same_places(x.place, y.place) || x.message != y.message || x.detail != y.detail ||
+        x.related.size() != y.related.size()) {
       return false;
     }
   }
@@ -106,21 +93,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
   const auto compiled = compile(bytes);
   tarn::MemorySource whole(bytes);
-  const tarn::CheckReport report = check(whole);
+  const Checked report = check(whole);
   tarn::OneByteSource trickle(bytes);
-  if (!same_reports(check(trickle), report)) std::abort();
+  if (!same_findings(check(trickle), report)) std::abort();
 
-  const tarn::Diagnostic* first_error = nullptr;
-  for (const tarn::Diagnostic& d : report.diagnostics) {
-    if (d.line < 1 || d.column < 1) std::abort();
-    if (d.kind == tarn::DiagnosticKind::error && first_error == nullptr) first_error = &d;
+  const tarn::Finding* first_error = nullptr;
+  for (const tarn::Finding& f : report.findings) {
+    if (f.place.line < 1 || f.place.column < 1) std::abort();
+    if (f.severity == tarn::Severity::error && first_error == nullptr) first_error = &f;
   }
   const bool failed = compiled.has_value();
   if (failed != (first_error != nullptr) || report.failed != failed) std::abort();
   if (!failed) return 0;
-  if (!tarn::test::carries_fault(first_error->text, *compiled)) std::abort();
+  if (std::strcmp(first_error->name, compiled->name) != 0) std::abort();
+  if (first_error->detail != compiled->detail) std::abort();
+  if (first_error->compile_line != compiled->compile_line) std::abort();
   const std::vector<std::int64_t> lines = physical_lines_of_pieces(bytes);
-  if (compiled->line < 1 || static_cast<std::size_t>(compiled->line) > lines.size()) std::abort();
-  if (first_error->line != lines[static_cast<std::size_t>(compiled->line - 1)]) std::abort();
+  const std::int64_t line = compiled->compile_line;
+  if (line < 1 || static_cast<std::size_t>(line) > lines.size()) std::abort();
+  if (first_error->place.line != lines[static_cast<std::size_t>(line - 1)]) std::abort();
   return 0;
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "common/parameter_record.h"
-#include "common/program_exit.h"
 #include "language/compilation.h"
 #include "language/dispatcher.h"
 #include "language/text_reader.h"
@@ -40,9 +39,8 @@ void compile(tarn::Compilation& compilation, tarn::ByteSource& source) {
   tarn::TextReader text(source);
   try {
     tarn::compile_lines(compilation, text);
-  } catch (const tarn::ProgramExit& stop) {
-    if (stop.status != 1) std::abort();  // every failure ends with status 1
-    return;
+  } catch (const tarn::StatementFailed&) {
+    return;  // a fault ends the compile
   }
   check_parameter_file(compilation.parameters, tarn::parameter_file_bytes(compilation.parameters));
 }

@@ -12,6 +12,7 @@
 
 #include "common/parameter_file.h"
 #include "decompile/decompiler.h"
+#include "language/in_memory.h"
 #include "platform/platform.h"
 
 namespace {

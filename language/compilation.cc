@@ -1,37 +1,17 @@
 // The starting state of a compilation and the operations that store into its parameter area.
 #include "language/compilation.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "language/reader.h"
 
 namespace tarn {
-namespace {
-
-// Fills the first free class entry (level and per-call limit both 0) with a level and its limits.
-void add_default_class(ParameterRecord& record, std::int16_t level, std::int16_t minutes,
-                       std::int16_t download_limit) {
-  for (ClassLimits& entry : record.classes) {
-    if (entry.level == 0 && entry.call_limit == 0) {
-      entry.level = level;
-      entry.day_limit = minutes;
-      entry.call_limit = minutes;
-      entry.download_limit = download_limit;
-      return;
-    }
-  }
-}
-
-}  // namespace
-
 bool start_compilation(Compilation& compilation) {
   ParameterArea& parameters = compilation.parameters;
   parameters = ParameterArea{};
-  parameters.record.version = PARAMETER_VERSION;
-  for (const DefaultClass& c : default_classes) {
-    add_default_class(parameters.record, c.level, c.minutes, c.download_limit);
-  }
+  parameters.record = default_parameter_record();
   ReaderState& reader = compilation.reader;
   reader = ReaderState{};
   reader.line_buffer.reset(new (std::nothrow) char[LINE_BUFFER_SIZE]);
@@ -56,6 +36,54 @@ std::uint16_t pool_append(Compilation& compilation, const char* text) {
 void pool_add_string(Compilation& compilation, StringSlot slot, const char* text) {
   const std::uint16_t offset = pool_append(compilation, text);
   record_of(compilation).slot(slot) = offset;
+  note_text_set(compilation, slot, text, offset,
+                static_cast<std::uint16_t>(compilation.parameters.pool_used - offset));
+}
+
+namespace {
+
+// Adds a value to the statement's pending ones; a setting that the statement set before (the
+// method and then the command of outside) grows to take both.
+void add_pending(Origins& origins, const PendingValue& value) {
+  for (std::size_t i = 0; i < origins.pending_count; ++i) {
+    PendingValue& known = origins.pending[i];
+    if (known.setting != value.setting) continue;
+    known.begin = std::min(known.begin, value.begin);
+    known.end = std::max(known.end, value.end);
+    if (value.pool_size != 0) {
+      known.pool_offset = value.pool_offset;
+      known.pool_size = value.pool_size;
+    }
+    return;
+  }
+  if (origins.pending_count < origins.pending.size()) {
+    origins.pending[origins.pending_count++] = value;
+  }
+}
+
+}  // namespace
+
+void note_value(Compilation& compilation, std::size_t head_offset) {
+  const Setting* setting = setting_at(head_offset);
+  if (setting == nullptr) return;
+  const ReaderState& reader = compilation.reader;
+  add_pending(*compilation.origins,
+              {setting_index(*setting), reader.read_begin, reader.read_end, 0, 0});
+}
+
+void note_text_value(Compilation& compilation, StringSlot slot, const char* on_line,
+                     std::uint16_t pool_offset, std::uint16_t pool_size) {
+  const Setting* setting = setting_of_slot(slot);
+  if (setting == nullptr) return;
+  const ReaderState& reader = compilation.reader;
+  const char* const line = reader.line_buffer.get();
+  std::size_t begin = reader.read_begin;
+  std::size_t end = reader.read_end;
+  if (on_line != nullptr && on_line >= line && on_line < line + LINE_BUFFER_SIZE) {
+    begin = static_cast<std::size_t>(on_line - line);
+    end = begin + std::strlen(on_line);
+  }
+  add_pending(*compilation.origins, {setting_index(*setting), begin, end, pool_offset, pool_size});
 }
 
 std::vector<std::uint8_t> parameter_file_bytes(const ParameterArea& parameters) {

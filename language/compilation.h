@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "common/parameter_record.h"
+#include "language/findings.h"
 #include "language/messages.h"
+#include "language/origins.h"
 
 namespace tarn {
 
@@ -28,8 +30,10 @@ struct ReaderState {
   std::unique_ptr<char[]> line_buffer;  // the current line, cleaned, NUL-terminated
   std::unique_ptr<char[]> word_buffer;  // the current word, lower-cased; empty when there was none
   std::size_t line_pos = 0;             // where the next reading operation starts
-  std::int64_t line_number = 0;         // number of line reads so far
-  char comment_char = 0;                // 0 while not yet known
+  std::size_t read_begin = 0;           // where what was read last lies on the line
+  std::size_t read_end = 0;
+  std::int64_t line_number = 0;  // number of line reads so far
+  char comment_char = 0;         // 0 while not yet known
 };
 
 struct Compilation;
@@ -39,26 +43,27 @@ struct Compilation;
 class StatementObserver {
  public:
   virtual ~StatementObserver() = default;
-  /// A fault of the statement, as control_file_error would report it; the statement then ends
-  /// with StatementFailed instead of the run.
-  virtual void fault(const Compilation& c, Fault fault, const char* detail) = 0;
   /// A number was read: the reading passed over the line from `from` and took the digits from
   /// `digits` up to `end`.
-  virtual void number_read(std::size_t from, std::size_t digits, std::size_t end) = 0;
+  virtual void number_read(std::size_t /*from*/, std::size_t /*digits*/, std::size_t /*end*/) {}
   /// `subject` matched no row of a table with these words (each full word followed by the letters
   /// that count); `last` when the statement then fails, rather than trying another table.
-  virtual void no_match(const char* subject, std::span<const char* const> words, bool last) = 0;
-  /// The warning that a compile prints about a time limit, as its text.
-  virtual void time_limit(const char* warning) = 0;
+  virtual void no_match(const char* /*subject*/, std::span<const char* const> /*words*/,
+                        bool /*last*/) {}
+  /// A statement has been carried out; `record` says what it set.
+  virtual void statement_done(const Compilation& /*c*/, const StatementRecord& /*record*/) {}
 };
 
-/// Ends a statement that an observer has seen fail.
+/// Ends the statement at its fault, once the fault is handed to the sink: a compile ends there,
+/// a check goes on with the next line.
 struct StatementFailed {};
 
 struct Compilation {
   ParameterArea parameters;
   ReaderState reader;
-  StatementObserver* observer = nullptr;  // set by a check only
+  FindingSink* sink = nullptr;            // where faults and warnings go; none: dropped
+  StatementObserver* observer = nullptr;  // set by a check or an edit only
+  Origins* origins = nullptr;             // set where the places of the values are wanted
 };
 
 /// Puts a compilation in its starting state: the cleared record with the version and the seven
@@ -77,6 +82,25 @@ std::uint16_t pool_append(Compilation& compilation, const char* text);
 
 /// Appends a text to the pool and points the slot at it.
 void pool_add_string(Compilation& compilation, StringSlot slot, const char* text);
+
+/// Tells the record of origins, when one is kept, that the statement being read set the setting
+/// whose field lies at `head_offset`, with the value that the reader read last.
+void note_value(Compilation& compilation, std::size_t head_offset);
+inline void note_set(Compilation& compilation, std::size_t head_offset) {
+  if (compilation.origins != nullptr) note_value(compilation, head_offset);
+}
+
+/// The same for the setting of a slot whose text of `pool_size` bytes (its NUL included) was
+/// stored at `pool_offset`: its value is `on_line` where that lies on the line, and what the
+/// reader read last otherwise.
+void note_text_value(Compilation& compilation, StringSlot slot, const char* on_line,
+                     std::uint16_t pool_offset, std::uint16_t pool_size);
+inline void note_text_set(Compilation& compilation, StringSlot slot, const char* on_line,
+                          std::uint16_t pool_offset, std::uint16_t pool_size) {
+  if (compilation.origins != nullptr) {
+    note_text_value(compilation, slot, on_line, pool_offset, pool_size);
+  }
+}
 
 /// The bytes of the parameter file: the head, then the pool bytes in use.
 std::vector<std::uint8_t> parameter_file_bytes(const ParameterArea& parameters);

@@ -12,20 +12,46 @@
 namespace tarn {
 namespace {
 
-void statement_verbose(Compilation& c) { record_of(c).log_verbose = 1; }
-void statement_trace(Compilation& c) {
-  record_of(c).log_verbose = 1;
-  record_of(c).log_trace = 1;
+// A statement that switches a flag on: its value is the statement word.
+void switch_on(Compilation& c, std::uint8_t ParameterRecord::*flag, std::size_t offset) {
+  record_of(c).*flag = 1;
+  note_set(c, offset);
 }
-void statement_terse(Compilation& c) { record_of(c).log_terse = 1; }
-void statement_graphics(Compilation& c) { record_of(c).min_graphics_baud = read_baud_rate(c); }
-void statement_baud(Compilation& c) { record_of(c).max_baud = read_baud_rate(c); }
-void statement_minimum(Compilation& c) { record_of(c).min_logon_baud = read_baud_rate(c); }
-void statement_keyboard(Compilation& c) { record_of(c).keyboard_mode = 1; }
-void statement_snoop(Compilation& c) { record_of(c).snoop_mode = 1; }
-void statement_doubledos(Compilation& c) { record_of(c).doubledos = 1; }
+
+void statement_verbose(Compilation& c) {
+  switch_on(c, &ParameterRecord::log_verbose, offsets::log_verbose);
+}
+void statement_trace(Compilation& c) {
+  switch_on(c, &ParameterRecord::log_verbose, offsets::log_verbose);
+  switch_on(c, &ParameterRecord::log_trace, offsets::log_trace);
+}
+void statement_terse(Compilation& c) {
+  switch_on(c, &ParameterRecord::log_terse, offsets::log_terse);
+}
+void statement_keyboard(Compilation& c) {
+  switch_on(c, &ParameterRecord::keyboard_mode, offsets::keyboard_mode);
+}
+void statement_snoop(Compilation& c) {
+  switch_on(c, &ParameterRecord::snoop_mode, offsets::snoop_mode);
+}
+void statement_doubledos(Compilation& c) {
+  switch_on(c, &ParameterRecord::doubledos, offsets::doubledos);
+}
+void statement_graphics(Compilation& c) {
+  record_of(c).min_graphics_baud = read_baud_rate(c);
+  note_set(c, offsets::min_graphics_baud);
+}
+void statement_baud(Compilation& c) {
+  record_of(c).max_baud = read_baud_rate(c);
+  note_set(c, offsets::max_baud);
+}
+void statement_minimum(Compilation& c) {
+  record_of(c).min_logon_baud = read_baud_rate(c);
+  note_set(c, offsets::min_logon_baud);
+}
 void statement_exit(Compilation& c) {
   record_of(c).caller_exit_level = static_cast<std::uint8_t>(read_number(c) & 0xFF);
+  note_set(c, offsets::caller_exit_level);
 }
 void statement_outside(Compilation& c) {
   parse_method(c, &ParameterRecord::outside_method, StringSlot::outside_command);
@@ -66,7 +92,7 @@ constexpr KeywordTable<Statement, 26> statement_words{
         {"outside", "outsi", 5, statement_outside},
         {"zero", "zero", 4, statement_zero},
         {"sysop", "sysop", 5, statement_sysop},
-        {"date", "date", 4, parse_date},
+        {"date", "date", 4, parse_date, true},
         {"matrix", "matrix", 6, parse_matrix},
         {"echo", "echo", 4, parse_echo},
         {"kill", "kill", 4, parse_kill},

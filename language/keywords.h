@@ -17,6 +17,7 @@ struct Keyword {
   const char* prefix;     // the letters that count
   int match_length;       // how many characters are compared, the end of a text counting as one
   Action action;
+  bool compares_text = false;  // a statement that compares the rest of its line as written
 };
 
 /// What the report of a word that matches no row shows as its detail.

@@ -52,9 +52,24 @@ void FilePositions::follow_piece(std::size_t length) {
   }
   continues_line_ = next_ != line_start_;
   piece_line_ = line_;
+  piece_line_start_ = line_start_;
   columns_.resize(length + 1);
   std::uint8_t last = 0;
-  for (std::size_t i = 0; i < length; ++i) {
+  std::size_t i = 0;
+  if (!byte_order_mark_) {
+    // The bytes read so far, followed without asking for each one, as far as they go.
+    const std::span<const std::uint8_t> ahead = bytes_.from(next_);
+    const auto column_base = static_cast<std::size_t>(next_ - line_start_) + 1;
+    std::size_t k = 0;
+    for (; i < length; ++i) {
+      while (k < ahead.size() && ahead[k] == '\r') ++k;
+      if (k == ahead.size()) break;
+      columns_[i] = column_base + k;
+      last = ahead[k++];
+    }
+    next_ += k;
+  }
+  for (; i < length; ++i) {
     while (bytes_.at(next_) == '\r') ++next_;
     columns_[i] = static_cast<std::size_t>(next_ - line_start_) + 1;
     last = bytes_.at(next_);

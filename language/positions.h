@@ -21,6 +21,12 @@ class KeepingSource final : public ByteSource {
   /// The byte at an offset of the file; 0 past what has been read so far.
   std::uint8_t at(std::uint64_t offset) const;
 
+  /// The kept bytes from an offset on, as far as they have been read; empty when none are kept.
+  std::span<const std::uint8_t> from(std::uint64_t offset) const {
+    if (offset < kept_from_ || offset - kept_from_ >= kept_.size()) return {};
+    return std::span(kept_).subspan(static_cast<std::size_t>(offset - kept_from_));
+  }
+
   /// Lets the bytes before the offset go: nothing will look at them again.
   void forget_before(std::uint64_t offset);
 
@@ -45,6 +51,12 @@ class FilePositions {
   /// the length of the piece, the place just behind it.
   std::size_t column(std::size_t pos) const;
 
+  /// The file offset of character `pos` of the piece (or of the place just behind it).
+  std::uint64_t offset(std::size_t pos) const { return piece_line_start_ + column(pos) - 1; }
+
+  /// The file offset of the first byte of the piece's physical line.
+  std::uint64_t line_start() const { return piece_line_start_; }
+
   /// Whether the piece ends with the line end.
   bool ends_line() const { return ends_line_; }
 
@@ -64,6 +76,7 @@ class FilePositions {
   std::uint64_t line_start_ = 0;  // the file offset of the current physical line's first byte
   std::int64_t line_ = 1;
   std::int64_t piece_line_ = 1;
+  std::uint64_t piece_line_start_ = 0;
   bool ends_line_ = false;
   bool continues_line_ = false;
   std::vector<std::size_t> columns_;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/program_exit.h"
 #include "language/char_class.h"
 #include "platform/output.h"
 
@@ -35,11 +34,13 @@ void next_word(Compilation& c) {
   if (first == '\0' || first == reader.comment_char) return;
   if (!is_word_char(first)) control_file_error(c, Fault::not_a_command, line_rest(c));
   std::size_t length = 0;
+  reader.read_begin = pos;
   for (char ch = first; is_word_char(ch); ch = line[++pos]) {
     word[length++] = is_upper(ch) ? static_cast<char>(ch + 32) : ch;
   }
   word[length] = '\0';
   reader.line_pos = pos;
+  reader.read_end = pos;
 }
 
 std::int16_t read_number(Compilation& c) {
@@ -56,8 +57,10 @@ std::int16_t read_number(Compilation& c) {
     value = static_cast<std::uint16_t>(value * 10 + (ch - '0'));
   }
   if (c.observer != nullptr) c.observer->number_read(from, digits, pos);
+  c.reader.read_begin = digits;
   while (is_digit(line[pos])) ++pos;
   c.reader.line_pos = pos;
+  c.reader.read_end = pos;
   return static_cast<std::int16_t>(value);
 }
 
@@ -83,33 +86,66 @@ std::int16_t read_baud_rate(Compilation& c) {
 
 std::string read_rest_of_line(Compilation& c) {
   skip_white_space(c);
-  return std::string(line_rest(c));
+  std::string rest(line_rest(c));
+  c.reader.read_begin = c.reader.line_pos;
+  c.reader.read_end = c.reader.line_pos + rest.size();
+  return rest;
 }
 
-// The comment character and the detail come from the control file, so they are DOS texts; but the
-// detail of a character that did not decode is the line as the file has it, already the host's.
+namespace {
+
+char lower_case(char ch) { return is_upper(ch) ? static_cast<char>(ch + 32) : ch; }
+
+// Where on the line a fault lies: the first character that is not a blank when the detail is the
+// whole line; the start of the word just read when the reading position is right behind it; the
+// reading position otherwise.
+std::size_t fault_position(const Compilation& c, const char* detail) {
+  const char* const line = c.reader.line_buffer.get();
+  if (detail == line) {
+    std::size_t pos = 0;
+    while (is_white(line[pos])) ++pos;
+    return pos;
+  }
+  const char* const word = c.reader.word_buffer.get();
+  const std::size_t length = std::strlen(word);
+  const std::size_t pos = c.reader.line_pos;
+  if (length == 0 || length > pos) return pos;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (lower_case(line[pos - length + i]) != word[i]) return pos;
+  }
+  return pos - length;
+}
+
+// The finding of the statement being read, with the compile's count of lines.
+Finding finding_here(const Compilation& c, Severity severity, const char* name,
+                     std::string message) {
+  Finding finding;
+  finding.severity = severity;
+  finding.name = name;
+  finding.compile_line = c.reader.line_number;
+  finding.message = std::move(message);
+  finding.comment_char = c.reader.comment_char;
+  return finding;
+}
+
+}  // namespace
+
 void control_file_error(Compilation& c, Fault fault, const char* detail) {
-  if (c.observer != nullptr) {
-    c.observer->fault(c, fault, detail);
-    throw StatementFailed{};
+  if (c.sink != nullptr) {
+    Finding finding = finding_here(c, Severity::error, name_of(fault), message_of(fault));
+    finding.detail = detail;
+    finding.piece_column = fault_position(c, detail) + 1;
+    finding.detail_is_whole_line = detail == c.reader.line_buffer.get();
+    c.sink->add(finding);
   }
-  using platform::Stream;
-  const ReaderState& reader = c.reader;
-  const auto comment = static_cast<unsigned char>(reader.comment_char);
-  if (comment >= 0x80) {
-    const std::string shown =
-        platform::shown_dos_text(Stream::error, std::string_view(&reader.comment_char, 1));
-    platform::print_error("\nComment character is `%s'", shown.c_str());
-  } else if (comment != '%') {
-    platform::print_error("\nComment character is `%c'", comment);
-  }
-  platform::print_error("\n\aControl file error, line #%lld\n",
-                        static_cast<long long>(reader.line_number));
-  platform::print_error("%s\n", message_of(fault));
-  const std::string shown =
-      fault == Fault::foreign_character ? detail : platform::shown_dos_text(Stream::error, detail);
-  platform::print_error("\t***%s\n", shown.c_str());
-  throw ProgramExit{1};
+  throw StatementFailed{};
+}
+
+void report_warning(Compilation& c, const char* name, const char* text) {
+  if (c.sink == nullptr) return;
+  Finding finding = finding_here(c, Severity::warning, name, text);
+  finding.piece_column = fault_position(c, nullptr) + 1;
+  c.sink->add(finding);
 }
 
 void report_unmatched(Compilation& c, Fault fault, FaultDetail detail) {

@@ -46,9 +46,12 @@ std::int16_t read_baud_rate(Compilation& c);
 /// reading position stays at the start of that text.
 std::string read_rest_of_line(Compilation& c);
 
-/// Prints the report of a fault in the control file, with the line number, the message and the
-/// detail, and ends the run with status 1. Under an observer, tells it and ends the statement.
+/// Hands the fault of the statement being read, with its detail, to the compilation's sink and
+/// ends the statement with StatementFailed.
 [[noreturn]] void control_file_error(Compilation& c, Fault fault, const char* detail);
+
+/// Hands a warning of the compile about the statement being read to the compilation's sink.
+void report_warning(Compilation& c, const char* name, const char* text);
 
 /// Reports that the current word (or text) matched no row of a table, with the table's detail.
 [[noreturn]] void report_unmatched(Compilation& c, Fault fault, FaultDetail detail);

@@ -1,5 +1,8 @@
 // TarnChart: prints a chart of every setting of a Tarn parameter file.
 
+#include <string>
+#include <vector>
+
 #include "chart/driver.h"
 #include "common/command_line.h"
 #include "platform/platform.h"
@@ -17,19 +20,38 @@ constexpr const char* usage_text =
     "The chart and its messages are described in the manual page TarnChart(1)\n"
     "(man tarnchart) and in the reference control-language.md.\n";
 
+constexpr const char* version_help =
+    "Usage: TarnChart --version\n"
+    "Shows the version of TarnChart and of the parameter file it reads.\n";
+
+// The chart's driver reads the base name from an argument vector of its own: the program's name,
+// then the arguments.
+int chart(const tarn::CommandLine& line) {
+  std::vector<std::string> texts{"TarnChart"};
+  texts.insert(texts.end(), line.arguments.begin(), line.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  return tarn::run_chart(static_cast<int>(argv.size()) - 1, argv.data());
+}
+
+// A new mode is a row here, with its options, its help and its run.
+constexpr tarn::Mode modes[] = {
+    {.name = "--help", .help = usage_text, .run = tarn::show_usage},
+    {.name = "--version", .help = version_help, .run = tarn::show_version},
+};
+
+constexpr tarn::ProgramModes tarnchart = {
+    .name = "TarnChart",
+    .plain = {.name = "", .help = usage_text, .run = chart, .arguments = "BASE"},
+    .modes = modes,
+    .usage = usage_text,
+    .version_line = "Reads",
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  tarn::platform::Arguments arguments = tarn::platform::program_arguments(argc, argv);
-  argc = static_cast<int>(arguments.texts.size());
-  argv = arguments.pointers.data();
-  const tarn::CommandRequest request = tarn::command_request(argc, argv);
-  if (request != tarn::CommandRequest::run) {
-    return tarn::answer_request(request, {"TarnChart", usage_text, "Reads"});
-  }
-  try {
-    return tarn::run_chart(argc, argv);
-  } catch (const tarn::ProgramExit& stop) {
-    return stop.status;
-  }
+  const tarn::platform::Arguments arguments = tarn::platform::program_arguments(argc, argv);
+  return tarn::run_command_line(tarnchart, {arguments.pointers.data(), arguments.texts.size()});
 }

@@ -1,11 +1,8 @@
 // TarnCtl: compiles a control file into the parameter file of the Tarn host, checks it, or writes
 // one back from a parameter file.
 
-#include <cstring>
-
 #include "check/check.h"
 #include "common/command_line.h"
-#include "common/program_exit.h"
 #include "compile/driver.h"
 #include "decompile/decompile_mode.h"
 #include "platform/platform.h"
@@ -41,26 +38,58 @@ constexpr const char* usage_text =
     "Every statement of the control file and every message is described in the\n"
     "manual page TarnCtl(1) (man tarnctl) and in the reference control-language.md.\n";
 
+constexpr const char* check_help =
+    "Usage: TarnCtl --check [BASE]\n"
+    "Checks the control file BASE.Ctl (Bbs.Ctl when no BASE is given) as a compile\n"
+    "reads it, and writes no file. Reports on standard output, one line each as\n"
+    "FILE:LINE:COLUMN: error|warning|note: TEXT, every faulty line and the traps\n"
+    "that a compile passes in silence; the manual page TarnCtl(1) lists them. Ends\n"
+    "with status 1 when it found an error, 0 otherwise.\n"
+    "\n"
+    "  TarnCtl --check --help  shows this text\n";
+
+constexpr const char* decompile_help =
+    "Usage: TarnCtl --decompile [BASE]\n"
+    "Writes on standard output a control file that compiles to the parameter file\n"
+    "BASE.Prm (Bbs.Prm when no BASE is given) byte for byte, and on the error stream\n"
+    "what no statement can write; writes no file. Ends with status 0 when what it\n"
+    "wrote compiles to the same bytes, 1 otherwise.\n"
+    "\n"
+    "  TarnCtl --decompile --help  shows this text\n";
+
+constexpr const char* version_help =
+    "Usage: TarnCtl --version\n"
+    "Shows the version of TarnCtl and of the parameter file it writes.\n";
+
+int compile(const tarn::CommandLine& line) {
+  return tarn::run_compiler(tarn::base_name_argument(line));
+}
+
+int check(const tarn::CommandLine& line) { return tarn::run_check(tarn::base_name_argument(line)); }
+
+int decompile(const tarn::CommandLine& line) {
+  return tarn::run_decompiler(tarn::base_name_argument(line));
+}
+
+// A new mode is a row here, with its options, its help and its run.
+constexpr tarn::Mode modes[] = {
+    {.name = "--check", .help = check_help, .run = check, .arguments = "[BASE]"},
+    {.name = "--decompile", .help = decompile_help, .run = decompile, .arguments = "[BASE]"},
+    {.name = "--help", .help = usage_text, .run = tarn::show_usage},
+    {.name = "--version", .help = version_help, .run = tarn::show_version},
+};
+
+constexpr tarn::ProgramModes tarnctl = {
+    .name = "TarnCtl",
+    .plain = {.name = "", .help = usage_text, .run = compile, .arguments = "[BASE]"},
+    .modes = modes,
+    .usage = usage_text,
+    .version_line = "Writes",
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  tarn::platform::Arguments arguments = tarn::platform::program_arguments(argc, argv);
-  argc = static_cast<int>(arguments.texts.size());
-  argv = arguments.pointers.data();
-  const tarn::CommandRequest request = tarn::command_request(argc, argv);
-  if (request != tarn::CommandRequest::run) {
-    return tarn::answer_request(request, {"TarnCtl", usage_text, "Writes"});
-  }
-  try {
-    // A mode is chosen by the first argument exactly; the base name, if any, follows it.
-    if (argc > 1 && std::strcmp(argv[1], "--check") == 0) {
-      return tarn::run_check(tarn::base_name_argument(argc, argv, 2));
-    }
-    if (argc > 1 && std::strcmp(argv[1], "--decompile") == 0) {
-      return tarn::run_decompiler(tarn::base_name_argument(argc, argv, 2));
-    }
-    return tarn::run_compiler(tarn::base_name_argument(argc, argv, 1));
-  } catch (const tarn::ProgramExit& stop) {
-    return stop.status;
-  }
+  const tarn::platform::Arguments arguments = tarn::platform::program_arguments(argc, argv);
+  return tarn::run_command_line(tarnctl, {arguments.pointers.data(), arguments.texts.size()});
 }

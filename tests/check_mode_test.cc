@@ -338,22 +338,13 @@ TEST(CheckMode, TheCheckWritesNothingAndLeavesTheParameterFile) {
   EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));
 }
 
-TEST(CheckMode, TheBaseNameFollowsTheOptionAndOnlyTheFirstArgumentChoosesTheMode) {
+TEST(CheckMode, TheBaseNameFollowsTheOption) {
   ScratchFolder folder;
   folder.write("Main.Ctl", "; x\nbogus\n");
   folder.write("Bbs.Ctl", "; x\nverbose\n");
-  folder.write("--help.Ctl", "; x\nexit\n");
   const RunResult named = run_tarnctl({.args = {"--check", "Main.Txt"}, .folder = folder.path()});
   EXPECT_EQ(named.out, "Main.Ctl:2:1: error: Command expected: ''\n");
   EXPECT_EQ(named.status, 1);
-  const RunResult help = run_tarnctl({.args = {"--check", "--help"}, .folder = folder.path()});
-  EXPECT_EQ(help.out, "--help.Ctl:2:1: error: Number expected: 'exit'\n");
-  EXPECT_EQ(help.status, 1);
-  // After a base name, --check is an ignored argument: the file is compiled.
-  const RunResult compiled = run_tarnctl({.args = {"Bbs", "--check"}, .folder = folder.path()});
-  EXPECT_EQ(compiled.status, 0);
-  EXPECT_EQ(compiled.out, "");
-  EXPECT_TRUE(folder.read("Bbs.Prm").has_value());
 }
 
 TEST(CheckMode, TheControlFileIsFoundAsACompileFindsIt) {
@@ -400,6 +391,31 @@ TEST(CheckMode, AFailedReadIsReportedForTheFile) {
   EXPECT_EQ(run.out, "Bbs.Ctl: error: Input/output error\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 1);
+}
+
+// A report that cannot be written says so, as every other mode does, whether the file is clean,
+// has warnings or errors, or is not found.
+TEST(CheckMode, AReportThatCannotBeWrittenSaysSo) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"clean", "baud 2400\n"}, {"a warning", "exit 40\nexit 50\n"}, {"an error", "bawd 2400\n"}};
+  for (const auto& [name, control] : cases) {
+    ScratchFolder folder;
+    folder.write("Bbs.Ctl", control);
+    const RunResult run =
+        run_tarnctl({.args = {"--check"}, .folder = folder.path(), .stdout_file = "/dev/full"});
+    if (std::string(name) == "clean") {
+      EXPECT_EQ(run.err, "") << name;  // nothing to write, nothing that fails
+      EXPECT_EQ(run.status, 0) << name;
+      continue;
+    }
+    EXPECT_EQ(run.err, "standard output: No space left on device\n") << name;
+    EXPECT_EQ(run.status, 1) << name;
+  }
+  ScratchFolder empty;
+  const RunResult missing =
+      run_tarnctl({.args = {"--check"}, .folder = empty.path(), .stdout_file = "/dev/full"});
+  EXPECT_EQ(missing.err, "standard output: No space left on device\n");
+  EXPECT_EQ(missing.status, 1);
 }
 
 TEST(CheckMode, TheBundledExampleChecksClean) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "common/program_exit.h"
 #include "language/compilation.h"
 #include "language/dispatcher.h"
 #include "language/text_reader.h"
@@ -21,11 +20,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What a compile found, as values: each finding's name, line, message and detail.
+struct Seen {
+  std::string name;
+  std::int64_t line;
+  std::string message;
+  std::string detail;
+  bool operator==(const Seen&) const = default;
+};
+
 struct Outcome {
   bool failed = false;
   std::int64_t line_number = 0;
   std::vector<std::uint8_t> parameter_file;
-  std::string report;  // the error stream: a fault's report names what was read
+  std::vector<Seen> findings;  // a fault's finding names what was read
   bool operator==(const Outcome&) const = default;
 };
 
@@ -33,17 +41,20 @@ Outcome compile(ByteSource& source) {
   const platform::RememberedFolders folders;
   const auto c = std::make_unique<Compilation>();
   EXPECT_TRUE(start_compilation(*c));
+  KeptFindings kept;
+  c->sink = &kept;
   TextReader text(source);
-  testing::internal::CaptureStderr();
   Outcome outcome;
   try {
     compile_lines(*c, text);
     outcome.parameter_file = parameter_file_bytes(c->parameters);
-  } catch (const ProgramExit& stop) {
-    EXPECT_EQ(stop.status, 1);
+  } catch (const StatementFailed&) {
     outcome.failed = true;
   }
-  outcome.report = testing::internal::GetCapturedStderr();
+  for (const Finding& finding : kept.findings) {
+    outcome.findings.push_back(
+        {finding.name, finding.compile_line, finding.message, finding.detail});
+  }
   outcome.line_number = c->reader.line_number;
   return outcome;
 }

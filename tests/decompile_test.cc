@@ -376,7 +376,7 @@ TEST(Decompile, AnUnreadableFileIsReportedWithTheSystemsReason) {
   EXPECT_EQ(run.out, "");
 }
 
-TEST(Decompile, TheBaseNameFollowsTheCompilersRulesAndOnlyTheFirstArgumentSelectsTheMode) {
+TEST(Decompile, TheBaseNameFollowsTheCompilersRules) {
   ScratchFolder folder;
   folder.write("Bbs.Ctl", "; the default\nsysop Bbs\n");
   folder.write("Regular.Ctl", "; another\nsysop Regular\n");
@@ -394,11 +394,6 @@ TEST(Decompile, TheBaseNameFollowsTheCompilersRulesAndOnlyTheFirstArgumentSelect
     expect_lines_in_order(run.out, {line}, args.back());
     EXPECT_EQ(folder.list(), names);
   }
-  // Anywhere but first, the option is a base name or ignored, as any other argument.
-  const RunResult compiled = run_tarnctl({.args = {"Bbs", "--decompile"}, .folder = folder.path()});
-  EXPECT_EQ(compiled.status, 0);
-  EXPECT_EQ(compiled.out, "");
-  EXPECT_EQ(compiled.err, compile_report("Bbs.Ctl", 6));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/program_exit.h"
+#include "compile/report.h"
 #include "language/char_class.h"
 #include "language/compilation.h"
 #include "language/dispatcher.h"
@@ -132,9 +133,12 @@ TEST_F(ReadNumber, WrapsModulo65536AndPassesOverWhatStandsBefore) {
 
 TEST_F(ReadNumber, NoDigitOnTheLineIsAFault) {
   set_line("none here");
-  testing::internal::CaptureStderr();
-  EXPECT_THROW(read_number(c), ProgramExit);
-  testing::internal::GetCapturedStderr();
+  KeptFindings findings;
+  c.sink = &findings;
+  EXPECT_THROW(read_number(c), StatementFailed);
+  ASSERT_EQ(findings.findings.size(), 1u);
+  EXPECT_STREQ(findings.findings[0].name, "number_expected");
+  EXPECT_EQ(findings.findings[0].detail, "none here");
 }
 
 // Counted in 64 bits, the line number of a fault past 2,147,483,647 lines is the true one.
@@ -146,8 +150,10 @@ TEST(LineNumbers, AFaultPastTheSigned32BitLimitReportsTheTrueLine) {
   MemorySource source(
       std::span(reinterpret_cast<const std::uint8_t*>(control.data()), control.size()));
   TextReader text(source);
+  PlainReport plain;
+  c.sink = &plain;
   testing::internal::CaptureStderr();
-  EXPECT_THROW(compile_lines(c, text), ProgramExit);
+  EXPECT_THROW(compile_lines(c, text), StatementFailed);
   const std::string report = testing::internal::GetCapturedStderr();
   EXPECT_EQ(report,
             std::string("\nComment character is `") + '\0' +

@@ -1,6 +1,7 @@
 // The bash completion of contrib/, run for real: an interactive bash on a pseudo-terminal, with
-// Debian's bash-completion loading the file for each program name as it loads installed ones,
-// lists and completes base names and options in a scratch folder.
+// Debian's bash-completion loading the file for each program name as it loads installed ones (or
+// the file sourced by hand, as one tries it without installing), lists and completes base names,
+// modes and options in a scratch folder.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -24,14 +25,16 @@ namespace fs = std::filesystem;
 
 const fs::path source_dir = TARN_SOURCE_DIR;
 
-// An interactive bash on a pseudo-terminal, in a folder, that finds the completion file under the
-// four program names in a folder of its user's completions.
+// An interactive bash on a pseudo-terminal, in a folder, with a home folder, that finds the
+// completion files of its user in a folder of completions.
 class InteractiveBash {
  public:
-  InteractiveBash(const std::string& folder, const std::string& completions) {
+  InteractiveBash(const std::string& folder, const std::string& home,
+                  const std::string& completions) {
     pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
       if (chdir(folder.c_str()) != 0) _exit(126);
+      setenv("HOME", home.c_str(), 1);
       setenv("PS1", "$ ", 1);
       setenv("TERM", "dumb", 1);
       setenv("LC_ALL", "C", 1);
@@ -114,27 +117,35 @@ void PrintTo(const Offered& offered, std::ostream* out) {
 }
 
 // A board's folder, "board", with control files, parameter files and other files, in several
-// cases of their extensions.
+// cases of their names and extensions.
 void make_board_folder(const ScratchFolder& folder) {
-  for (const char* name :
-       {"Bbs.Ctl", "Bbs.CTL", "Main.CTL", "night.ctl", "Night Shift.Ctl", "My.Board.Ctl", "Old.Prm",
-        "bbs.prm", "Notes.Txt", "Bbs.Txt", "sub/Deep.Ctl", "sub/Deep.PRM", "Display/Welcome.Bbs"}) {
+  for (const char* name : {"Bbs.Ctl", "Bbs.CTL", "Main.CTL", "night.ctl", "Night Shift.Ctl",
+                           "My.Board.Ctl", "board01.ctl", "Old.Prm", "bbs.prm", "Notes.Txt",
+                           "Bbs.Txt", "sub/Deep.Ctl", "sub/Deep.PRM", "Display/Welcome.Bbs"}) {
     folder.write(std::string("board/") + name, "");
   }
 }
 
-std::optional<Offered> offered_for(const ScratchFolder& folder, const std::string& line) {
+// How bash finds the completion file: loaded on demand from the user's completions under each of
+// the four program names, as bash-completion loads installed ones, or sourced by hand.
+enum class Found { loaded, sourced };
+
+std::optional<Offered> offered_for(const ScratchFolder& folder, const std::string& line,
+                                   Found found = Found::loaded) {
   const std::string completion = TARN_BASH_COMPLETION;
+  const fs::path file = source_dir / "contrib/bash-completion/tarn";
   const std::string completions = folder.make_folder("completion-home/completions");
-  for (const char* program : {"TarnCtl", "tarnctl", "TarnChart", "tarnchart"}) {
-    std::error_code exists;
-    fs::create_symlink(source_dir / "contrib/bash-completion/tarn", fs::path(completions) / program,
-                       exists);
+  if (found == Found::loaded) {
+    for (const char* program : {"TarnCtl", "tarnctl", "TarnChart", "tarnchart"}) {
+      std::error_code exists;
+      fs::create_symlink(file, fs::path(completions) / program, exists);
+    }
   }
-  InteractiveBash bash(folder / "board", folder / "completion-home");
+  InteractiveBash bash(folder / "board", folder.path(), folder / "completion-home");
   // A line of its own for each step, so that no key is typed before readline reads the terminal.
   const std::string done = "echo DO''NE\n";
-  if (!bash.type("source " + completion +
+  const std::string by_hand = found == Found::sourced ? "; source " + file.string() : "";
+  if (!bash.type("source " + completion + by_hand +
                      "; bind 'set completion-display-width 0'; bind 'set page-completions off';"
                      " bind 'set completion-query-items 0'; echo RE''ADY\n",
                  "READY\r\n$ ")) {
@@ -170,36 +181,53 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
   ASSERT_FALSE(completion.empty()) << "bash-completion is needed to test contrib/bash-completion: "
                                       "apt-get install bash-completion, then configure again";
   using Words = std::vector<std::string>;
-  const Words control_files = {"Bbs",         "Display/", "Main", "My.Board.Ctl",
-                               "Night Shift", "night",    "sub/"};
+  const Words control_files = {"Bbs",         "Display/", "Main",  "My.Board.Ctl",
+                               "Night Shift", "board01",  "night", "sub/"};
   const Words parameter_files = {"Display/", "Old", "bbs", "sub/"};
   const std::vector<CompletionCase> cases = {
       // The base names of the control files, the extension in any case, and the folders.
       {"TarnCtl ", {control_files, {"TarnCtl"}}},
-      {"TarnCtl B", {{"Bbs"}, {"TarnCtl", "Bbs"}}},
-      {"TarnCtl Ni", {{"Night Shift"}, {"TarnCtl", "Night Shift"}}},
       {"TarnCtl 'Night S", {{"Night Shift"}, {"TarnCtl", "Night Shift"}}},
-      {"tarnctl n", {{"night"}, {"tarnctl", "night"}}},
       {"TarnCtl sub/", {{"Deep"}, {"TarnCtl", "sub/Deep"}}},
       {"TarnCtl Disp", {{"Display/"}, {"TarnCtl", "Display/"}}},
+      // The letters match in any case, as the programs match them: what has been typed stays.
+      {"TarnCtl B", {{"Bbs", "Board01"}, {"TarnCtl", "B"}}},
+      {"TarnCtl BOARD0", {{"BOARD01"}, {"TarnCtl", "BOARD01"}}},
+      {"TarnCtl BBS", {{"BBS"}, {"TarnCtl", "BBS"}}},
+      {"TarnCtl Ni", {{"Night", "Night Shift"}, {"TarnCtl", "Night"}}},
+      {"tarnctl n", {{"night", "night Shift"}, {"tarnctl", "night"}}},
+      {"TarnCtl SUB/d", {{"deep"}, {"TarnCtl", "SUB/deep"}}},
+      {"TarnCtl DISP", {{"DISPlay/"}, {"TarnCtl", "DISPlay/"}}},
       // A dot in the base name would be taken for its extension: the whole name is offered.
       {"TarnCtl My", {{"My.Board.Ctl"}, {"TarnCtl", "My.Board.Ctl"}}},
+      {"TarnCtl my.b", {{"my.board.Ctl"}, {"TarnCtl", "my.board.Ctl"}}},
       // An extension that has been begun is kept.
       {"TarnCtl Bbs.C", {{"Bbs.CTL", "Bbs.Ctl"}, {"TarnCtl", "Bbs.C"}}},
+      // The modes, and the options of a mode: --help, which every mode has.
       {"TarnCtl -", {{"--check", "--decompile", "--help", "--version"}, {"TarnCtl", "--"}}},
       {"TarnCtl --d", {{"--decompile"}, {"TarnCtl", "--decompile"}}},
+      {"TarnCtl --check -", {{"--help"}, {"TarnCtl", "--check", "--help"}}},
+      {"TarnCtl --version -", {{"--help"}, {"TarnCtl", "--version", "--help"}}},
       {"TarnCtl --check ", {control_files, {"TarnCtl", "--check"}}},
       {"TarnCtl --check Ma", {{"Main"}, {"TarnCtl", "--check", "Main"}}},
       {"TarnCtl --decompile ", {parameter_files, {"TarnCtl", "--decompile"}}},
       {"TarnCtl --decompile sub/", {{"Deep"}, {"TarnCtl", "--decompile", "sub/Deep"}}},
-      // Nothing after the base name, after --help or --version, or after a second argument.
+      {"TarnCtl --decompile OL", {{"OLd"}, {"TarnCtl", "--decompile", "OLd"}}},
+      // After "--" a base name follows, whatever it begins with.
+      {"TarnCtl -- ", {control_files, {"TarnCtl", "--"}}},
+      {"TarnCtl --check -- Ma", {{"Main"}, {"TarnCtl", "--check", "--", "Main"}}},
+      // Nothing after the base name, after a mode that takes none or a mode's --help, or after a
+      // mode that the program does not have.
       {"TarnCtl Bbs ", {{}, {"TarnCtl", "Bbs"}}},
+      {"TarnCtl Bbs -", {{}, {"TarnCtl", "Bbs", "-"}}},
       {"TarnCtl --help ", {{}, {"TarnCtl", "--help"}}},
+      {"TarnCtl --check --help ", {{}, {"TarnCtl", "--check", "--help"}}},
       {"TarnCtl --check Bbs ", {{}, {"TarnCtl", "--check", "Bbs"}}},
       {"TarnCtl -h --check ", {{}, {"TarnCtl", "-h", "--check"}}},
       // The chart takes parameter files, and has no --check or --decompile.
       {"TarnChart ", {parameter_files, {"TarnChart"}}},
       {"tarnchart O", {{"Old"}, {"tarnchart", "Old"}}},
+      {"TarnChart BB", {{"BBs"}, {"TarnChart", "BBs"}}},
       {"TarnChart -", {{"--help", "--version"}, {"TarnChart", "--"}}},
       {"TarnChart --decompile ", {{}, {"TarnChart", "--decompile"}}},
   };
@@ -207,6 +235,30 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
     ScratchFolder folder;
     make_board_folder(folder);
     const std::optional<Offered> offered = offered_for(folder, c.line);
+    ASSERT_TRUE(offered.has_value()) << "bash did not answer for \"" << c.line << "\"";
+    EXPECT_EQ(*offered, c.offered) << "for \"" << c.line << "\"";
+  }
+}
+
+TEST(ShellCompletion, ANameInTheHomeFolderIsOfferedWithItsTilde) {
+  ScratchFolder folder;
+  make_board_folder(folder);
+  const std::optional<Offered> offered = offered_for(folder, "TarnCtl ~/board/ma");
+  ASSERT_TRUE(offered.has_value());
+  // printf shows the word as the shell expands it.
+  EXPECT_EQ(*offered, (Offered{{"main"}, {"TarnCtl", folder / "board/main"}}));
+}
+
+TEST(ShellCompletion, TheFileSourcedByHandCompletesTheProgramsOfABuild) {
+  // bash looks up the completion of build/example/TarnCtl under its last part, TarnCtl.
+  const std::vector<CompletionCase> cases = {
+      {"../build/example/TarnCtl Ma", {{"Main"}, {"../build/example/TarnCtl", "Main"}}},
+      {"build/TarnChart --", {{"--help", "--version"}, {"build/TarnChart", "--"}}},
+  };
+  for (const CompletionCase& c : cases) {
+    ScratchFolder folder;
+    make_board_folder(folder);
+    const std::optional<Offered> offered = offered_for(folder, c.line, Found::sourced);
     ASSERT_TRUE(offered.has_value()) << "bash did not answer for \"" << c.line << "\"";
     EXPECT_EQ(*offered, c.offered) << "for \"" << c.line << "\"";
   }

@@ -11,6 +11,7 @@ namespace {
 void matrix_refuse(Compilation& c) {
   expect_keyword(c, refuse_words);
   record_of(c).crash_refused = 1;
+  note_set(c, offsets::crash_refused);
 }
 
 // The exit value is the word after "exit", not the next number further along the line.
@@ -23,6 +24,8 @@ void matrix_after(Compilation& c) {
     control_file_error(c, Fault::exit_value_out_of_range, current_word(c));
   }
   record_of(c).*field = static_cast<std::uint8_t>(value);
+  note_set(c, field == &ParameterRecord::crashmail_exit_level ? offsets::crashmail_exit_level
+                                                              : offsets::arcmail_exit_level);
 }
 
 // Reads one message attribute word (two for the file attributes) and returns its attribute bit; a
@@ -41,11 +44,26 @@ std::uint16_t parse_msg_attr(Compilation& c) {
   return find_or_report(c, trailing_attribute_words, current_word(c));
 }
 
-void matrix_ask(Compilation& c) { record_of(c).asked_attrs |= parse_msg_attr(c); }
-void matrix_assume(Compilation& c) { record_of(c).assumed_attrs |= parse_msg_attr(c); }
-void matrix_extract(Compilation& c) { record_of(c).extract_arcmail = 1; }
-void matrix_toss(Compilation& c) { record_of(c).toss_echomail = 1; }
-void matrix_kludge(Compilation& c) { record_of(c).kludge_priv = parse_privilege(c); }
+void matrix_ask(Compilation& c) {
+  record_of(c).asked_attrs |= parse_msg_attr(c);
+  note_set(c, offsets::asked_attrs);
+}
+void matrix_assume(Compilation& c) {
+  record_of(c).assumed_attrs |= parse_msg_attr(c);
+  note_set(c, offsets::assumed_attrs);
+}
+void matrix_extract(Compilation& c) {
+  record_of(c).extract_arcmail = 1;
+  note_set(c, offsets::extract_arcmail);
+}
+void matrix_toss(Compilation& c) {
+  record_of(c).toss_echomail = 1;
+  note_set(c, offsets::toss_echomail);
+}
+void matrix_kludge(Compilation& c) {
+  record_of(c).kludge_priv = parse_privilege(c);
+  note_set(c, offsets::kludge_priv);
+}
 
 }  // namespace
 
@@ -154,8 +172,12 @@ void parse_matrix(Compilation& c) {
 void parse_echo(Compilation& c) {
   expect_keyword(c, echo_words);
   record_of(c).seenby_priv = parse_privilege(c);
+  note_set(c, offsets::seenby_priv);
 }
 
-void parse_kill(Compilation& c) { record_of(c).kill_mode = expect_keyword(c, kill_words); }
+void parse_kill(Compilation& c) {
+  record_of(c).kill_mode = expect_keyword(c, kill_words);
+  note_set(c, offsets::kill_mode);
+}
 
 }  // namespace tarn

@@ -11,10 +11,22 @@ namespace {
 void modem_init(Compilation& c) {
   pool_add_string(c, StringSlot::modem_init, read_rest_of_line(c).c_str());
 }
-void modem_com1(Compilation& c) { record_of(c).com_port = PORT_COM1; }
-void modem_com2(Compilation& c) { record_of(c).com_port = PORT_COM2; }
-void modem_dtr(Compilation& c) { record_of(c).busy_method = BUSY_DTR; }
-void modem_offhook(Compilation& c) { record_of(c).busy_method = BUSY_OFFHOOK; }
+void modem_com1(Compilation& c) {
+  record_of(c).com_port = PORT_COM1;
+  note_set(c, offsets::com_port);
+}
+void modem_com2(Compilation& c) {
+  record_of(c).com_port = PORT_COM2;
+  note_set(c, offsets::com_port);
+}
+void modem_dtr(Compilation& c) {
+  record_of(c).busy_method = BUSY_DTR;
+  note_set(c, offsets::busy_method);
+}
+void modem_offhook(Compilation& c) {
+  record_of(c).busy_method = BUSY_OFFHOOK;
+  note_set(c, offsets::busy_method);
+}
 
 }  // namespace
 
@@ -67,14 +79,18 @@ void parse_modem(Compilation& c) {
 
 void parse_method(Compilation& c, std::uint8_t ParameterRecord::*method, StringSlot command) {
   record_of(c).*method = expect_keyword(c, method_words);
+  note_text_set(c, command, nullptr, 0, 0);
   skip_white_space(c);
   const std::uint16_t offset = pool_append(c, line_rest(c));
   record_of(c).slot(command) = offset;
+  note_text_set(c, command, line_rest(c), offset,
+                static_cast<std::uint16_t>(c.parameters.pool_used - offset));
 }
 
 void parse_date(Compilation& c) {
   const std::string style = read_rest_of_line(c);
   record_of(c).date_style = find_or_report(c, date_styles, style.c_str());
+  note_set(c, offsets::date_style);
 }
 
 }  // namespace tarn

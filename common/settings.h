@@ -1,0 +1,111 @@
+// The catalogue of settings: one row for every setting of the parameter file, with its key, the
+// statement words that set it, where it lies, its kind, range, default, topic, description and
+// chart line. Every tool that names, shows, checks or edits a setting reads it from here.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "common/parameter_record.h"
+
+namespace tarn {
+
+/// What a setting holds, and so how tools show and edit it.
+enum class SettingKind : std::uint8_t {
+  flag,            // 0 or 1; a statement can only switch it on
+  number,          // an exit value: 8 bits
+  rate,            // a baud rate, 0 to 19200
+  port,            // com1 or com2
+  busy_mode,       // offhook or dtr
+  level,           // a privilege level
+  date_style,      // a date style code
+  kill_mode,       // never, ask or always
+  attribute_bits,  // message attribute bits that statements add up
+  method,          // a method code with its command text
+  text,            // a text, kept as written or upper-cased
+  file_name,       // a file or folder name of a file statement
+  class_limit,     // a limit of an access class
+  read_only,       // no statement sets it
+};
+
+/// The topics under which the settings are grouped, in the order of a control file.
+enum class Topic : std::uint8_t { system, classes, machinery, files, mail };
+inline constexpr std::size_t TOPIC_COUNT = 5;
+
+/// The heading of each topic, in the order of `Topic`.
+inline constexpr std::array<const char*, TOPIC_COUNT> topic_headings{
+    "The sysop, the baud rates, the log and the start-up modes",
+    "Access classes and new callers",
+    "The modem, outside commands and dates",
+    "Files and paths",
+    "Network mail (the Matrix) and echomail",
+};
+
+/// A field of the head: its offset and width in bytes; width 0 when the setting has none.
+struct HeadField {
+  std::size_t offset = 0;
+  std::size_t width = 0;
+  bool is_signed = false;
+};
+
+/// No string slot.
+inline constexpr int NO_SLOT = -1;
+
+/// One setting of the parameter file.
+struct Setting {
+  const char* key;    // the name that scripts rely on: "baud", "classes.normal.time"
+  const char* words;  // the statement words that set it, as the reference writes them
+  SettingKind kind;
+  HeadField field;         // its field of the head, if any
+  int slot;                // its string slot (a StringSlot), or NO_SLOT
+  const char* field_name;  // the head field's name, as reports of the decompiler name it
+  std::int32_t minimum;    // the range of its number, or the longest text
+  std::int32_t maximum;
+  std::int32_t default_value;  // what a compilation starts with; texts start not set
+  Topic topic;
+  const char* description;  // one line
+  const char* chart_label;  // the chart line that shows it, up to the value; "" for none
+};
+
+/// Every setting, in the order in which tools list them.
+std::span<const Setting> settings_catalogue();
+
+/// The setting of a key, or nullptr.
+const Setting* find_setting(std::string_view key);
+
+/// The row's index in the catalogue.
+std::size_t setting_index(const Setting& setting);
+
+/// The setting that a byte of the head belongs to, or nullptr (a reserved byte).
+const Setting* setting_at(std::size_t head_offset);
+
+/// The setting whose text lies in a string slot, or nullptr (the spare slots).
+const Setting* setting_of_slot(StringSlot slot);
+
+/// The string slot of a setting that has one.
+inline std::optional<StringSlot> slot_of(const Setting& setting) {
+  if (setting.slot == NO_SLOT) return std::nullopt;
+  return static_cast<StringSlot>(setting.slot);
+}
+
+/// Whether a statement can set the setting.
+inline bool is_settable(const Setting& setting) { return setting.kind != SettingKind::read_only; }
+
+/// A stretch of the head that is no setting: bytes that a compile always writes as 0.
+struct ReservedRange {
+  const char* name;
+  std::size_t offset;
+  std::size_t length;
+};
+
+/// Every reserved stretch of the head, in file order.
+std::span<const ReservedRange> reserved_ranges();
+
+/// The number of settings in the catalogue.
+inline constexpr std::size_t SETTING_COUNT = 109;
+
+}  // namespace tarn

@@ -1,0 +1,596 @@
+// The check of a control file: the compile's own line loop and statement handlers, watched. A
+// fault ends its statement instead of the run, and the check goes on with the next physical line;
+// after each statement that succeeds, what it set (by the record of origins) is compared with what
+// the sysop probably meant. Each finding goes to the sink as soon as it is known.
+#include "language/check.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "language/char_class.h"
+#include "language/check_messages.h"
+#include "language/dispatcher.h"
+#include "language/positions.h"
+#include "language/reader.h"
+#include "language/report_text.h"
+#include "language/statements/modem_statements.h"
+#include "language/vocabulary.h"
+#include "platform/code_page.h"
+#include "platform/platform.h"
+
+namespace tarn {
+namespace {
+
+// The line from `pos` to its end, less trailing blanks.
+std::string rest_from(const char* line, std::size_t pos) {
+  std::string rest(line + pos);
+  while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+  return rest;
+}
+
+std::size_t first_non_blank(const char* line) {
+  std::size_t pos = 0;
+  while (is_white(line[pos])) ++pos;
+  return pos;
+}
+
+char lower_case(char ch) { return is_upper(ch) ? static_cast<char>(ch + 32) : ch; }
+
+// A text of the control file as a message of the check quotes it: without control characters,
+// its DOS characters in the form asked for.
+std::string quoted_text(DosTextForm form, std::string_view text) {
+  const std::string plain = shown(text);
+  return form == DosTextForm::utf8 ? platform::dos_text_in_utf8(plain) : plain;
+}
+
+// What the check calls a setting in its messages: the statement words, or a file's kind word.
+std::string setting_name(const Setting& setting) {
+  if (setting.kind == SettingKind::file_name) return std::string(setting.key).substr(5);
+  return setting.words;
+}
+
+// A text that is the name of a file or folder, which ends at its first blank.
+bool holds_a_name(const Setting& setting) {
+  return setting.kind == SettingKind::file_name || std::string_view(setting.key) == "log";
+}
+
+// What the statement of a flag switches on, for the warning about words after it.
+const char* switched_on(const Setting& setting) {
+  static constexpr std::pair<const char*, const char*> phrases[] = {
+      {"doubledos", "DoubleDOS support"},
+      {"keyboard", "keyboard mode"},
+      {"snoop", "snoop mode"},
+      {"logon_questionnaire", "the questionnaire for new callers"},
+      {"verbose", "the verbose log"},
+      {"terse", "the terse log"},
+      {"trace", "the trace log"},
+      {"show_names", "the naming of file areas after their sub-directories"},
+      {"matrix_refuse_crash", "the refusal of crash mail"},
+      {"matrix_extract", "the extraction of ARCmail"},
+      {"matrix_toss", "the tossing of echomail"},
+  };
+  for (const auto& [key, phrase] : phrases) {
+    if (std::string_view(setting.key) == key) return phrase;
+  }
+  return "";
+}
+
+struct SeenNumber {
+  std::size_t from;    // where the reading began to pass over the line
+  std::size_t digits;  // the first digit
+  std::size_t end;     // behind the last digit
+};
+
+// What the compile's own code tells about the statement being read: the numbers it read and the
+// tables in which a word matched nothing, for the suggestion of a fault.
+class CheckObserver final : public StatementObserver {
+ public:
+  explicit CheckObserver(StatementObserver* outer) : outer_(outer) {}
+
+  void begin_statement() {
+    numbers_.clear();
+    subject_.clear();
+    candidates_.clear();
+    last_no_match_ = false;
+    last_subject_ = nullptr;
+  }
+
+  void number_read(std::size_t from, std::size_t digits, std::size_t end) override {
+    last_no_match_ = false;
+    numbers_.push_back({from, digits, end});
+  }
+
+  // The words of every table that one subject was tried in count for its suggestion, in the order
+  // in which they were tried.
+  void no_match(const char* subject, std::span<const char* const> words, bool last) override {
+    if (subject_ != subject) {
+      subject_ = subject;
+      candidates_.clear();
+    }
+    candidates_.insert(candidates_.end(), words.begin(), words.end());
+    last_no_match_ = last;
+    last_subject_ = subject;
+  }
+
+  void statement_done(const Compilation& c, const StatementRecord& record) override {
+    if (outer_ != nullptr) outer_->statement_done(c, record);
+  }
+
+  const std::vector<SeenNumber>& numbers() const { return numbers_; }
+  bool last_no_match() const { return last_no_match_; }
+  const char* last_subject() const { return last_subject_; }
+  const std::string& subject() const { return subject_; }
+  const std::vector<const char*>& candidates() const { return candidates_; }
+
+ private:
+  StatementObserver* outer_;
+  std::vector<SeenNumber> numbers_;
+  std::string subject_;
+  std::vector<const char*> candidates_;
+  bool last_no_match_ = false;
+  const char* last_subject_ = nullptr;
+};
+
+// The full words of the vocabulary that hold a character that ends a word.
+std::vector<std::string> punctuated_words() {
+  std::vector<std::string> words;
+  for (const VocabularyTable& table : every_keyword_table()) {
+    for (const VocabularyWord& word : table.words) {
+      for (const char ch : word.full_word) {
+        if (is_word_char(ch)) continue;
+        words.push_back(word.full_word);
+        break;
+      }
+    }
+  }
+  return words;
+}
+
+const std::vector<std::string>& the_punctuated_words() {
+  static const std::vector<std::string> words = punctuated_words();
+  return words;
+}
+
+// The value of a setting as the check compares it when it is given again: its field's bytes, and
+// its text; a text's slot offset changes with every text and does not count.
+std::string value_of(const Setting& setting, const ParameterArea& parameters) {
+  std::string value;
+  if (setting.field.width > 0) {
+    const std::uint16_t bits = field_bits(parameters.record, setting.field.offset);
+    value += static_cast<char>(bits & 0xFF);
+    if (setting.field.width == 2) value += static_cast<char>(bits >> 8);
+  }
+  if (const auto slot = slot_of(setting)) {
+    value += reinterpret_cast<const char*>(parameters.pool.data() + parameters.record.slot(*slot));
+  }
+  return value;
+}
+
+// The compile's faults and warnings of the statement being read, kept until the check places
+// them in the file.
+class StatementFindings final : public FindingSink {
+ public:
+  void add(const Finding& finding) override { findings.push_back(finding); }
+  std::vector<Finding> findings;
+};
+
+// The check of one control file.
+class Checker {
+ public:
+  Checker(Compilation& c, const TextReader& text, FilePositions& positions,
+          const CheckOptions& options, FindingSink& sink, CheckResult& result)
+      : c_(c),
+        text_(text),
+        positions_(positions),
+        form_(options.texts),
+        sink_(sink),
+        result_(result),
+        observer_(options.observer),
+        punctuated_words_(the_punctuated_words()) {
+    c_.observer = &observer_;
+    c_.sink = &compile_findings_;
+    c_.origins = &result_.origins;
+  }
+
+  // Checks the line just read: true when the check goes on with the next piece, false when the
+  // rest of the physical line is to be passed over.
+  bool check_line(std::size_t length) {
+    piece_length_ = length;
+    warn_about_long_line();
+    observer_.begin_statement();
+    compile_findings_.findings.clear();
+    result_.origins.pending_count = 0;
+    std::array<char, LINE_BUFFER_SIZE> line_before;
+    std::size_t statement_pos = 0;
+    try {
+      if (!read_statement_word(c_, text_)) return true;
+      std::memcpy(line_before.data(), line(), LINE_BUFFER_SIZE);
+      statement_word_ = current_word(c_);
+      statement_pos = c_.reader.line_pos - statement_word_.size();
+      word_end_ = c_.reader.line_pos;
+      dispatch_statement(c_);
+    } catch (const StatementFailed&) {
+      report_fault();
+      return false;
+    }
+    const StatementRecord record = record_of_statement(statement_pos);
+    record_statement(result_.origins, record);
+    observer_.statement_done(c_, record);
+    check_statement(line_before.data(), statement_pos);
+    return true;
+  }
+
+ private:
+  char* line() { return c_.reader.line_buffer.get(); }
+
+  std::string quoted(std::string_view text) const { return quoted_text(form_, text); }
+
+  void add(Severity severity, const char* name, std::size_t pos, std::string text) {
+    add_at(severity, name, positions_.line(), positions_.column(pos), std::move(text));
+  }
+  void add_at(Severity severity, const char* name, std::int64_t line, std::size_t column,
+              std::string text) {
+    Finding finding;
+    finding.severity = severity;
+    finding.name = name;
+    finding.place = {line, column, column};
+    finding.compile_line = c_.reader.line_number;
+    finding.message = std::move(text);
+    finding.comment_char = c_.reader.comment_char;
+    emit(std::move(finding));
+  }
+  void emit(Finding finding) {
+    if (finding.severity == Severity::error) result_.failed = true;
+    sink_.add(finding);
+  }
+
+  // The statement's record, its places turned into the file's offsets.
+  StatementRecord record_of_statement(std::size_t statement_pos) const {
+    StatementRecord record;
+    record.line = positions_.line();
+    record.compile_line = c_.reader.line_number;
+    record.line_start = positions_.line_start();
+    record.statement = {positions_.offset(statement_pos), positions_.offset(word_end_)};
+    const Origins& origins = result_.origins;
+    for (std::size_t i = 0; i < origins.pending_count; ++i) {
+      const PendingValue& value = origins.pending[i];
+      SetValue& set = record.set[record.set_count++];
+      set.setting = value.setting;
+      set.value = {positions_.offset(value.begin), positions_.offset(value.end)};
+      set.pool_offset = value.pool_offset;
+      set.pool_size = value.pool_size;
+      record.statement.end = std::max(record.statement.end, set.value.end);
+    }
+    return record;
+  }
+
+  std::string comment_character_name() const {
+    const char comment = c_.reader.comment_char;
+    if (comment == 0) return any_comment_character;
+    return formatted(comment_character_format, quoted(std::string(1, comment)).c_str());
+  }
+
+  // A piece that goes on with a line of more than 126 characters is read as a line of its own:
+  // worth a word unless it holds only blanks, or a comment.
+  void warn_about_long_line() {
+    if (!positions_.continues_line()) return;
+    const std::size_t pos = first_non_blank(line());
+    const char first = line()[pos];
+    if (first == '\0' || first == c_.reader.comment_char) return;
+    add(Severity::warning, "long_line", 0,
+        formatted(long_line_format, quoted(rest_from(line(), pos)).c_str()));
+  }
+
+  void report_fault() {
+    for (Finding& finding : compile_findings_.findings) {
+      if (finding.severity == Severity::error) report_error(finding);
+    }
+  }
+
+  void report_error(Finding& finding) {
+    std::size_t pos = finding.piece_column - 1;
+    // A text that matched no row (a date style) is at fault where it begins.
+    if (observer_.last_no_match() && observer_.last_subject() != c_.reader.word_buffer.get()) {
+      pos = c_.reader.line_pos;
+    }
+    std::string suggestion;
+    if (observer_.last_no_match()) {
+      finding.subject = observer_.subject();
+      suggestion = nearest_word(observer_.subject(), observer_.candidates());
+      if (!suggestion.empty()) finding.suggestions.push_back(suggestion);
+    }
+    std::string message = finding.message;
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    // The detail of a character that did not decode is the line as the file has it, already the
+    // host's.
+    const bool foreign = std::string_view(finding.name) == "foreign_character";
+    if (foreign) pos = piece_length_;
+    const std::string detail = foreign ? shown(finding.detail) : quoted(finding.detail);
+    std::string text = formatted(fault_format, message.c_str(), detail.c_str());
+    if (!suggestion.empty()) {
+      text += formatted(suggestion_format, quoted(finding.subject).c_str(), suggestion.c_str());
+    }
+    finding.message = std::move(text);
+    const std::size_t column = positions_.column(pos);
+    finding.place = {positions_.line(), column, column};
+    if (std::string_view(finding.name) == "file_not_found") {
+      explain_missing_file(finding, finding.detail);
+    }
+    emit(std::move(finding));
+  }
+
+  // Where the host looked for a display file that a uses statement names.
+  void explain_missing_file(Finding& finding, const std::string& name) const {
+    const FilePlace place = finding.place;
+    if (const auto path = platform::host_path(name, platform::NameCharacters::dos)) {
+      finding.related.push_back({place, formatted(looked_for_format, path->c_str())});
+    } else if (name.size() >= 2 && name[1] == ':') {
+      const char drive =
+          static_cast<char>(name[0] >= 'a' && name[0] <= 'z' ? name[0] - 32 : name[0]);
+      finding.related.push_back({place, formatted(no_drive_format, drive, drive)});
+    }
+  }
+
+  std::string text_of(StringSlot slot) const {
+    const std::uint16_t offset = c_.parameters.record.slot(slot);
+    return reinterpret_cast<const char*>(c_.parameters.pool.data() + offset);
+  }
+
+  void check_statement(const char* line_before, std::size_t statement_pos) {
+    const Origins& origins = result_.origins;
+    std::vector<const Setting*> touched;
+    const Setting* text_setting = nullptr;
+    const Setting* number_setting = nullptr;
+    const std::span<const Setting> catalogue = settings_catalogue();
+    for (std::size_t i = 0; i < origins.pending_count; ++i) {
+      const Setting& setting = catalogue[origins.pending[i].setting];
+      // Message attributes add up over several statements: none of them is given again.
+      if (setting.kind == SettingKind::attribute_bits) continue;
+      touched.push_back(&setting);
+      if (slot_of(setting)) text_setting = &setting;
+      if (!slot_of(setting) && setting.kind != SettingKind::flag && number_setting == nullptr) {
+        number_setting = &setting;
+      }
+      note_given(setting, statement_pos);
+    }
+    const bool number_ends_early = check_numbers(number_setting);
+    for (const Finding& warning : compile_findings_.findings) {
+      if (warning.severity != Severity::warning) continue;
+      const std::size_t pos = observer_.numbers().empty() ? 0 : observer_.numbers().back().digits;
+      add(Severity::warning, warning.name, pos,
+          formatted(time_limit_format, warning.message.c_str()));
+    }
+    if (text_setting != nullptr) check_text(*text_setting);
+    if (!number_ends_early) check_words_left_over(line_before, text_setting != nullptr, touched);
+  }
+
+  // A setting given again with another value: the later statement wins.
+  void note_given(const Setting& setting, std::size_t statement_pos) {
+    const std::size_t index = setting_index(setting);
+    std::string value = value_of(setting, c_.parameters);
+    std::optional<Given>& given = given_[index];
+    if (given && setting.kind != SettingKind::flag && given->value != value) {
+      const auto earlier = static_cast<long long>(given->line);
+      const std::string name = setting_name(setting);
+      Finding finding;
+      finding.severity = Severity::warning;
+      finding.name = "given_again";
+      const std::size_t column = positions_.column(statement_pos);
+      finding.place = {positions_.line(), column, column};
+      finding.compile_line = c_.reader.line_number;
+      finding.comment_char = c_.reader.comment_char;
+      finding.message = slot_of(setting) ? formatted(given_again_text_format, name.c_str(), earlier,
+                                                     given->text_size)
+                                         : formatted(given_again_format, name.c_str(), earlier);
+      finding.related.push_back({{given->line, given->column, given->column},
+                                 formatted(given_earlier_format, name.c_str(),
+                                           static_cast<long long>(positions_.line()))});
+      emit(std::move(finding));
+    }
+    const std::size_t text_size = slot_of(setting) ? text_of(*slot_of(setting)).size() + 1 : 0;
+    given = Given{positions_.line(), positions_.column(statement_pos), std::move(value), text_size};
+  }
+
+  // The numbers of the statement: from a comment, cut short by other characters, or too large
+  // for their setting. Returns whether a number ended before the characters that follow it.
+  bool check_numbers(const Setting* setting) {
+    const char* const text = line();
+    const char comment = c_.reader.comment_char;
+    bool ends_early = false;
+    for (const SeenNumber& n : observer_.numbers()) {
+      const std::string digits(text + n.digits, n.end - n.digits);
+      if (comment != 0 && std::memchr(text + n.from, comment, n.digits - n.from) != nullptr) {
+        add(Severity::warning, "number_from_comment", n.digits,
+            formatted(number_from_comment_format, digits.c_str(),
+                      comment_character_name().c_str()));
+      }
+      const char next = text[n.end];
+      if (next != '\0' && !is_white(next) && next != comment) {
+        std::size_t end = n.end;
+        while (text[end] != '\0' && !is_white(text[end]) && text[end] != comment) ++end;
+        add(Severity::warning, "number_ends", n.end,
+            formatted(number_ends_format, quoted(std::string(1, next)).c_str(), digits.c_str(),
+                      quoted(std::string(text + n.end, end - n.end)).c_str()));
+        ends_early = true;
+      }
+      if (setting != nullptr) check_number_size(*setting, digits, n.digits);
+    }
+    return ends_early;
+  }
+
+  void check_number_size(const Setting& setting, const std::string& digits, std::size_t pos) {
+    std::uint64_t value = 0;
+    for (const char d : digits) value = std::min<std::uint64_t>(value * 10 + (d - '0'), 1u << 20);
+    const std::uint16_t bits = field_bits(c_.parameters.record, setting.field.offset);
+    const std::string name = setting_name(setting);
+    if (setting.field.width == 1) {
+      if (value <= 255) return;
+      add(Severity::warning, "number_8_bits", pos,
+          formatted(number_8_bits_format, digits.c_str(), name.c_str(), bits));
+    } else {
+      if (value <= 32767) return;
+      const auto stored = static_cast<std::int16_t>(bits);
+      add(Severity::warning, "number_16_bits", pos,
+          formatted(number_16_bits_format, digits.c_str(), name.c_str(), stored));
+    }
+  }
+
+  // The text that the statement stored, at the reading position on its line: a comment in it, or
+  // UTF-8 in a file that does not say it is UTF-8.
+  void check_text(const Setting& setting) {
+    const char* const text = line() + c_.reader.line_pos;
+    const std::string stored = text_of(*slot_of(setting));
+    const char comment = c_.reader.comment_char;
+    const bool is_name = holds_a_name(setting);
+    for (std::size_t i = 0; comment != 0 && text[i] != '\0'; ++i) {
+      if (text[i] != comment) continue;
+      if (!is_name && i > 0 && !is_white(text[i - 1])) continue;
+      const char* format = comment_in_text_format;
+      if (i == 0 && is_name) {
+        format = comment_for_name_format;
+      } else if (is_name && slot_of(setting) != StringSlot::log_file) {
+        format = comment_in_name_format;
+      }
+      add(Severity::warning, "comment_in_text", c_.reader.line_pos + i,
+          formatted(format, comment_character_name().c_str(), quoted(stored).c_str()));
+      break;
+    }
+    if (positions_.has_byte_order_mark()) return;
+    const std::string_view view(text);
+    for (std::size_t i = 0; i < view.size(); ++i) {
+      const std::size_t length = utf8_sequence_length(view.substr(i));
+      if (length == 0) continue;
+      const std::string_view character = view.substr(i, length);
+      add(Severity::warning, "utf8_without_mark", c_.reader.line_pos + i,
+          formatted(utf8_format, std::string(character).c_str(),
+                    platform::dos_text_in_utf8(character).c_str()));
+      break;
+    }
+  }
+
+  // A full word that goes on past the letters of the word read ("pre-register" after "pre") is
+  // read as far as it goes: the reading position that follows the word read moves behind it.
+  std::size_t past_full_word(const char* line, std::size_t pos) const {
+    const char* const word = c_.reader.word_buffer.get();
+    const std::size_t length = std::strlen(word);
+    if (length == 0 || length > pos) return pos;
+    const std::size_t start = pos - length;
+    for (const std::string& full : punctuated_words_) {
+      if (full.compare(0, length, word) != 0 || full.size() <= length) continue;
+      std::size_t i = length;
+      while (i < full.size() && lower_case(line[start + i]) == full[i]) ++i;
+      if (i == full.size()) return start + i;
+    }
+    return pos;
+  }
+
+  // Words that follow what the statement reads are never read.
+  void check_words_left_over(const char* was, bool stored_text,
+                             const std::vector<const Setting*>& touched) {
+    const char* const now = line();
+    const std::size_t pos = c_.reader.line_pos;
+    std::size_t end = pos;
+    const Keyword<Statement>* statement = find_row(statement_words, statement_word_.c_str());
+    if (stored_text) {
+      end = pos + std::strlen(now + pos);
+    } else if (statement != nullptr && statement->compares_text) {
+      if (const auto* style = find_row(date_styles, now + pos)) {
+        end = pos + std::min<std::size_t>(style->match_length, std::strlen(now + pos));
+      }
+    }
+    end = past_full_word(was, end);
+    while (is_white(was[end])) ++end;
+    const char first = was[end];
+    const char comment = c_.reader.comment_char;
+    if (first == '\0' || first == comment || (comment == 0 && is_punctuation(first))) return;
+    const std::string rest = quoted(rest_from(was, end));
+    if (end > 0 && pos == word_end_ && !stored_text && statement != nullptr) {
+      for (const Setting* setting : touched) {
+        if (setting->kind != SettingKind::flag || setting_name(*setting) != statement->full_word) {
+          continue;
+        }
+        add(Severity::warning, "flag_words", end,
+            formatted(flag_words_format, setting_name(*setting).c_str(), rest.c_str(),
+                      switched_on(*setting)));
+        return;
+      }
+    }
+    add(Severity::warning, "words_not_read", end,
+        formatted(words_left_format, rest.c_str(), comment_character_name().c_str()));
+  }
+
+  // When a setting was last given.
+  struct Given {
+    std::int64_t line;
+    std::size_t column;
+    std::string value;      // its head bytes, and its text
+    std::size_t text_size;  // the bytes that its text takes in the pool
+  };
+
+  Compilation& c_;
+  const TextReader& text_;
+  FilePositions& positions_;
+  DosTextForm form_;
+  FindingSink& sink_;
+  CheckResult& result_;
+  CheckObserver observer_;
+  StatementFindings compile_findings_;
+  std::size_t piece_length_ = 0;
+  std::string statement_word_;
+  std::size_t word_end_ = 0;  // where the statement word ends on the line
+  std::array<std::optional<Given>, SETTING_COUNT> given_{};
+  const std::vector<std::string>& punctuated_words_;
+};
+
+// A finding about the file as a whole.
+Finding file_finding(int error) {
+  Finding finding;
+  finding.name = "read_failed";
+  finding.message = platform::error_description(error);
+  return finding;
+}
+
+}  // namespace
+
+void check_control_source(ByteSource& source, const CheckOptions& options, FindingSink& sink,
+                          CheckResult& result) {
+  const auto c = std::make_unique<Compilation>();
+  if (!start_compilation(*c)) {
+    sink.add(file_finding(ENOMEM));
+    result.failed = true;
+    return;
+  }
+  KeepingSource bytes(source);
+  TextReader text(bytes);
+  FilePositions positions(bytes);
+  Checker checker(*c, text, positions, options, sink, result);
+  while (!text.at_end()) {
+    const std::size_t length = read_line(*c, text);
+    if (text.error() != 0) {
+      sink.add(file_finding(text.error()));
+      result.failed = true;
+      break;
+    }
+    positions.follow_piece(length);
+    if (checker.check_line(length)) continue;
+    while (!positions.ends_line() && !text.at_end()) {
+      positions.follow_piece(read_line(*c, text));
+      if (text.error() != 0) break;
+    }
+  }
+}
+
+void record_statement(Origins& origins, const StatementRecord& statement) {
+  for (std::size_t i = 0; i < statement.set_count; ++i) {
+    const SetValue& set = statement.set[i];
+    SettingOrigin& origin = origins.settings[set.setting];
+    origin.before = origin.last;
+    origin.last = {statement.line, statement.line_start, statement.statement,
+                   set.value,      set.pool_offset,      set.pool_size};
+  }
+}
+
+}  // namespace tarn

@@ -1,0 +1,37 @@
+// The check of a control file: the compile's own line loop and statement handlers, watched, with
+// every fault and trap handed to a sink as a finding as soon as it is known, and no file written.
+#pragma once
+
+#include <cstdint>
+
+#include "language/compilation.h"
+#include "language/findings.h"
+#include "language/origins.h"
+#include "language/text_reader.h"
+
+namespace tarn {
+
+/// How the texts of the control file appear inside the check's own messages.
+enum class DosTextForm : std::uint8_t {
+  bytes,  // as the file has them
+  utf8,   // as their code page 437 characters in UTF-8
+};
+
+struct CheckOptions {
+  DosTextForm texts = DosTextForm::bytes;
+  StatementObserver* observer = nullptr;  // told of every statement carried out, if set
+};
+
+/// What a check leaves besides its findings.
+struct CheckResult {
+  bool failed = false;  // an error was found, or the file could not be read
+  Origins origins;      // where each value came from
+};
+
+/// Checks the control file whose bytes come from `source`, handing each finding to `sink` as soon
+/// as it is known. Texts are found as a compile finds them: the display files of uses statements
+/// on the disk, through the host layer.
+void check_control_source(ByteSource& source, const CheckOptions& options, FindingSink& sink,
+                          CheckResult& result);
+
+}  // namespace tarn

@@ -1,0 +1,68 @@
+// What a compilation or a check finds in a control file, as values: faults, warnings and notes,
+// each with its place in the file, handed to a sink that the caller chooses. Only a sink prints.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+enum class Severity : std::uint8_t { error, warning, note };
+
+/// A stretch of one physical line of the control file, in the file's own bytes.
+struct FilePlace {
+  std::int64_t line = 0;       // the physical line, from 1; 0 for the file as a whole
+  std::size_t column = 0;      // the 1-based byte column where it begins
+  std::size_t end_column = 0;  // the 1-based byte column just behind it; == column for a point
+};
+
+/// Another place that a finding points to: the earlier line of a setting given again, or the
+/// host path that a uses statement looked for (then without a line).
+struct RelatedPlace {
+  FilePlace place;
+  std::string text;
+};
+
+/// One finding.
+struct Finding {
+  Severity severity = Severity::error;
+  const char* name = "";  // stable: "invalid_baud_rate", "given_again", "long_line"
+  FilePlace place;
+  std::int64_t compile_line = 0;  // the compile's count of lines, each 126-character piece one
+  std::string message;            // the compile's message, or the check's own text
+  std::string detail;             // a fault's detail as the compile reports it, DOS bytes
+  std::string subject;            // the word that matched nothing, for a suggestion
+  std::vector<std::string> suggestions;  // words that may stand instead of the subject
+  std::vector<RelatedPlace> related;     // printed as notes after the finding
+  char comment_char = 0;                 // the comment character at the time, 0 while unknown
+  // Where the compile found it: the 1-based column in the piece of the line it read, before a
+  // check places the finding in the file; and whether the detail is the whole piece.
+  std::size_t piece_column = 0;
+  bool detail_is_whole_line = false;
+};
+
+/// Where findings go. The default sink drops them.
+class FindingSink {
+ public:
+  virtual ~FindingSink() = default;
+  virtual void add(const Finding& /*finding*/) {}
+};
+
+/// A sink that keeps every finding, in order.
+class KeptFindings final : public FindingSink {
+ public:
+  void add(const Finding& finding) override { findings.push_back(finding); }
+  std::vector<Finding> findings;
+};
+
+/// Whether any finding is an error.
+inline bool has_error(const std::vector<Finding>& findings) {
+  for (const Finding& finding : findings) {
+    if (finding.severity == Severity::error) return true;
+  }
+  return false;
+}
+
+}  // namespace tarn

@@ -1,0 +1,19 @@
+// A control file held in memory compiled to the bytes of its parameter file, with no disk touched
+// but for the display files that uses statements look for, and no word on any stream.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "language/findings.h"
+
+namespace tarn {
+
+/// The parameter file that `control` compiles to, its faults and warnings handed to `sink`;
+/// nothing when it does not compile.
+std::optional<std::vector<std::uint8_t>> compile_in_memory(std::string_view control,
+                                                           FindingSink* sink = nullptr);
+
+}  // namespace tarn
