@@ -32,15 +32,11 @@ struct Reading {
   std::vector<PoolPart> stray;  // bytes outside every text, by pool offset
 };
 
-std::size_t pool_size_in_file(const ParameterFile& file) {
-  return static_cast<std::size_t>(file.length - HEAD_SIZE);
-}
-
 // The bytes in which a compile can have stored texts: from the first text to the end of the pool,
 // but no further than a compile fills it.
 std::size_t text_limit(const ParameterFile& file) {
   return std::min(
-      {pool_size_in_file(file), static_cast<std::size_t>(POOL_CAPACITY), pool_bytes(file).size()});
+      {static_cast<std::size_t>(pool_size_in_file(file)), static_cast<std::size_t>(POOL_CAPACITY), pool_bytes(file).size()});
 }
 
 void add_stray(Reading& reading, std::size_t first, std::size_t last, const char* why) {
@@ -66,7 +62,7 @@ void split_into_texts(Reading& reading) {
         {first, end, {reinterpret_cast<const char*>(begin), end - first}, std::nullopt, {}});
     first = end + 1;
   }
-  const std::size_t size = pool_size_in_file(reading.file);
+  const auto size = static_cast<std::size_t>(pool_size_in_file(reading.file));
   if (size > static_cast<std::size_t>(POOL_CAPACITY)) {
     add_stray(reading, static_cast<std::size_t>(POOL_CAPACITY), size - 1,
               "past the 32,767 bytes that a compile writes");

@@ -17,6 +17,7 @@
 #include "language/compilation.h"
 #include "language/dispatcher.h"
 #include "language/text_reader.h"
+#include "support/byte_sources.h"
 #include "platform/platform.h"
 
 namespace {
@@ -25,7 +26,7 @@ namespace {
 std::optional<tarn::Finding> compile(std::span<const std::uint8_t> bytes) {
   const tarn::platform::RememberedFolders folders;
   const auto compilation = std::make_unique<tarn::Compilation>();
-  if (!tarn::start_compilation(*compilation)) std::abort();
+  tarn::start_compilation(*compilation);
   tarn::KeptFindings kept;
   compilation->sink = &kept;
   tarn::MemorySource source(bytes);

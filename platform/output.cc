@@ -45,14 +45,6 @@ int print_to_v(Stream stream, const char* format, std::va_list arguments) {
   return write_to_stream(stream, std::string_view(large.data(), size));
 }
 
-int print_to(Stream stream, const char* format, ...) {
-  std::va_list arguments;
-  va_start(arguments, format);
-  const int error = print_to_v(stream, format, arguments);
-  va_end(arguments);
-  return error;
-}
-
 int print_error(const char* format, ...) {
   std::va_list arguments;
   va_start(arguments, format);

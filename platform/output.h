@@ -22,10 +22,6 @@ std::string shown_dos_text(Stream stream, std::string_view text);
 /// Writes the bytes to the stream as they are; returns 0 or the error code of a failed write.
 int write_to_stream(Stream stream, std::string_view bytes);
 
-/// Formats like printf and writes the result (NUL bytes of a "%c" included) to the stream;
-/// returns 0 or the error code of a failed write.
-[[gnu::format(printf, 2, 3)]] int print_to(Stream stream, const char* format, ...);
-
 /// The same with the arguments as a va_list.
 int print_to_v(Stream stream, const char* format, std::va_list arguments);
 

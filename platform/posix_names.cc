@@ -193,4 +193,22 @@ std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name, NameC
   return static_cast<std::uint64_t>(info->st_size);
 }
 
+// The environment, the separator of its folder lists, and the command line, in the host's own
+// characters, as the Windows side has them beside its names too.
+std::optional<std::string> environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+char path_list_separator() { return ':'; }
+
+Arguments program_arguments(int argc, char** argv) {
+  Arguments arguments;
+  arguments.texts.assign(argv, argv + argc);
+  for (std::string& text : arguments.texts) arguments.pointers.push_back(text.data());
+  arguments.pointers.push_back(nullptr);
+  return arguments;
+}
+
 }  // namespace tarn::platform

@@ -28,7 +28,9 @@ const std::map<std::string, std::set<std::string>> layers_below = {
     {"check", {"language", "common", "platform"}},
     {"decompile", {"language", "common", "platform"}},
     {"chart", {"common", "platform"}},
-    {"programs", {"compile", "check", "decompile", "chart", "language", "common", "platform"}},
+    {"setup", {"language", "common", "platform"}},
+    {"programs",
+     {"compile", "check", "decompile", "chart", "setup", "language", "common", "platform"}},
 };
 
 // Headers of POSIX and Windows, which only the host layer includes.

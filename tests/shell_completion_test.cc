@@ -136,7 +136,8 @@ std::optional<Offered> offered_for(const ScratchFolder& folder, const std::strin
   const fs::path file = source_dir / "contrib/bash-completion/tarn";
   const std::string completions = folder.make_folder("completion-home/completions");
   if (found == Found::loaded) {
-    for (const char* program : {"TarnCtl", "tarnctl", "TarnChart", "tarnchart"}) {
+    for (const char* program :
+         {"TarnCtl", "tarnctl", "TarnChart", "tarnchart", "TarnSetup", "tarnsetup"}) {
       std::error_code exists;
       fs::create_symlink(file, fs::path(completions) / program, exists);
     }
@@ -230,6 +231,13 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
       {"TarnChart BB", {{"BBs"}, {"TarnChart", "BBs"}}},
       {"TarnChart -", {{"--help", "--version"}, {"TarnChart", "--"}}},
       {"TarnChart --decompile ", {{}, {"TarnChart", "--decompile"}}},
+      // The setup takes control files, after --no-compile too, and has no --check.
+      {"TarnSetup ", {control_files, {"TarnSetup"}}},
+      {"tarnsetup Ma", {{"Main"}, {"tarnsetup", "Main"}}},
+      {"TarnSetup -", {{"--help", "--no-compile", "--version"}, {"TarnSetup", "--"}}},
+      {"TarnSetup --no-compile ", {control_files, {"TarnSetup", "--no-compile"}}},
+      {"TarnSetup --check ", {{}, {"TarnSetup", "--check"}}},
+      {"TarnSetup Bbs ", {{}, {"TarnSetup", "Bbs"}}},
   };
   for (const CompletionCase& c : cases) {
     ScratchFolder folder;
