@@ -32,9 +32,9 @@ declare -A max_len=([control_file]=200000 [check]=200000 [parameter_file]=70000
                     [decompiler]=70000)
 
 # Runs of the bounded check for each target: one to two minutes each on one core, five minutes
-# in all, as long as when the inputs were cut at 4 KiB (then a million runs of the compile, 20,000
-# of the check, 40,000 of the decompiler).
-declare -A check_runs=([control_file]=130000 [check]=8000 [parameter_file]=1000000
+# in all, as long as when the inputs were cut at 4 KiB (then a million runs of the compile and of
+# the chart, 20,000 of the check, 40,000 of the decompiler).
+declare -A check_runs=([control_file]=130000 [check]=6000 [parameter_file]=550000
                        [decompiler]=19000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
