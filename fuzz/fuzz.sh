@@ -6,7 +6,8 @@
 #   fuzz/fuzz.sh long [SECONDS] [WORKERS] [NAME]
 #                                   a longer run by hand (default 600 s, every target) on WORKERS
 #                                   processes at once (default half the cores, at most 8), with a
-#                                   corpus kept in build/fuzz/corpus/NAME
+#                                   corpus kept in build/fuzz/corpus/NAME; ends with the inputs
+#                                   tried and the executions a second a worker
 #
 # NAME is a target without its "_fuzzer": control_file, check (the check against the compile, on
 # control files), parameter_file, settings (the values of the settings and diff modes, on
@@ -24,10 +25,18 @@ targets=(control_file check parameter_file settings decompiler)
 declare -A inputs_of=([control_file]=control_file [check]=control_file [parameter_file]=parameter_file
                      [settings]=parameter_file [decompiler]=control_file)
 
-# Runs of the bounded check for each target: about a minute each on one core. The check reads
-# inputs of up to 4 KiB; a long run takes the length of the largest seed (a full string pool).
-declare -A check_runs=([control_file]=1000000 [check]=20000 [parameter_file]=1000000
-                       [settings]=150000 [decompiler]=40000)
+# The longest input of each target: what its input can be. A control file crosses the reader's
+# 64 KiB buffer three times (and the check's map of line starts, which forgets what lies 64 KiB
+# behind); a parameter file is read up to the head and 65,535 bytes of pool, and a little more
+# shows that the rest is never read.
+declare -A max_len=([control_file]=200000 [check]=200000 [parameter_file]=70000
+                    [settings]=70000 [decompiler]=70000)
+
+# Runs of the bounded check for each target: one to two minutes each on one core, five minutes
+# in all, as long as when the inputs were cut at 4 KiB (then a million runs of the compile and of
+# the chart, 20,000 of the check, 40,000 of the decompiler).
+declare -A check_runs=([control_file]=130000 [check]=6000 [parameter_file]=550000
+                       [settings]=150000 [decompiler]=19000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
@@ -117,7 +126,7 @@ run_check() {
   # to /dev/null (-close_fd_mask), the fuzzer's and the sanitizers' are kept.
   (cd "$work/run" && export TARN_DRIVE_C=$PWD TARN_DRIVE_D=$PWD &&
      "${fixed_addresses[@]}" "$build/fuzz/${name}_fuzzer" -seed=1 \
-     -runs="${check_runs[$name]}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+     -runs="${check_runs[$name]}" -max_len="${max_len[$name]}" -timeout=10 -rss_limit_mb=2048 \
      -close_fd_mask=3 -print_final_stats=1 "${dictionary[@]}" -artifact_prefix="$findings/" \
      "$work/corpus" "${inputs[@]}") >"$work/log" 2>&1 || status=$?
   grep -E '^(INFO: seed corpus|#[0-9]+[[:space:]]+DONE|Done |stat::)' "$work/log" || true
@@ -144,6 +153,19 @@ count_inputs() {
   echo "$total"
 }
 
+# The executions a second of one worker of a long run, the mean of what each one's log ends with.
+executions_a_second() {
+  local log total=0 workers=0 rate
+  for log in "$1"/fuzz-*.log; do
+    [ -f "$log" ] || continue
+    rate=$(grep -oE '^stat::average_exec_per_sec:[[:space:]]+[0-9]+' "$log" | tail -1 |
+             grep -oE '[0-9]+$') || continue
+    total=$((total + rate))
+    workers=$((workers + 1))
+  done
+  (( workers > 0 )) && echo $((total / workers)) || echo "?"
+}
+
 run_long() {
   local seconds=$1 workers=$2 name=$3
   local corpus=$build/corpus/$name findings=$build/findings/$name run=$build/run/$name
@@ -155,11 +177,13 @@ run_long() {
   prepare_run_folder "$name" "$run"
   echo "== fuzzing $name for $seconds s on $workers workers; corpus $corpus"
   (cd "$run" && export TARN_DRIVE_C=$PWD TARN_DRIVE_D=$PWD &&
-     "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 \
-     -rss_limit_mb=2048 -close_fd_mask=3 -jobs="$workers" -workers="$workers" \
+     "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -max_len="${max_len[$name]}" \
+     -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 -jobs="$workers" -workers="$workers" \
+     -print_final_stats=1 \
      "${dictionary[@]}" -artifact_prefix="$findings/" \
      "$corpus" "${inputs[@]}") || true
-  echo "== $name: $(count_inputs "$run") inputs in $seconds s"
+  echo "== $name: $(count_inputs "$run") inputs in $seconds s," \
+    "$(executions_a_second "$run") executions a second a worker"
   report_findings "$name" "$findings"
 }
 

@@ -1,6 +1,7 @@
 // TarnCtl --check, run as a sysop runs it: small control files and the check's whole report on
 // standard output, its status, an empty error stream and no file written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -511,6 +512,39 @@ TEST(CheckMode, TheCommonSlipsAreWarnedAboutAndTheirNeighboursAreNot) {
        "the comment\n",
        0},
   });
+}
+
+// A parameter file that the compile could not write fails the check as it would fail the
+// compile, with the system's reason, found without writing anything.
+TEST(CheckMode, AParameterFileTheCompileCouldNotWriteIsAnError) {
+  {
+    ScratchFolder folder;
+    folder.write("Bbs.Ctl", "baud 300\n");
+    ASSERT_EQ(mkdir((folder / "Bbs.Prm").c_str(), 0755), 0);
+    const RunResult run = run_tarnctl({.args = {"--check"}, .folder = folder.path()});
+    EXPECT_EQ(run.out, "Bbs.Prm: error: Is a directory\n");
+    EXPECT_EQ(run.status, 1);
+  }
+  {
+    // Found through CTL, the control file is compiled into the current folder's Sub/Bbs.Prm.
+    ScratchFolder folder;
+    folder.write("ctl/Sub/Bbs.Ctl", "baud 300\n");
+    const RunResult run = run_tarnctl({.args = {"--check", "Sub/Bbs"},
+                                       .folder = folder.path(),
+                                       .env = {{"CTL", folder / "ctl"}}});
+    EXPECT_EQ(run.out, "Sub/Bbs.Prm: error: No such file or directory\n");
+    EXPECT_EQ(run.status, 1);
+  }
+  if (geteuid() == 0 && !testing_windows_programs()) {
+    ScratchFolder folder;
+    folder.write("Bbs.Ctl", "baud 300\n");
+    const RunResult run = run_tarnctl({.args = {"--check"},
+                                       .folder = folder.path(),
+                                       .user_id = unprivileged_user(folder, 0555)});
+    EXPECT_EQ(run.out, "Bbs.Prm: error: Permission denied\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Ctl"});
+  }
 }
 
 TEST(CheckMode, TheBundledExampleChecksClean) {

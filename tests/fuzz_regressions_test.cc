@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/chart_text.h"
@@ -71,7 +72,9 @@ void expect_head_and_pool(const std::string& name, const std::string& file,
 }
 
 TEST(FuzzInputs, EveryCommittedControlFileEndsInAFileOrAReport) {
-  const std::vector<Input> inputs = fuzz_inputs("control_file");
+  std::vector<Input> inputs = fuzz_inputs("control_file");
+  // The check's target reads control files too.
+  for (Input& input : fuzz_inputs("check")) inputs.push_back(std::move(input));
   ASSERT_GE(inputs.size(), 10u) << "the control-file seeds were not found under " << FUZZ_DIR;
   const std::string old = "the parameter file of the last good run";
   for (const Input& input : inputs) {

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path source_dir = TARN_SOURCE_DIR;
-const std::vector<std::string> programs = {"TarnCtl", "TarnChart"};
+const std::vector<std::string> programs = {"TarnCtl", "TarnChart", "TarnSetup"};
 
 // Checks the programs, links, manual pages, reference and example under an installed prefix.
 void expect_installed_files(const fs::path& prefix) {
@@ -119,7 +119,8 @@ void expect_editor_support(const fs::path& prefix) {
   }
   const std::optional<std::string> completion =
       read_file(source_dir / "contrib/bash-completion/tarn");
-  const std::vector<std::string> names = {"TarnCtl", "tarnctl", "TarnChart", "tarnchart"};
+  const std::vector<std::string> names = {"TarnCtl",   "tarnctl",   "TarnChart",
+                                          "tarnchart", "TarnSetup", "tarnsetup"};
   std::string loaded;
   for (const std::string& name : names) {
     const fs::path installed = prefix / "share/bash-completion/completions" / name;
@@ -137,7 +138,8 @@ void expect_editor_support(const fs::path& prefix) {
   ScratchFolder work;
   const RunResult load =
       run_program(bash, {.args = {"-c", "source " + bash_completion +
-                                            "; for p in TarnCtl tarnctl TarnChart tarnchart; do "
+                                            "; for p in TarnCtl tarnctl TarnChart tarnchart "
+                                            "TarnSetup tarnsetup; do "
                                             "__load_completion $p && complete -p $p; done"},
                          .env = {{"XDG_DATA_DIRS", (prefix / "share").string()},
                                  {"BASH_COMPLETION_USER_DIR", work / "none"}}});

@@ -32,9 +32,10 @@ const std::map<std::string, std::set<std::string>> layers_below = {
     {"settings", {"common", "platform"}},
     {"list", {"settings", "common", "platform"}},
     {"diff", {"settings", "common", "platform"}},
+    {"setup", {"language", "common", "platform"}},
     {"programs",
-     {"compile", "check", "decompile", "chart", "list", "diff", "settings", "language", "common",
-      "platform"}},
+     {"compile", "check", "decompile", "chart", "list", "diff", "settings", "setup", "language",
+      "common", "platform"}},
 };
 
 // Headers of POSIX and Windows, which only the host layer includes.

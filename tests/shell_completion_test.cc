@@ -136,7 +136,8 @@ std::optional<Offered> offered_for(const ScratchFolder& folder, const std::strin
   const fs::path file = source_dir / "contrib/bash-completion/tarn";
   const std::string completions = folder.make_folder("completion-home/completions");
   if (found == Found::loaded) {
-    for (const char* program : {"TarnCtl", "tarnctl", "TarnChart", "tarnchart"}) {
+    for (const char* program :
+         {"TarnCtl", "tarnctl", "TarnChart", "tarnchart", "TarnSetup", "tarnsetup"}) {
       std::error_code exists;
       fs::create_symlink(file, fs::path(completions) / program, exists);
     }
@@ -246,6 +247,13 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
       {"TarnChart --diff Old ", {parameter_files, {"TarnChart", "--diff", "Old"}}},
       {"TarnChart --diff --json Old b", {{"bbs"}, {"TarnChart", "--diff", "--json", "Old", "bbs"}}},
       {"TarnChart --diff Old bbs ", {{}, {"TarnChart", "--diff", "Old", "bbs"}}},
+      // The setup takes control files, after --no-compile too, and has no --check.
+      {"TarnSetup ", {control_files, {"TarnSetup"}}},
+      {"tarnsetup Ma", {{"Main"}, {"tarnsetup", "Main"}}},
+      {"TarnSetup -", {{"--help", "--no-compile", "--version"}, {"TarnSetup", "--"}}},
+      {"TarnSetup --no-compile ", {control_files, {"TarnSetup", "--no-compile"}}},
+      {"TarnSetup --check ", {{}, {"TarnSetup", "--check"}}},
+      {"TarnSetup Bbs ", {{}, {"TarnSetup", "Bbs"}}},
   };
   for (const CompletionCase& c : cases) {
     ScratchFolder folder;
