@@ -46,24 +46,28 @@ Json setting_change_json(const Setting& setting, const ParameterFile& old_file,
 
 namespace {
 
-// The bytes of the file that were read: the head, then the pool from its offset 0.
-std::uint8_t file_byte(const ParameterFile& file, std::size_t offset) {
-  if (offset < HEAD_SIZE) return file.head_image[offset];
-  return pool_bytes(file)[offset - HEAD_SIZE];
+// Counts the bytes that differ where both stretches hold one, the first at file offset `base` on.
+void count_differences(std::span<const std::uint8_t> old_bytes,
+                       std::span<const std::uint8_t> new_bytes, std::size_t base,
+                       ByteDifference& difference) {
+  const std::size_t common = std::min(old_bytes.size(), new_bytes.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (old_bytes[i] == new_bytes[i]) continue;
+    if (difference.differing_bytes++ == 0) difference.first_offset = base + i;
+  }
 }
 
-std::size_t bytes_read(const ParameterFile& file) { return HEAD_SIZE + pool_bytes(file).size(); }
+std::span<const std::uint8_t> head_of(const ParameterFile& file) {
+  return std::span(file.head_image).first(HEAD_SIZE);
+}
 
 }  // namespace
 
 std::optional<ByteDifference> byte_difference(const ParameterFile& old_file,
                                               const ParameterFile& new_file) {
   ByteDifference difference{old_file.length, new_file.length, 0, 0};
-  const std::size_t common = std::min(bytes_read(old_file), bytes_read(new_file));
-  for (std::size_t offset = 0; offset < common; ++offset) {
-    if (file_byte(old_file, offset) == file_byte(new_file, offset)) continue;
-    if (difference.differing_bytes++ == 0) difference.first_offset = offset;
-  }
+  count_differences(head_of(old_file), head_of(new_file), 0, difference);
+  count_differences(pool_bytes(old_file), pool_bytes(new_file), HEAD_SIZE, difference);
   if (difference.differing_bytes == 0 && old_file.length == new_file.length) return std::nullopt;
   return difference;
 }
