@@ -10,6 +10,7 @@
 #include "common/file_names.h"
 #include "common/parameter_file_disk.h"
 #include "decompile/decompiler.h"
+#include "language/in_memory.h"
 #include "platform/output.h"
 #include "platform/platform.h"
 
@@ -49,22 +50,27 @@ int write_output(const std::string& control) {
 
 }  // namespace
 
-int run_decompiler(const std::string& base) {
+int run_decompiler(const std::string& base, DecompileForm form) {
   const std::string file_name = with_extension(base, "Prm");
   ParameterFile file;
   if (const auto why = load(file_name, file)) {
     platform::print_error("%s: %s\n", file_name.c_str(), why->c_str());
     return 1;
   }
-  const Decompiled decompiled = decompile(file, file_name);
+  const Decompiled decompiled = decompile(file, file_name, form);
   for (const std::string& fault : decompiled.faults) {
     platform::print_error("%s: %s\n", file_name.c_str(),
                           platform::shown_dos_text(platform::Stream::error, fault).c_str());
   }
-  const bool exact = compiles_back(decompiled.control, file);
+  const auto compiled = compile_in_memory(decompiled.control);
+  const bool exact = form == DecompileForm::tidy ? compiled && has_same_settings(*compiled, file)
+                                                 : compiled && is_same_file(*compiled, file);
   if (!exact && decompiled.faults.empty()) {
-    platform::print_error("%s: the control file written does not compile to the same bytes\n",
-                          file_name.c_str());
+    platform::print_error(
+        form == DecompileForm::tidy
+            ? "%s: the control file written does not compile to the same settings\n"
+            : "%s: the control file written does not compile to the same bytes\n",
+        file_name.c_str());
   }
   if (const int error = write_output(decompiled.control)) {
     platform::print_error("standard output: %s\n", platform::error_description(error).c_str());

@@ -208,8 +208,8 @@ class Checker {
       if (!read_statement_word(c_, text_)) return true;
       statement_read_ = true;
       std::memcpy(line_before.data(), line(), LINE_BUFFER_SIZE);
-      statement_word_ = current_word(c_);
-      statement_pos = c_.reader.line_pos - statement_word_.size();
+      statement_ = find_statement(current_word(c_));
+      statement_pos = c_.reader.line_pos - std::strlen(current_word(c_));
       word_end_ = c_.reader.line_pos;
       dispatch_statement(c_);
     } catch (const StatementFailed&) {
@@ -473,8 +473,7 @@ class Checker {
 
   // `show areas` sets nothing: after another show statement it leaves the naming on.
   void check_show_areas(std::size_t statement_pos) {
-    const Keyword<Statement>* statement = find_statement(statement_word_.c_str());
-    if (statement == nullptr || std::string_view(statement->full_word) != "show") return;
+    if (statement_ == nullptr || std::string_view(statement_->full_word) != "show") return;
     const ValueOrigin& earlier =
         result_.origins.settings[setting_index(*find_setting("show_names"))].last;
     if (earlier.line == 0) return;
@@ -582,7 +581,8 @@ class Checker {
     const bool rate = setting.kind == SettingKind::rate ||
                       (setting.kind == SettingKind::class_limit && setting.maximum == 19200);
     if (!rate || digits.size() > 5) return;
-    const long value = std::stol(digits);
+    long value = 0;
+    for (const char d : digits) value = value * 10 + (d - '0');
     if (value > 32767 || is_modem_rate(value)) return;
     Finding finding;
     long meant = 0;
@@ -613,16 +613,15 @@ class Checker {
     std::uint64_t value = 0;
     for (const char d : digits) value = std::min<std::uint64_t>(value * 10 + (d - '0'), 1u << 20);
     const std::uint16_t bits = field_bits(c_.parameters.record, setting.field.offset);
-    const std::string name = setting_name(setting);
     if (setting.field.width == 1) {
       if (value <= 255) return;
       add(Severity::warning, "number_8_bits", pos,
-          formatted(number_8_bits_format, digits.c_str(), name.c_str(), bits));
+          formatted(number_8_bits_format, digits.c_str(), setting_name(setting).c_str(), bits));
     } else {
       if (value <= 32767) return;
       const auto stored = static_cast<std::int16_t>(bits);
       add(Severity::warning, "number_16_bits", pos,
-          formatted(number_16_bits_format, digits.c_str(), name.c_str(), stored));
+          formatted(number_16_bits_format, digits.c_str(), setting_name(setting).c_str(), stored));
     }
   }
 
@@ -689,7 +688,7 @@ class Checker {
     const char* const now = line();
     const std::size_t pos = c_.reader.line_pos;
     std::size_t end = pos;
-    const Keyword<Statement>* statement = find_statement(statement_word_.c_str());
+    const Keyword<Statement>* statement = statement_;
     if (stored_text) {
       end = pos + std::strlen(now + pos);
     } else if (statement != nullptr && statement->compares_text) {
@@ -735,8 +734,8 @@ class Checker {
   CheckObserver observer_;
   StatementFindings compile_findings_;
   std::size_t piece_length_ = 0;
-  std::string statement_word_;
-  std::size_t word_end_ = 0;  // where the statement word ends on the line
+  const Keyword<Statement>* statement_ = nullptr;  // the row of the statement being read
+  std::size_t word_end_ = 0;                       // where the statement word ends on the line
   std::array<std::optional<Given>, SETTING_COUNT> given_{};
   const std::vector<std::string>& punctuated_words_;
   bool statement_read_ = false;
