@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What the two programs cost, measured against the plainest commands that read and write the
 same files: TarnCtl on a large control file against `wc -l` and `cat`, TarnCtl on the example
-against `dd` writing its parameter file, TarnChart against `cat` of the parameter file. Prints the
+against `dd` writing its parameter file, TarnChart against `cat` of the parameter file, and its
+settings and diff modes against the plain chart of the same file. Prints the
 median of several runs of each, the ratios and their targets, and the peak resident memory of each
 program on a small and on a large input, the chart's also on a parameter file made 3 GB long by a
 hole. Timings are reported, never judged: the exit status only says whether the benchmark itself
@@ -509,7 +510,17 @@ def main():
         chart_full = Command([tarnchart, "Full"], full)
         chart_huge = Command([tarnchart, "Huge"], full)
         cat_full = Command(["cat", full_prm], full)
-        short += [chart_typical, cat_typical, chart_full, cat_full]
+        # The settings and diff modes beside the plain chart of the same files; the diff compares
+        # the file with a copy of itself, so that every setting is compared and none differs.
+        shutil.copyfile(typical_prm, os.path.join(typical, "Twin.Prm"))
+        shutil.copyfile(full_prm, os.path.join(full, "Same.Prm"))
+        settings_typical = Command([tarnchart, "--settings", "Bbs"], typical)
+        json_typical = Command([tarnchart, "--settings", "--json", "Bbs"], typical)
+        diff_typical = Command([tarnchart, "--diff", "Bbs", "Twin"], typical)
+        settings_full = Command([tarnchart, "--settings", "Full"], full)
+        diff_full = Command([tarnchart, "--diff", "Full", "Same"], full)
+        short += [chart_typical, cat_typical, chart_full, cat_full, settings_typical, json_typical,
+                  diff_typical, settings_full, diff_full]
 
     time_alternating([ctl_large, wc_large, cat_large, ctl_crlf, wc_crlf, ctl_short, wc_short,
                       ctl_short_crlf, wc_short_crlf, check_large, check_short], arguments.rounds)
@@ -544,6 +555,14 @@ def main():
     if have_chart:
         compare("TarnChart example's Bbs.Prm / cat", chart_typical, cat_typical, 1.5)
         compare("TarnChart largest Full.Prm / cat", chart_full, cat_full)
+        compare("TarnChart --settings example / TarnChart example", settings_typical,
+                chart_typical, 2)
+        compare("TarnChart --settings --json example / TarnChart example", json_typical,
+                chart_typical, 2)
+        compare("TarnChart --diff example, itself / TarnChart example", diff_typical,
+                chart_typical, 2)
+        compare("TarnChart --settings largest / TarnChart largest", settings_full, chart_full, 2)
+        compare("TarnChart --diff largest, itself / TarnChart largest", diff_full, chart_full, 2)
     print_table(rows)
     print()
     measure_language_server(tarnctl, typical, work, arguments.short_rounds)
@@ -565,6 +584,8 @@ def main():
             memory("TarnChart Bbs.Prm / Full.Prm", chart_typical, chart_full)
             memory("TarnChart Full.Prm / the same made 3 GB by a hole", chart_full, chart_huge,
                    1.1)
+            memory("TarnChart example / --settings example", chart_typical, settings_typical)
+            memory("TarnChart example / --diff example, itself", chart_typical, diff_typical)
         print_table(rows)
     else:
         print(f"Peak resident memory: not measured, it needs setarch and GNU time as {GNU_TIME} "

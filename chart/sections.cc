@@ -8,6 +8,7 @@
 
 #include "common/parameter_file.h"
 #include "common/privilege.h"
+#include "common/settings.h"
 
 namespace tarn {
 namespace {
@@ -41,75 +42,61 @@ constexpr std::array<AttributeName, 8> attribute_names{{
     {ATTR_RECEIPT_REQUEST, "ReceiptRequest "},
 }};
 
-// A line that shows the text of a string slot after its label.
-struct TextLine {
-  const char* format;
-  StringSlot slot;
-};
-
 // The texts of the section "Photon torpedoes".
-constexpr TextLine torpedo_lines[] = {
-    {"Path to F-keys/Snapkeys.........%s\n", StringSlot::fkeys_path},
-    {"Daily time limit exceeded.......%s\n", StringSlot::day_limit_file},
-    {"Time limit warning..............%s\n", StringSlot::time_warning_file},
-    {"Too slow for logon..............%s\n", StringSlot::too_slow_file},
-    {"Too slow for file transfer......%s\n", StringSlot::xfer_baud_file},
+constexpr StringSlot torpedo_lines[] = {
+    StringSlot::fkeys_path,    StringSlot::day_limit_file, StringSlot::time_warning_file,
+    StringSlot::too_slow_file, StringSlot::xfer_baud_file,
 };
 
 // The texts of the section "Database locations".
-constexpr TextLine database_lines[] = {
-    {"Path to system files............%s\n", StringSlot::system_path},
-    {"Path to the nodelist............%s\n", StringSlot::nodelist_path},
-    {"Name of schedule file...........%s\n", StringSlot::schedule_file},
-    {"Name of user file...............%s\n", StringSlot::user_file},
+constexpr StringSlot database_lines[] = {
+    StringSlot::system_path,
+    StringSlot::nodelist_path,
+    StringSlot::schedule_file,
+    StringSlot::user_file,
 };
 
 // The texts of the section "Getting a user connected", after its two settings.
-constexpr TextLine connection_files[] = {
-    {"New user application............%s\n", StringSlot::application_file},
-    {"New user answers................%s\n", StringSlot::application_answers_file},
-    {"New user #1.....................%s\n", StringSlot::new_user1_file},
-    {"New user #2.....................%s\n", StringSlot::new_user2_file},
-    {"Rookie welcome..................%s\n", StringSlot::rookie_file},
-    {"Logo............................%s\n", StringSlot::logo_file},
-    {"Regular welcome file............%s\n", StringSlot::welcome_file},
-    {"Bulletin........................%s\n", StringSlot::bulletin_file},
-    {"Editorial.......................%s\n", StringSlot::editorial_file},
-    {"Quotes..........................%s\n", StringSlot::quote_file},
+constexpr StringSlot connection_files[] = {
+    StringSlot::application_file, StringSlot::application_answers_file,
+    StringSlot::new_user1_file,   StringSlot::new_user2_file,
+    StringSlot::rookie_file,      StringSlot::logo_file,
+    StringSlot::welcome_file,     StringSlot::bulletin_file,
+    StringSlot::editorial_file,   StringSlot::quote_file,
 };
 
 // The texts of the section "The Line-Oriented Editor for Tarn".
-constexpr TextLine editor_lines[] = {
-    {"QUOR: Novice help, intro........%s\n", StringSlot::editor_intro_help},
-    {"QUOR: Novice help E)dit.........%s\n", StringSlot::editor_edit_help},
+constexpr StringSlot editor_lines[] = {
+    StringSlot::editor_intro_help,
+    StringSlot::editor_edit_help,
 };
 
 // The texts of the section "On-demand context-sensitive help".
-constexpr TextLine help_lines[] = {
-    {"Msg. section: I)nquire..........%s\n", StringSlot::inquire_help},
-    {"File section: L)ocate...........%s\n", StringSlot::locate_help},
-    {"File section: C)ontents.........%s\n", StringSlot::contents_help},
+constexpr StringSlot help_lines[] = {
+    StringSlot::inquire_help,
+    StringSlot::locate_help,
+    StringSlot::contents_help,
 };
 
 // The texts of the section "External support programs".
-constexpr TextLine external_lines[] = {
-    {"Kermit..........................%s\n", StringSlot::kermit_command},
-    {"WXmodem.........................%s\n", StringSlot::wxmodem_command},
-    {"ZModem..........................%s\n", StringSlot::zmodem_command},
+constexpr StringSlot external_lines[] = {
+    StringSlot::kermit_command,
+    StringSlot::wxmodem_command,
+    StringSlot::zmodem_command,
 };
 
 // The texts that open the section "Other stuff", before its settings.
-constexpr TextLine other_first_lines[] = {
-    {"Sysop's name....................%s\n", StringSlot::sysop_name},
-    {"Main-menu questionaire..........%s\n", StringSlot::menu_questionnaire_file},
-    {"Main-menu answers...............%s\n", StringSlot::menu_answers_file},
+constexpr StringSlot other_first_lines[] = {
+    StringSlot::sysop_name,
+    StringSlot::menu_questionnaire_file,
+    StringSlot::menu_answers_file,
 };
 
 // The texts that close the section "Other stuff", after its settings.
-constexpr TextLine other_last_lines[] = {
-    {"Message area listing............%s\n", StringSlot::msg_area_list},
-    {"File area listing...............%s\n", StringSlot::file_area_list},
-    {"File shown at logoff............%s\n", StringSlot::logoff_file},
+constexpr StringSlot other_last_lines[] = {
+    StringSlot::msg_area_list,
+    StringSlot::file_area_list,
+    StringSlot::logoff_file,
 };
 
 std::string method_name(std::uint8_t method) {
@@ -137,16 +124,24 @@ void print_header(Chart& chart, const char* header) {
   if (!output_is_console(chart)) chart_print(chart, "%s", header);
 }
 
-void print_text_line(Chart& chart, const char* format, StringSlot slot) {
-  chart_print(chart, format, shown_slot_text(chart, slot).c_str());
+// The chart's label of a setting, up to its value, as the catalogue gives it.
+const char* label(const char* key) { return find_setting(key)->chart_label; }
+
+void print_text_line(Chart& chart, const char* label_text, StringSlot slot) {
+  chart_print(chart, "%s%s\n", label_text, shown_slot_text(chart, slot).c_str());
 }
 
-void print_text_lines(Chart& chart, std::span<const TextLine> lines) {
-  for (const TextLine& line : lines) print_text_line(chart, line.format, line.slot);
+// A text's line, labelled by the setting whose text it is.
+void print_slot_line(Chart& chart, StringSlot slot) {
+  print_text_line(chart, setting_of_slot(slot)->chart_label, slot);
 }
 
-void print_word_line(Chart& chart, const char* format, const std::string& word) {
-  chart_print(chart, format, word.c_str());
+void print_text_lines(Chart& chart, std::span<const StringSlot> slots) {
+  for (const StringSlot slot : slots) print_slot_line(chart, slot);
+}
+
+void print_word_line(Chart& chart, const char* label_text, const std::string& word) {
+  chart_print(chart, "%s%s\n", label_text, word.c_str());
 }
 
 }  // namespace
@@ -154,8 +149,8 @@ void print_word_line(Chart& chart, const char* format, const std::string& word) 
 void print_log_section(Chart& chart) {
   const ParameterRecord& record = chart.file.record;
   print_header(chart, "\n----- About the system log -------------------------------\n");
-  print_text_line(chart, "Log file........................%s\n", StringSlot::log_file);
-  chart_print(chart, "Intensity of the log............");
+  print_slot_line(chart, StringSlot::log_file);
+  chart_print(chart, "%s", label("verbose"));
   if (record.log_terse != 0) chart_print(chart, "Terse ");
   if (record.log_verbose != 0) chart_print(chart, "Verbose ");
   if (record.log_trace != 0) chart_print(chart, "Trace ");
@@ -168,28 +163,26 @@ void print_log_section(Chart& chart) {
 void print_machinery_section(Chart& chart) {
   const ParameterRecord& record = chart.file.record;
   print_header(chart, "\n----- On machinery and system software -------------------\n");
-  chart_print(chart, "Task number.....................%d\n", record.task_number);
-  chart_print(chart, "Communications port.............Com%d:\n", record.com_port + 1);
-  print_text_line(chart, "Setup command sent to modem.....%s\n", StringSlot::modem_init);
-  chart_print(chart, "Maximum baud rate for system....%d\n", record.max_baud);
-  chart_print(chart, "Minimum baud for logon..........%d\n", record.min_logon_baud);
-  chart_print(chart, "Minimum baud for graphics.......%d\n", record.min_graphics_baud);
-  chart_print(chart, "To look busy, use...............%s\n",
-              record.busy_method != 0 ? "DTR" : "OFFHOOK");
-  chart_print(chart, "DoubleDOS<tm> support...........%s\n", on_off(record.doubledos));
+  chart_print(chart, "%s%d\n", label("task_number"), record.task_number);
+  chart_print(chart, "%sCom%d:\n", label("modem_port"), record.com_port + 1);
+  print_slot_line(chart, StringSlot::modem_init);
+  chart_print(chart, "%s%d\n", label("baud"), record.max_baud);
+  chart_print(chart, "%s%d\n", label("minimum"), record.min_logon_baud);
+  chart_print(chart, "%s%d\n", label("graphics"), record.min_graphics_baud);
+  chart_print(chart, "%s%s\n", label("modem_busy"), record.busy_method != 0 ? "DTR" : "OFFHOOK");
+  chart_print(chart, "%s%s\n", label("doubledos"), on_off(record.doubledos));
 }
 
 void print_adventure_section(Chart& chart) {
   const ParameterRecord& record = chart.file.record;
   print_header(chart, "\n----- The adventure begins... ----------------------------\n");
-  print_word_line(chart, "Outside command method..........%s\n",
-                  method_name(record.outside_method));
-  print_text_line(chart, "    Outside command.............%s\n", StringSlot::outside_command);
-  print_word_line(chart, "Sysop Zero command method.......%s\n", method_name(record.zero_method));
-  print_text_line(chart, "    Sysop zero command..........%s\n", StringSlot::zero_command);
-  print_text_line(chart, "Leaving:   Bon Voyage...........%s\n", StringSlot::leaving_file);
-  print_text_line(chart, "Returning: Welcome back.........%s\n", StringSlot::returning_file);
-  chart_print(chart, "Exit after caller...............");
+  print_word_line(chart, label("outside"), method_name(record.outside_method));
+  print_text_line(chart, "    Outside command.............", StringSlot::outside_command);
+  print_word_line(chart, label("zero"), method_name(record.zero_method));
+  print_text_line(chart, "    Sysop zero command..........", StringSlot::zero_command);
+  print_slot_line(chart, StringSlot::leaving_file);
+  print_slot_line(chart, StringSlot::returning_file);
+  chart_print(chart, "%s", label("exit"));
   if (record.caller_exit_level != 0) {
     chart_print(chart, "%4d\n", record.caller_exit_level);
   } else {
@@ -211,22 +204,22 @@ void print_database_section(Chart& chart) {
 void print_matrix_section(Chart& chart) {
   const ParameterRecord& record = chart.file.record;
   print_header(chart, "\n----- The Matrix (network) -------------------------------\n");
-  chart_print(chart, "Messages assumed to be..........");
+  chart_print(chart, "%s", label("matrix_assume"));
   print_attribute_list(chart, record.assumed_attrs);
-  chart_print(chart, "User asked about................");
+  chart_print(chart, "%s", label("matrix_ask"));
   print_attribute_list(chart, record.asked_attrs);
   chart_print(chart, "Minimum priv to see IFNA<tm>'s\n");
-  print_word_line(chart, "   embedded kludge..............%s\n", level_name(record.kludge_priv));
-  chart_print(chart, "Crash mail is cheerfully........%s\n",
+  print_word_line(chart, label("matrix_kludge"), level_name(record.kludge_priv));
+  chart_print(chart, "%s%s\n", label("matrix_refuse_crash"),
               record.crash_refused != 0 ? "Refused" : "Accepted");
-  chart_print(chart, "Extract incomming ARCmail.......%s\n", yes_no(record.extract_arcmail));
-  chart_print(chart, "Exit after incomming ARCmail....");
+  chart_print(chart, "%s%s\n", label("matrix_extract"), yes_no(record.extract_arcmail));
+  chart_print(chart, "%s", label("matrix_after_arcmail_exit"));
   if (record.arcmail_exit_level != 0) {
     chart_print(chart, "ErrorLevel %d\n", record.arcmail_exit_level);
   } else {
     chart_print(chart, "Naw\n");
   }
-  chart_print(chart, "Exit after incomming crashmail..");
+  chart_print(chart, "%s", label("matrix_after_crash_exit"));
   if (record.crashmail_exit_level != 0) {
     chart_print(chart, "ErrorLevel %d\n", record.crashmail_exit_level);
   } else {
@@ -237,15 +230,15 @@ void print_matrix_section(Chart& chart) {
 void print_echomail_section(Chart& chart) {
   const ParameterRecord& record = chart.file.record;
   print_header(chart, "\n----- Echomail -------------------------------------------\n");
-  print_word_line(chart, "Min.priv to see SEEN-BY line....%s\n", level_name(record.seenby_priv));
-  chart_print(chart, "Toss incomming Echomail.........%s\n", yes_no(record.toss_echomail));
+  print_word_line(chart, label("echo_seenby"), level_name(record.seenby_priv));
+  chart_print(chart, "%s%s\n", label("matrix_toss"), yes_no(record.toss_echomail));
 }
 
 void print_connection_section(Chart& chart) {
   const ParameterRecord& record = chart.file.record;
   print_header(chart, "\n----- Getting a user connected ---------------------------\n");
-  print_word_line(chart, "Access level for new users......%s\n", level_name(record.new_user_level));
-  chart_print(chart, "Use a new user questionaire.....%s\n", yes_no(record.new_user_questionnaire));
+  print_word_line(chart, label("new_user_level"), level_name(record.new_user_level));
+  chart_print(chart, "%s%s\n", label("logon_questionnaire"), yes_no(record.new_user_questionnaire));
   print_text_lines(chart, connection_files);
 }
 
@@ -268,12 +261,11 @@ void print_other_section(Chart& chart) {
   const ParameterRecord& record = chart.file.record;
   print_header(chart, "\n----- Other stuff ----------------------------------------\n");
   print_text_lines(chart, other_first_lines);
-  chart_print(chart, "Use sub-dir name for areas......%s\n", yes_no(record.area_subdir_names));
-  print_word_line(chart, "File listing date style.........%s\n",
-                  date_style_name(record.date_style));
-  chart_print(chart, "Initial keyboard mode...........%s\n", on_off(record.keyboard_mode));
-  chart_print(chart, "Initial snoop mode..............%s\n", on_off(record.snoop_mode));
-  print_word_line(chart, "Kill rec'd pvt messages.........%s\n", kill_mode_name(record.kill_mode));
+  chart_print(chart, "%s%s\n", label("show_names"), yes_no(record.area_subdir_names));
+  print_word_line(chart, label("date"), date_style_name(record.date_style));
+  chart_print(chart, "%s%s\n", label("keyboard"), on_off(record.keyboard_mode));
+  chart_print(chart, "%s%s\n", label("snoop"), on_off(record.snoop_mode));
+  print_word_line(chart, label("kill"), kill_mode_name(record.kill_mode));
   print_text_lines(chart, other_last_lines);
 }
 

@@ -1,6 +1,7 @@
 // The check mode's report: each finding written out in editor form as the check hands it over.
 #include "check/check.h"
 
+#include "common/file_names.h"
 #include "language/check.h"
 #include "language/control_file.h"
 #include "language/report_text.h"
@@ -27,9 +28,11 @@ std::string format_line(const std::string& file, const FilePlace& place, Severit
 class EditorReport final : public FindingSink {
  public:
   explicit EditorReport(std::string file) : file_(std::move(file)) {}
-  void add(const Finding& finding) override {
+  void add(const Finding& finding) override { add_about(file_, finding); }
+  /// A finding about another file than the control file.
+  void add_about(const std::string& file, const Finding& finding) {
     if (error_ != 0) return;
-    error_ = platform::write_to_stream(platform::Stream::output, format_finding(file_, finding));
+    error_ = platform::write_to_stream(platform::Stream::output, format_finding(file, finding));
   }
   int error() const { return error_; }
 
@@ -78,6 +81,16 @@ int run_check(const std::string& base) {
     options.texts = platform::shows_dos_characters(platform::Stream::output) ? DosTextForm::utf8
                                                                              : DosTextForm::bytes;
     check_control_source(source, options, report, result);
+  }
+  // The compile writes the parameter file beside the name given, wherever the control file was
+  // found; one it could not write fails it, so it fails the check too.
+  const std::string parameter_file = with_extension(name, "Prm");
+  if (const int error = platform::replace_would_fail(parameter_file)) {
+    Finding finding;
+    finding.name = "parameter_file_not_writable";
+    finding.message = platform::error_description(error);
+    report.add_about(platform::host_path(parameter_file).value_or(parameter_file), finding);
+    result.failed = true;
   }
   if (const int error = written(report)) {
     platform::print_error("standard output: %s\n", platform::error_description(error).c_str());

@@ -3,13 +3,13 @@
 // control file compiles back to the same bytes.
 #include "decompile/decompile_mode.h"
 
-#include <cerrno>
 #include <optional>
 #include <string>
 
 #include "common/file_names.h"
 #include "common/parameter_file_disk.h"
 #include "decompile/decompiler.h"
+#include "language/in_memory.h"
 #include "platform/output.h"
 #include "platform/platform.h"
 
@@ -21,20 +21,7 @@ namespace {
 std::optional<std::string> load(const std::string& name, ParameterFile& file) {
   const auto failure = load_from_disk(name, file);
   if (!failure) return std::nullopt;
-  switch (failure->fault) {
-    case DiskFault::too_short:
-      return std::to_string(failure->length) + " bytes, too short for a parameter file";
-    case DiskFault::no_memory:
-      return platform::error_description(ENOMEM);
-    case DiskFault::other_version:
-      return "version " + std::to_string(file.head_image[0]) + ", not " +
-             std::to_string(PARAMETER_VERSION);
-    case DiskFault::missing:
-    case DiskFault::cannot_open:
-    case DiskFault::cannot_read:
-      break;
-  }
-  return platform::error_description(failure->error);
+  return load_failure_reason(*failure, file);
 }
 
 // Writes the control file, its DOS characters as the terminal shows them and as they are into a
@@ -49,22 +36,27 @@ int write_output(const std::string& control) {
 
 }  // namespace
 
-int run_decompiler(const std::string& base) {
+int run_decompiler(const std::string& base, DecompileForm form) {
   const std::string file_name = with_extension(base, "Prm");
   ParameterFile file;
   if (const auto why = load(file_name, file)) {
     platform::print_error("%s: %s\n", file_name.c_str(), why->c_str());
     return 1;
   }
-  const Decompiled decompiled = decompile(file, file_name);
+  const Decompiled decompiled = decompile(file, file_name, form);
   for (const std::string& fault : decompiled.faults) {
     platform::print_error("%s: %s\n", file_name.c_str(),
                           platform::shown_dos_text(platform::Stream::error, fault).c_str());
   }
-  const bool exact = compiles_back(decompiled.control, file);
+  const auto compiled = compile_in_memory(decompiled.control);
+  const bool exact = form == DecompileForm::tidy ? compiled && has_same_settings(*compiled, file)
+                                                 : compiled && is_same_file(*compiled, file);
   if (!exact && decompiled.faults.empty()) {
-    platform::print_error("%s: the control file written does not compile to the same bytes\n",
-                          file_name.c_str());
+    platform::print_error(
+        form == DecompileForm::tidy
+            ? "%s: the control file written does not compile to the same settings\n"
+            : "%s: the control file written does not compile to the same bytes\n",
+        file_name.c_str());
   }
   if (const int error = write_output(decompiled.control)) {
     platform::print_error("standard output: %s\n", platform::error_description(error).c_str());

@@ -20,6 +20,7 @@ enum class DosTextForm : std::uint8_t {
 struct CheckOptions {
   DosTextForm texts = DosTextForm::bytes;
   StatementObserver* observer = nullptr;  // told of every statement carried out, if set
+  const DisplayFiles* display_files = nullptr;  // where uses looks; none: the disk
 };
 
 /// What a check leaves besides its findings.

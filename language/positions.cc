@@ -2,6 +2,7 @@
 #include "language/positions.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tarn {
 namespace {
@@ -50,9 +51,12 @@ void FilePositions::follow_piece(std::size_t length) {
                        bytes_.at(2) == byte_order_mark[2];
     if (byte_order_mark_) next_ = line_start_ = sizeof byte_order_mark;
   }
+  piece_start_ = next_;
   continues_line_ = next_ != line_start_;
   piece_line_ = line_;
   piece_line_start_ = line_start_;
+  if (follow_straight_piece(length)) return;
+  straight_ = false;
   columns_.resize(length + 1);
   std::uint8_t last = 0;
   std::size_t i = 0;
@@ -81,10 +85,43 @@ void FilePositions::follow_piece(std::size_t length) {
     ++line_;
     line_start_ = next_;
   }
-  bytes_.forget_before(next_);
+  bytes_.forget_before(piece_start_);
+}
+
+// Most pieces lie in the file as they are read, but for the carriage return of a CR LF line end:
+// their columns follow one another and need no table.
+bool FilePositions::follow_straight_piece(std::size_t length) {
+  if (byte_order_mark_ || length == 0) return false;
+  const std::span<const std::uint8_t> ahead = bytes_.from(next_);
+  if (ahead.size() < length) return false;
+  std::size_t raw = length;  // the bytes that the piece takes in the file
+  bool carriage_return = false;
+  if (const void* cr = std::memchr(ahead.data(), '\r', length)) {
+    const auto at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - ahead.data());
+    if (at != length - 1 || ahead.size() < length + 1 || ahead[length] != '\n') return false;
+    carriage_return = true;  // only the CR of the line end, right before it
+    raw = length + 1;
+  }
+  straight_ = true;
+  straight_base_ = static_cast<std::size_t>(next_ - line_start_) + 1;
+  straight_length_ = length;
+  straight_cr_ = carriage_return;
+  next_ += raw;
+  ends_line_ = ahead[raw - 1] == '\n';
+  if (ends_line_) {
+    ++line_;
+    line_start_ = next_;
+  }
+  bytes_.forget_before(piece_start_);
+  return true;
 }
 
 std::size_t FilePositions::column(std::size_t pos) const {
+  if (straight_) {
+    pos = std::min(pos, straight_length_);
+    // Behind the carriage return of a CR LF end lie the line end and the place after it.
+    return straight_base_ + pos + (straight_cr_ && pos + 1 >= straight_length_ ? 1 : 0);
+  }
   if (columns_.empty()) return 1;
   return columns_[std::min(pos, columns_.size() - 1)];
 }

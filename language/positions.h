@@ -54,6 +54,14 @@ class FilePositions {
   /// The file offset of character `pos` of the piece (or of the place just behind it).
   std::uint64_t offset(std::size_t pos) const { return piece_line_start_ + column(pos) - 1; }
 
+  /// The byte of the file where character `pos` of the piece lies.
+  std::uint8_t byte_at(std::size_t pos) const { return bytes_.at(offset(pos)); }
+
+  /// Where reading stands: the file offset behind the last piece, and its line and column.
+  std::uint64_t end_offset() const { return next_; }
+  std::int64_t end_line() const { return line_; }
+  std::size_t end_column() const { return static_cast<std::size_t>(next_ - line_start_) + 1; }
+
   /// The file offset of the first byte of the piece's physical line.
   std::uint64_t line_start() const { return piece_line_start_; }
 
@@ -68,6 +76,7 @@ class FilePositions {
 
  private:
   std::size_t character_length() const;
+  bool follow_straight_piece(std::size_t length);
 
   KeepingSource& bytes_;
   bool started_ = false;
@@ -77,9 +86,15 @@ class FilePositions {
   std::int64_t line_ = 1;
   std::int64_t piece_line_ = 1;
   std::uint64_t piece_line_start_ = 0;
+  std::uint64_t piece_start_ = 0;
   bool ends_line_ = false;
   bool continues_line_ = false;
   std::vector<std::size_t> columns_;
+  // A straight piece: columns from straight_base_ on, one a character, but for a CR LF line end.
+  bool straight_ = false;
+  bool straight_cr_ = false;
+  std::size_t straight_base_ = 0;
+  std::size_t straight_length_ = 0;
 };
 
 }  // namespace tarn

@@ -55,12 +55,17 @@ constexpr const char* check_help =
     "  TarnCtl --check --help  shows this text\n";
 
 constexpr const char* decompile_help =
-    "Usage: TarnCtl --decompile [BASE]\n"
+    "Usage: TarnCtl --decompile [--tidy] [BASE]\n"
     "Writes on standard output a control file that compiles to the parameter file\n"
     "BASE.Prm (Bbs.Prm when no BASE is given) byte for byte, and on the error stream\n"
     "what no statement can write; writes no file. Ends with status 0 when what it\n"
     "wrote compiles to the same bytes, 1 otherwise.\n"
     "\n"
+    "  TarnCtl --decompile --tidy  writes the settings in the order of their topics,\n"
+    "                              without the texts that later lines replaced, as a\n"
+    "                              sysop keeps the file: it compiles to the same\n"
+    "                              settings, not the same bytes, and the status says\n"
+    "                              whether the settings agree\n"
     "  TarnCtl --decompile --help  shows this text\n";
 
 constexpr const char* lsp_help =
@@ -84,19 +89,26 @@ int compile(const tarn::CommandLine& line) {
 int check(const tarn::CommandLine& line) { return tarn::run_check(tarn::base_name_argument(line)); }
 
 int decompile(const tarn::CommandLine& line) {
-  return tarn::run_decompiler(tarn::base_name_argument(line));
+  const bool tidy = tarn::has_option(line, "--tidy");
+  return tarn::run_decompiler(tarn::base_name_argument(line),
+                              tidy ? tarn::DecompileForm::tidy : tarn::DecompileForm::exact);
 }
 
 int serve(const tarn::CommandLine& line) {
   return tarn::run_language_server(tarn::option_value(line, "--log"));
 }
 
+constexpr tarn::ModeOption decompile_options[] = {{.name = "--tidy"}};
 constexpr tarn::ModeOption lsp_options[] = {{.name = "--log", .value = "FILE"}};
 
 // A new mode is a row here, with its options, its help and its run.
 constexpr tarn::Mode modes[] = {
     {.name = "--check", .help = check_help, .run = check, .arguments = "[BASE]"},
-    {.name = "--decompile", .help = decompile_help, .run = decompile, .arguments = "[BASE]"},
+    {.name = "--decompile",
+     .help = decompile_help,
+     .run = decompile,
+     .arguments = "[BASE]",
+     .options = decompile_options},
     {.name = "--lsp", .help = lsp_help, .run = serve, .options = lsp_options},
     {.name = "--help", .help = usage_text, .run = tarn::show_usage},
     {.name = "--version", .help = version_help, .run = tarn::show_version},

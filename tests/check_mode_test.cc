@@ -1,6 +1,7 @@
 // TarnCtl --check, run as a sysop runs it: small control files and the check's whole report on
 // standard output, its status, an empty error stream and no file written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -416,6 +417,136 @@ TEST(CheckMode, AReportThatCannotBeWrittenSaysSo) {
       run_tarnctl({.args = {"--check"}, .folder = empty.path(), .stdout_file = "/dev/full"});
   EXPECT_EQ(missing.err, "standard output: No space left on device\n");
   EXPECT_EQ(missing.status, 1);
+}
+
+// A control character ends what the reader reads of a line, and a Ctrl-Z the file: the check says
+// so where it hides a statement, counts NUL bytes, and says nothing of what hides nothing.
+TEST(CheckMode, TextHiddenByAControlCharacterIsWarnedAbout) {
+  const std::string hidden =
+      "ends what the compiler reads of this line: '%s' is not read; remove the character, or put "
+      "the text on a line of its own";
+  const auto hides = [&](const std::string& place, const std::string& control,
+                         const std::string& text) {
+    std::string message = hidden;
+    message.replace(message.find("%s"), 2, text);
+    return "Bbs.Ctl:" + place + ": warning: the control character " + control + " " + message +
+           "\n";
+  };
+  const std::string nuls = "warning: the file holds NUL bytes (^@), ";
+  const std::string damaged =
+      " of them, the first here: the file may be damaged; each one ends what the compiler reads "
+      "of its line\n";
+  const std::string nothing =
+      "Bbs.Ctl: warning: no statement is read from this file: the compile gives every setting its "
+      "default\n";
+  expect_reports({
+      {"a form feed alone on its line", "; b\n\f\nbaud 300\n", "", 0},
+      {"a form feed before a comment", "; b\n\f; page two\nbaud 300\n", "", 0},
+      {"a form feed before a statement", "; b\nterse\n\fbaud 300\n",
+       hides("3:1", "^L", "baud 300"), 0},
+      {"a form feed before the only statement", "; b\n\fbaud 300\n",
+       hides("2:1", "^L", "baud 300") + nothing, 0},
+      {"an escape inside a name", "; b\nsysop Morgan\x1b Tarnwell\n",
+       hides("2:13", "^[", "Tarnwell"), 0},
+      {"a NUL before a statement", std::string("; b\nterse\n\0exit 40\n", 19),
+       hides("3:1", "^@", "exit 40") + "Bbs.Ctl:3:1: " + nuls + "1" + damaged, 0},
+      {"a Ctrl-Z before text", "; b\nbaud 300\n\x1a\nexit 40\n",
+       "Bbs.Ctl:3:1: warning: a Ctrl-Z (^Z) ends the file here: the compiler reads nothing after "
+       "it, not even 'exit 40'; remove the Ctrl-Z\n",
+       0},
+      {"Ctrl-Z padding", std::string("; b\nbaud 300\n\x1a\x1a\0\0\r\n  \n", 20), "", 0},
+      {"a comment after the Ctrl-Z", "; b\nbaud 300\n\x1a; the end\n", "", 0},
+      {"a file of NULs", std::string(5000, '\0'),
+       "Bbs.Ctl:1:1: " + nuls + "5000" + damaged + nothing, 0},
+      {"a file of blank lines", "\n\n   \n\t\n", "", 0},
+  });
+}
+
+// The common slips, each named with what the host gets, beside a line of the same kind that must
+// not warn; and the warnings that misled, mended.
+TEST(CheckMode, TheCommonSlipsAreWarnedAboutAndTheirNeighboursAreNot) {
+  const std::string rates =
+      " all the same; the rates are 110, 150, 300, 600, 1200, 2400, 4800, 7200, 9600, 12000, "
+      "14400, 16800 and 19200, and 0 for none";
+  const auto not_a_rate = [&](const std::string& place, const std::string& value,
+                              const std::string& name, const std::string& meant) {
+    return "Bbs.Ctl:" + place + ": warning: " + value + " is no rate that modems run at, and `" +
+           name + "' stores " + value + rates +
+           (meant.empty() ? "" : "; a zero dropped? " + meant + " is one") + "\n";
+  };
+  expect_reports({
+      {"a dropped zero", "; b\nbaud 96\nminimum 0\n",
+       not_a_rate("2:6", "96", "baud", "9600"), 0},
+      {"two dropped zeros", "; b\ngraphics 24\nbaud 19200\n",
+       not_a_rate("2:10", "24", "graphics", "2400"), 0},
+      {"one zero of two", "; b\nbaud 960\n", not_a_rate("2:6", "960", "baud", "9600"), 0},
+      {"no modem rate near", "; b\ndefine normal file baud 301\ndefine twit file baud 0\n",
+       not_a_rate("2:25", "301", "define Normal file baud", ""), 0},
+      {"a minus sign", "; b\nexit -5\nexit 5\n",
+       "Bbs.Ctl:2:6: warning: the minus sign is not read: the host gets 5, not -5; a setting here "
+       "takes no negative number, so write it without the sign\n",
+       0},
+      {"minimum above baud", "; b\nbaud 2400\nminimum 9600\ngraphics 1200\n",
+       "Bbs.Ctl:3:9: warning: `minimum' is 9600, above the 2400 of `baud', the fastest the modem "
+       "runs: no caller ever reaches it\n",
+       0},
+      {"a class's logon rate above baud",
+       "; b\ndefine normal logon baud 9600\nbaud 2400\ndefine twit logon baud 300\n",
+       "Bbs.Ctl:2:26: warning: `define Normal logon baud' is 9600, above the 2400 of `baud', the "
+       "fastest the modem runs: nobody of that class can log on\n",
+       0},
+      {"no baud, nothing to be above", "; b\nminimum 9600\n", "", 0},
+      {"show areas after show", "; b\nshow\nshow areas\n",
+       "Bbs.Ctl:3:1: warning: `show areas' does not switch the naming of file areas after their "
+       "sub-directories back off: the show statement of line 2 switched it on, and only removing "
+       "that line leaves it off\n",
+       0},
+      {"show areas alone", "; b\nshow areas\n", "", 0},
+      {"the sysop's time limit as it starts", "; b\ndefine sysop time 180\n", "", 0},
+      {"a drive's colon", ": b\nfile system C:\\BOARD\\\nlog C:\\TARN.LOG\n", "", 0},
+      {"switches of a command", "/ b\noutside dos C:\\DOOR.EXE /B2 /MONO\n", "", 0},
+      {"a comment character inside a log name", "; b\nlog TARN;1.LOG\n", "", 0},
+      {"a number from a comment, one warning", "; b\nexit ;(50)\n",
+       "Bbs.Ctl:2:8: warning: the number 50 is taken from the comment: the compiler passes over "
+       "everything before the first digit, the comment character `;' too; write the number before "
+       "the comment\n",
+       0},
+  });
+}
+
+// A parameter file that the compile could not write fails the check as it would fail the
+// compile, with the system's reason, found without writing anything.
+TEST(CheckMode, AParameterFileTheCompileCouldNotWriteIsAnError) {
+  {
+    ScratchFolder folder;
+    folder.write("Bbs.Ctl", "baud 300\n");
+    ASSERT_EQ(mkdir((folder / "Bbs.Prm").c_str(), 0755), 0);
+    const RunResult run = run_tarnctl({.args = {"--check"}, .folder = folder.path()});
+    EXPECT_EQ(run.out, "Bbs.Prm: error: Is a directory\n");
+    EXPECT_EQ(run.status, 1);
+  }
+  {
+    // Found through CTL, the control file is compiled into the current folder's Sub/Bbs.Prm.
+    ScratchFolder folder;
+    folder.write("ctl/Sub/Bbs.Ctl", "baud 300\n");
+    const RunResult run = run_tarnctl({.args = {"--check", "Sub/Bbs"},
+                                       .folder = folder.path(),
+                                       .env = {{"CTL", folder / "ctl"}}});
+    // The file is named as the host takes the name: with a backslash on Windows.
+    const std::string name = testing_windows_programs() ? "Sub\\Bbs.Prm" : "Sub/Bbs.Prm";
+    EXPECT_EQ(run.out, name + ": error: No such file or directory\n");
+    EXPECT_EQ(run.status, 1);
+  }
+  if (geteuid() == 0 && !testing_windows_programs()) {
+    ScratchFolder folder;
+    folder.write("Bbs.Ctl", "baud 300\n");
+    const RunResult run = run_tarnctl({.args = {"--check"},
+                                       .folder = folder.path(),
+                                       .user_id = unprivileged_user(folder, 0555)});
+    EXPECT_EQ(run.out, "Bbs.Prm: error: Permission denied\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Ctl"});
+  }
 }
 
 TEST(CheckMode, TheBundledExampleChecksClean) {

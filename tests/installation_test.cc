@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path source_dir = TARN_SOURCE_DIR;
-const std::vector<std::string> programs = {"TarnCtl", "TarnChart"};
+const std::vector<std::string> programs = {"TarnCtl", "TarnChart", "TarnSetup"};
 
 // Checks the programs, links, manual pages, reference and example under an installed prefix.
 void expect_installed_files(const fs::path& prefix) {
@@ -44,6 +44,9 @@ void expect_installed_files(const fs::path& prefix) {
   EXPECT_EQ(read_file(docs / "control-language.md"),
             read_file(source_dir / "doc/control-language.md"));
   EXPECT_EQ(read_file(docs / "LICENSE"), read_file(source_dir / "LICENSE"));
+  for (const char* schema : {"tarn-settings.schema.json", "tarn-diff.schema.json"}) {
+    EXPECT_EQ(read_file(docs / schema), read_file(source_dir / "doc" / schema)) << schema;
+  }
   for (const auto& entry : fs::recursive_directory_iterator(source_dir / "examples")) {
     if (!entry.is_regular_file() || entry.path().filename() == ".gitattributes") continue;
     const fs::path installed =
@@ -156,7 +159,8 @@ void expect_editor_support(const fs::path& prefix) {
   }
   const std::optional<std::string> completion =
       read_file(source_dir / "contrib/bash-completion/tarn");
-  const std::vector<std::string> names = {"TarnCtl", "tarnctl", "TarnChart", "tarnchart"};
+  const std::vector<std::string> names = {"TarnCtl",   "tarnctl",   "TarnChart",
+                                          "tarnchart", "TarnSetup", "tarnsetup"};
   std::string loaded;
   for (const std::string& name : names) {
     const fs::path installed = prefix / "share/bash-completion/completions" / name;
@@ -174,7 +178,8 @@ void expect_editor_support(const fs::path& prefix) {
   ScratchFolder work;
   const RunResult load =
       run_program(bash, {.args = {"-c", "source " + bash_completion +
-                                            "; for p in TarnCtl tarnctl TarnChart tarnchart; do "
+                                            "; for p in TarnCtl tarnctl TarnChart tarnchart "
+                                            "TarnSetup tarnsetup; do "
                                             "__load_completion $p && complete -p $p; done"},
                          .env = {{"XDG_DATA_DIRS", (prefix / "share").string()},
                                  {"BASH_COMPLETION_USER_DIR", work / "none"}}});
@@ -192,7 +197,7 @@ void expect_editor_support(const fs::path& prefix) {
                         .folder = work.path(),
                         .env = {{"HOME", work.path()}}});
   EXPECT_EQ(edit.status, 0) << edit.out << edit.err;
-  EXPECT_EQ(work.read("vim.out"), "tarnctl\ntarnctl\nTarnCtl --check %:S\n\n");
+  EXPECT_EQ(work.read("vim.out"), "tarnctl\ntarnctl\n'TarnCtl' --check %:S\n\n");
   expect_language_server_setup(prefix, work);
 }
 

@@ -136,7 +136,8 @@ std::optional<Offered> offered_for(const ScratchFolder& folder, const std::strin
   const fs::path file = source_dir / "contrib/bash-completion/tarn";
   const std::string completions = folder.make_folder("completion-home/completions");
   if (found == Found::loaded) {
-    for (const char* program : {"TarnCtl", "tarnctl", "TarnChart", "tarnchart"}) {
+    for (const char* program :
+         {"TarnCtl", "tarnctl", "TarnChart", "tarnchart", "TarnSetup", "tarnsetup"}) {
       std::error_code exists;
       fs::create_symlink(file, fs::path(completions) / program, exists);
     }
@@ -235,8 +236,31 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
       {"TarnChart ", {parameter_files, {"TarnChart"}}},
       {"tarnchart O", {{"Old"}, {"tarnchart", "Old"}}},
       {"TarnChart BB", {{"BBs"}, {"TarnChart", "BBs"}}},
-      {"TarnChart -", {{"--help", "--version"}, {"TarnChart", "--"}}},
+      {"TarnChart -", {{"--diff", "--help", "--settings", "--version"}, {"TarnChart", "--"}}},
       {"TarnChart --decompile ", {{}, {"TarnChart", "--decompile"}}},
+      {"TarnChart --s", {{"--settings"}, {"TarnChart", "--settings"}}},
+      // The chart's modes: their options before the base names, then one or two base names.
+      {"TarnChart --settings ", {parameter_files, {"TarnChart", "--settings"}}},
+      {"TarnChart --settings -",
+       {{"--changed", "--help", "--json"}, {"TarnChart", "--settings", "--"}}},
+      {"TarnChart --settings --json --c",
+       {{"--changed"}, {"TarnChart", "--settings", "--json", "--changed"}}},
+      {"TarnChart --settings --json O", {{"Old"}, {"TarnChart", "--settings", "--json", "Old"}}},
+      {"TarnChart --settings Old ", {{}, {"TarnChart", "--settings", "Old"}}},
+      {"TarnChart --settings Old -", {{}, {"TarnChart", "--settings", "Old", "-"}}},
+      {"TarnChart --diff -", {{"--help", "--json"}, {"TarnChart", "--diff", "--"}}},
+      {"TarnChart --diff --j", {{"--json"}, {"TarnChart", "--diff", "--json"}}},
+      {"TarnChart --diff --help ", {{}, {"TarnChart", "--diff", "--help"}}},
+      {"TarnChart --diff Old ", {parameter_files, {"TarnChart", "--diff", "Old"}}},
+      {"TarnChart --diff --json Old b", {{"bbs"}, {"TarnChart", "--diff", "--json", "Old", "bbs"}}},
+      {"TarnChart --diff Old bbs ", {{}, {"TarnChart", "--diff", "Old", "bbs"}}},
+      // The setup takes control files, after --no-compile too, and has no --check.
+      {"TarnSetup ", {control_files, {"TarnSetup"}}},
+      {"tarnsetup Ma", {{"Main"}, {"tarnsetup", "Main"}}},
+      {"TarnSetup -", {{"--help", "--no-compile", "--version"}, {"TarnSetup", "--"}}},
+      {"TarnSetup --no-compile ", {control_files, {"TarnSetup", "--no-compile"}}},
+      {"TarnSetup --check ", {{}, {"TarnSetup", "--check"}}},
+      {"TarnSetup Bbs ", {{}, {"TarnSetup", "Bbs"}}},
   };
   for (const CompletionCase& c : cases) {
     ScratchFolder folder;
@@ -260,7 +284,8 @@ TEST(ShellCompletion, TheFileSourcedByHandCompletesTheProgramsOfABuild) {
   // bash looks up the completion of build/example/TarnCtl under its last part, TarnCtl.
   const std::vector<CompletionCase> cases = {
       {"../build/example/TarnCtl Ma", {{"Main"}, {"../build/example/TarnCtl", "Main"}}},
-      {"build/TarnChart --", {{"--help", "--version"}, {"build/TarnChart", "--"}}},
+      {"build/TarnChart --",
+       {{"--diff", "--help", "--settings", "--version"}, {"build/TarnChart", "--"}}},
   };
   for (const CompletionCase& c : cases) {
     ScratchFolder folder;
