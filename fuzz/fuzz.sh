@@ -37,10 +37,10 @@ declare -A max_len=([control_file]=200000 [check]=200000 [parameter_file]=70000
 # Runs of the bounded check for each target: one to two minutes each on one core, five minutes
 # in all, as long as when the inputs were cut at 4 KiB (then a million runs of the compile and of
 # the chart, 20,000 of the check, 40,000 of the decompiler); and a minute more for the values of
-# the settings modes, whose long texts are written out in words and as JSON, and about two for the
+# the settings modes, whose long texts are written out in words and as JSON, and one for the
 # language server, whose inputs are sessions of many checks each.
 declare -A check_runs=([control_file]=130000 [check]=6000 [parameter_file]=550000
-                       [settings]=35000 [decompiler]=19000 [lsp]=3000)
+                       [settings]=35000 [decompiler]=19000 [lsp]=6000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
