@@ -442,10 +442,9 @@ json hover_at(const OpenDocument& document, const Position& place, PositionEncod
   const std::string_view line_text =
       std::string_view(document.text)
           .substr(line.begin, end_of_line(document.text, line.begin) - line.begin);
-  const std::size_t first = line.begin + line_text.find_first_not_of(" \t");
-  if (line_text.find_first_not_of(" \t") == std::string_view::npos || offset < first) {
-    return nullptr;
-  }
+  const std::size_t blanks = line_text.find_first_not_of(" \t");
+  if (blanks == std::string_view::npos || offset < line.begin + blanks) return nullptr;
+  const std::size_t first = line.begin + blanks;
   if (document.analysis.comment_char != 0 &&
       document.text[first] == document.analysis.comment_char) {
     return nullptr;
