@@ -338,6 +338,26 @@ const std::vector<Exchange>& exchanges() {
          EXPECT_EQ(diagnostics[0]["code"], "foreign_character");
          EXPECT_EQ(diagnostics[0]["range"]["start"]["line"], 1);
        }},
+      {"didSave needs no answer; didClose clears the document's diagnostics", faulty_file,
+       [](const std::string& uri) {
+         return joined({opening(),
+                        {did_open(uri, faulty_file),
+                         notification("textDocument/didSave", {{"textDocument", {{"uri", uri}}}}),
+                         request(1, "textDocument/hover", at(uri, 10, 1)),
+                         notification("textDocument/didClose", {{"textDocument", {{"uri", uri}}}}),
+                         request(2, "textDocument/hover", at(uri, 10, 1))},
+                        closing()});
+       },
+       [](const ServerRun& server, const std::string& uri) {
+         const std::vector<json> published =
+             server.notifications("textDocument/publishDiagnostics");
+         ASSERT_EQ(published.size(), 2u);
+         EXPECT_FALSE(published[0]["diagnostics"].empty());
+         EXPECT_EQ(published[1]["uri"], uri);
+         EXPECT_TRUE(published[1]["diagnostics"].empty());
+         EXPECT_TRUE(server.answer(1).value()["result"].is_object());
+         EXPECT_TRUE(server.answer(2).value()["result"].is_null());
+       }},
       {"unknown methods get -32601, bad parameters -32602", faulty_file,
        [](const std::string& uri) {
          return joined({opening(),
