@@ -49,7 +49,7 @@ constexpr const char* check_help =
     "  TarnCtl --check --help  shows this text\n";
 
 constexpr const char* decompile_help =
-    "Usage: TarnCtl --decompile [--tidy] [BASE]\n"
+    "Usage: TarnCtl --decompile [--tidy] [--cp437] [BASE]\n"
     "Writes on standard output a control file that compiles to the parameter file\n"
     "BASE.Prm (Bbs.Prm when no BASE is given) byte for byte, and on the error stream\n"
     "what no statement can write; writes no file. Ends with status 0 when what it\n"
@@ -60,6 +60,9 @@ constexpr const char* decompile_help =
     "                              sysop keeps the file: it compiles to the same\n"
     "                              settings, not the same bytes, and the status says\n"
     "                              whether the settings agree\n"
+    "  TarnCtl --decompile --cp437 keeps the DOS bytes of the texts: without it, a file\n"
+    "                              whose texts hold DOS characters is written in\n"
+    "                              UTF-8, behind the byte-order mark, in a UTF-8 locale\n"
     "  TarnCtl --decompile --help  shows this text\n";
 
 constexpr const char* version_help =
@@ -75,10 +78,11 @@ int check(const tarn::CommandLine& line) { return tarn::run_check(tarn::base_nam
 int decompile(const tarn::CommandLine& line) {
   const bool tidy = tarn::has_option(line, "--tidy");
   return tarn::run_decompiler(tarn::base_name_argument(line),
-                              tidy ? tarn::DecompileForm::tidy : tarn::DecompileForm::exact);
+                              tidy ? tarn::DecompileForm::tidy : tarn::DecompileForm::exact,
+                              tarn::has_option(line, "--cp437"));
 }
 
-constexpr tarn::ModeOption decompile_options[] = {{.name = "--tidy"}};
+constexpr tarn::ModeOption decompile_options[] = {{.name = "--tidy"}, {.name = "--cp437"}};
 
 // A new mode is a row here, with its options, its help and its run.
 constexpr tarn::Mode modes[] = {

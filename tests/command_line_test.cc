@@ -75,7 +75,7 @@ TEST(CommandLine, EveryModeShowsItsOwnHelpAndRunsNothing) {
   };
   const Case cases[] = {
       {tarnctl, {"--check", "--help"}, "Usage: TarnCtl --check [BASE]\n"},
-      {tarnctl, {"--decompile", "--help"}, "Usage: TarnCtl --decompile [--tidy] [BASE]\n"},
+      {tarnctl, {"--decompile", "--help"}, "Usage: TarnCtl --decompile [--tidy] [--cp437] [BASE]\n"},
       {tarnctl, {"--version", "--help"}, "Usage: TarnCtl --version\n"},
       {tarnctl, {"--help", "--help"}, "Usage: TarnCtl [BASE]\n"},
       {tarnchart, {"--version", "--help"}, "Usage: TarnChart --version\n"},
@@ -153,7 +153,7 @@ TEST(CommandLine, ACommandLineThatTheGrammarRefusesReadsAndWritesNoFile) {
        "as ./--json\n"},
       {tarnctl,
        {"--decompile", "-c"},
-       "TarnCtl: unknown option '-c' of --decompile; its options are --tidy and --help\n"
+       "TarnCtl: unknown option '-c' of --decompile; its options are --tidy, --cp437 and --help\n"
        "A base name that begins with '-' is written after '--' (TarnCtl --decompile -- -c) or "
        "as ./-c\n"},
       {tarnctl,
