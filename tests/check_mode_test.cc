@@ -532,7 +532,9 @@ TEST(CheckMode, AParameterFileTheCompileCouldNotWriteIsAnError) {
     const RunResult run = run_tarnctl({.args = {"--check", "Sub/Bbs"},
                                        .folder = folder.path(),
                                        .env = {{"CTL", folder / "ctl"}}});
-    EXPECT_EQ(run.out, "Sub/Bbs.Prm: error: No such file or directory\n");
+    // The file is named as the host takes the name: with a backslash on Windows.
+    const std::string name = testing_windows_programs() ? "Sub\\Bbs.Prm" : "Sub/Bbs.Prm";
+    EXPECT_EQ(run.out, name + ": error: No such file or directory\n");
     EXPECT_EQ(run.status, 1);
   }
   if (geteuid() == 0 && !testing_windows_programs()) {
