@@ -12,20 +12,6 @@
 namespace tarn {
 namespace {
 
-const char* severity_word(Severity severity) {
-  static constexpr const char* words[] = {"error", "warning", "note"};
-  return words[static_cast<std::size_t>(severity)];
-}
-
-std::string format_line(const std::string& file, const FilePlace& place, Severity severity,
-                        const std::string& text) {
-  if (place.line == 0)
-    return formatted("%s: %s: %s\n", file.c_str(), severity_word(severity), text.c_str());
-  return formatted("%s:%lld:%zu: %s: %s\n", file.c_str(), static_cast<long long>(place.line),
-                   place.column, severity_word(severity), text.c_str());
-}
-
-// Writes each finding as it comes; after a failed write, nothing more.
 // Every line in the one character set of standard output: in UTF-8 the DOS texts as their
 // characters (the check writes them so) and the host paths as they are; in any other, every byte
 // above 127 escaped.
@@ -37,8 +23,7 @@ class EditorReport final : public FindingSink {
   void add_about(const std::string& file, const Finding& finding) {
     if (error_ != 0) return;
     const bool utf8 = set_ == platform::CharacterSet::utf8;
-    const std::string text =
-        format_finding(utf8 ? platform::host_path_in_utf8(file) : file, finding);
+    const std::string text = editor_form(utf8 ? platform::host_path_in_utf8(file) : file, finding);
     error_ = platform::write_to_stream(platform::Stream::output,
                                        utf8 ? text : platform::escaped_to_ascii(text));
   }
@@ -57,14 +42,6 @@ int written(const EditorReport& report) {
 }
 
 }  // namespace
-
-std::string format_finding(const std::string& file, const Finding& finding) {
-  std::string text = format_line(file, finding.place, finding.severity, finding.message);
-  for (const RelatedPlace& related : finding.related) {
-    text += format_line(file, related.place, Severity::note, related.text);
-  }
-  return text;
-}
 
 int run_check(const std::string& base) {
   // The uses statements look up many display files in the same few folders.

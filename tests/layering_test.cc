@@ -28,13 +28,14 @@ const std::map<std::string, std::set<std::string>> layers_below = {
     {"compile", {"language", "common", "platform"}},
     {"check", {"language", "common", "platform"}},
     {"decompile", {"language", "common", "platform"}},
+    {"plan", {"language", "settings", "common", "platform"}},
     {"chart", {"common", "platform"}},
     {"settings", {"common", "platform"}},
     {"list", {"settings", "common", "platform"}},
     {"diff", {"settings", "common", "platform"}},
     {"setup", {"language", "common", "platform"}},
     {"programs",
-     {"compile", "check", "decompile", "chart", "list", "diff", "settings", "setup", "language",
+     {"compile", "check", "decompile", "plan", "chart", "list", "diff", "settings", "setup", "language",
       "common", "platform"}},
 };
 
