@@ -74,8 +74,9 @@ bool load_old_file(OldFile& old) {
       break;
     case DiskFault::too_short:
     case DiskFault::other_version:
-      old.not_one =
-          "not a parameter file of this version (" + load_failure_reason(*failure, old.file) + ")";
+      old.not_one = "not a parameter file of this version (";
+      *old.not_one += load_failure_reason(*failure, old.file);
+      *old.not_one += ')';
       break;
     case DiskFault::no_memory:
     case DiskFault::cannot_open:
@@ -103,22 +104,31 @@ std::string plan_text(const std::string& control, const OldFile& old, const Para
                       const std::vector<Change>& changes, bool bytes_differ) {
   const platform::CharacterSet set = platform::stream_character_set(platform::Stream::output);
   const std::string shown_control = platform::host_path_in(set, control);
+  // Built by appending: GCC 12 at -O3 warns falsely of an overlap in "literal" + string.
   std::string text;
   if (old.not_one) {
-    text += platform::host_path_in(set, old.name) + ": " + *old.not_one +
-            "; the compile writes a new one, and every setting that differs from the defaults "
-            "is listed\n";
+    text += platform::host_path_in(set, old.name);
+    text += ": ";
+    text += *old.not_one;
+    text +=
+        "; the compile writes a new one, and every setting that differs from the defaults is "
+        "listed\n";
   }
   for (const Change& change : changes) {
     text += shown_control;
-    if (change.line != 0) text += ":" + std::to_string(change.line);
-    text += ": " + platform::dos_text_in(set, setting_change_text(*change.setting, old.file, file));
+    if (change.line != 0) {
+      text += ':';
+      text += std::to_string(change.line);
+    }
+    text += ": ";
+    text += platform::dos_text_in(set, setting_change_text(*change.setting, old.file, file));
     if (change.line == 0) text += " (no line sets it; the default)";
     text += '\n';
   }
   text += count_line(changes.size());
   if (changes.empty() && bytes_differ) text += " (the file's bytes would differ all the same)";
-  return text + "\n";
+  text += '\n';
+  return text;
 }
 
 Json finding_json(const Finding& finding) {
