@@ -779,7 +779,7 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
     }
   }
   if (text.error() == 0 && !text.foreign_text()) checker.finish(bytes, source);
-  if (!result.failed) result.parameter_file = parameter_file_bytes(c->parameters);
+  result.parameter_file = parameter_file_bytes(c->parameters);
 }
 
 void record_statement(Origins& origins, const StatementRecord& statement) {

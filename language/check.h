@@ -29,8 +29,8 @@ struct CheckOptions {
 struct CheckResult {
   bool failed = false;  // an error was found, or the file could not be read
   Origins origins;      // where each value came from
-  // The parameter file that the compile writes, when no error was found: the check runs the
-  // compile's own statements, so this is the compile in memory.
+  // The parameter file that the statements without errors give: the check runs the compile's own
+  // statements, so where no error was found this is what the compile writes.
   std::optional<std::vector<std::uint8_t>> parameter_file;
 };
 
