@@ -53,7 +53,7 @@ foreach(program IN LISTS TARN_PROGRAMS)
 endforeach()
 
 install(FILES README.md LICENSE doc/control-language.md doc/tarn-settings.schema.json
-        doc/tarn-diff.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        doc/tarn-diff.schema.json doc/tarn-plan.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         PATTERN .gitattributes EXCLUDE)
 

@@ -499,11 +499,14 @@ def main():
     wc_short_crlf = Command(["wc", "-l", short_crlf_ctl], short_crlf)
     check_large = Command([tarnctl, "--check", "Large"], large)
     check_short = Command([tarnctl, "--check", "Short"], short_lf)
+    plan_short = Command([tarnctl, "--plan", "Short"], short_lf)
     ctl_typical = Command([tarnctl, "Bbs"], typical)
     dd_typical = dd_to_new_file(typical_prm, typical)
     ctl_full = Command([tarnctl, "Full"], full)
     dd_full = dd_to_new_file(full_prm, full)
-    short = [ctl_typical, dd_typical, ctl_full, dd_full]
+    check_typical = Command([tarnctl, "--check", "Bbs"], typical)
+    plan_typical = Command([tarnctl, "--plan", "Bbs"], typical)
+    short = [ctl_typical, dd_typical, ctl_full, dd_full, check_typical, plan_typical]
     if have_chart:
         chart_typical = Command([tarnchart, "Bbs"], typical)
         cat_typical = Command(["cat", typical_prm], typical)
@@ -523,7 +526,8 @@ def main():
                   diff_typical, settings_full, diff_full]
 
     time_alternating([ctl_large, wc_large, cat_large, ctl_crlf, wc_crlf, ctl_short, wc_short,
-                      ctl_short_crlf, wc_short_crlf, check_large, check_short], arguments.rounds)
+                      ctl_short_crlf, wc_short_crlf, check_large, check_short, plan_short],
+                     arguments.rounds)
     time_alternating(short, arguments.short_rounds)
 
     print(f"Tarn benchmark, {datetime.date.today().isoformat()}, {platform.machine()}, "
@@ -550,6 +554,7 @@ def main():
     compare("TarnCtl short statements, CR LF ends / wc -l", ctl_short_crlf, wc_short_crlf, 5)
     compare("TarnCtl --check large file / TarnCtl", check_large, ctl_large, 1.5)
     compare("TarnCtl --check short statements / TarnCtl", check_short, ctl_short, 1.5)
+    compare("TarnCtl --plan short statements / TarnCtl", plan_short, ctl_short, 1.5)
     compare("TarnCtl example / dd conv=fsync of its Bbs.Prm", ctl_typical, dd_typical, 1.5)
     compare("TarnCtl full pool / dd conv=fsync of its Full.Prm", ctl_full, dd_full)
     if have_chart:
@@ -579,7 +584,8 @@ def main():
         memory("TarnCtl example / large file", ctl_typical, ctl_large, 1.1)
         memory("TarnCtl example / large file, CR LF ends", ctl_typical, ctl_crlf)
         memory("TarnCtl example / short statements", ctl_typical, ctl_short, 1.1)
-        memory("TarnCtl --check: TarnCtl / on the large file", ctl_large, check_large, 1.1)
+        memory("TarnCtl --check example / large file", check_typical, check_large, 1.1)
+        memory("TarnCtl --plan example / short statements", plan_typical, plan_short, 1.1)
         if have_chart:
             memory("TarnChart Bbs.Prm / Full.Prm", chart_typical, chart_full)
             memory("TarnChart Full.Prm / the same made 3 GB by a hole", chart_full, chart_huge,

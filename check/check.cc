@@ -5,39 +5,33 @@
 #include "language/check.h"
 #include "language/control_file.h"
 #include "language/report_text.h"
+#include "platform/code_page.h"
 #include "platform/output.h"
 #include "platform/platform.h"
 
 namespace tarn {
 namespace {
 
-const char* severity_word(Severity severity) {
-  static constexpr const char* words[] = {"error", "warning", "note"};
-  return words[static_cast<std::size_t>(severity)];
-}
-
-std::string format_line(const std::string& file, const FilePlace& place, Severity severity,
-                        const std::string& text) {
-  if (place.line == 0)
-    return formatted("%s: %s: %s\n", file.c_str(), severity_word(severity), text.c_str());
-  return formatted("%s:%lld:%zu: %s: %s\n", file.c_str(), static_cast<long long>(place.line),
-                   place.column, severity_word(severity), text.c_str());
-}
-
-// Writes each finding as it comes; after a failed write, nothing more.
+// Every line in the one character set of standard output: in UTF-8 the DOS texts as their
+// characters (the check writes them so) and the host paths as they are; in any other, every byte
+// above 127 escaped.
 class EditorReport final : public FindingSink {
  public:
-  explicit EditorReport(std::string file) : file_(std::move(file)) {}
+  EditorReport(std::string file, platform::CharacterSet set) : file_(std::move(file)), set_(set) {}
   void add(const Finding& finding) override { add_about(file_, finding); }
   /// A finding about another file than the control file.
   void add_about(const std::string& file, const Finding& finding) {
     if (error_ != 0) return;
-    error_ = platform::write_to_stream(platform::Stream::output, format_finding(file, finding));
+    const bool utf8 = set_ == platform::CharacterSet::utf8;
+    const std::string text = editor_form(utf8 ? platform::host_path_in_utf8(file) : file, finding);
+    error_ = platform::write_to_stream(platform::Stream::output,
+                                       utf8 ? text : platform::escaped_to_ascii(text));
   }
   int error() const { return error_; }
 
  private:
   std::string file_;
+  platform::CharacterSet set_;
   int error_ = 0;
 };
 
@@ -49,22 +43,15 @@ int written(const EditorReport& report) {
 
 }  // namespace
 
-std::string format_finding(const std::string& file, const Finding& finding) {
-  std::string text = format_line(file, finding.place, finding.severity, finding.message);
-  for (const RelatedPlace& related : finding.related) {
-    text += format_line(file, related.place, Severity::note, related.text);
-  }
-  return text;
-}
-
 int run_check(const std::string& base) {
   // The uses statements look up many display files in the same few folders.
   const platform::RememberedFolders folders;
   const std::string name = control_file_name(base);
+  const platform::CharacterSet set = platform::stream_character_set(platform::Stream::output);
   FoundControlFile found;
   CheckResult result;
   if (const int error = open_control_file(name, found)) {
-    EditorReport report(platform::host_path(name).value_or(name));
+    EditorReport report(platform::host_path(name).value_or(name), set);
     Finding finding;
     finding.name = "not_found";
     finding.message = platform::error_description(error);
@@ -74,12 +61,11 @@ int run_check(const std::string& base) {
     }
     return 1;
   }
-  EditorReport report(platform::host_path(found.name).value_or(found.name));
+  EditorReport report(platform::host_path(found.name).value_or(found.name), set);
   {
     ControlFileSource source(found.file);
     CheckOptions options;
-    options.texts = platform::shows_dos_characters(platform::Stream::output) ? DosTextForm::utf8
-                                                                             : DosTextForm::bytes;
+    options.texts = set == platform::CharacterSet::utf8 ? DosTextForm::utf8 : DosTextForm::bytes;
     check_control_source(source, options, report, result);
   }
   // The compile writes the parameter file beside the name given, wherever the control file was

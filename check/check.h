@@ -4,13 +4,8 @@
 
 #include <string>
 
-#include "language/findings.h"
 
 namespace tarn {
-
-/// A finding as the check prints it: "FILE:LINE:COLUMN: KIND: TEXT" a line, or
-/// "FILE: KIND: TEXT" for the file as a whole; its related places follow as notes.
-std::string format_finding(const std::string& file, const Finding& finding);
 
 /// Finds the control file of the base name as a compile does, checks it and prints the report on
 /// standard output; returns the exit status: 0 when no error was found, 1 otherwise.

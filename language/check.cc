@@ -428,7 +428,9 @@ class Checker {
   void explain_missing_file(Finding& finding, const std::string& name) const {
     const FilePlace place = finding.place;
     if (const auto path = platform::host_path(name, platform::NameCharacters::dos)) {
-      finding.related.push_back({place, formatted(looked_for_format, path->c_str())});
+      const std::string shown_path =
+          form_ == DosTextForm::utf8 ? platform::host_path_in_utf8(*path) : *path;
+      finding.related.push_back({place, formatted(looked_for_format, shown_path.c_str())});
     } else if (name.size() >= 2 && name[1] == ':') {
       const char drive =
           static_cast<char>(name[0] >= 'a' && name[0] <= 'z' ? name[0] - 32 : name[0]);
@@ -777,6 +779,7 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
     }
   }
   if (text.error() == 0 && !text.foreign_text()) checker.finish(bytes, source);
+  result.parameter_file = parameter_file_bytes(c->parameters);
 }
 
 void record_statement(Origins& origins, const StatementRecord& statement) {

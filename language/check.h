@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "language/compilation.h"
 #include "language/findings.h"
@@ -27,6 +29,9 @@ struct CheckOptions {
 struct CheckResult {
   bool failed = false;  // an error was found, or the file could not be read
   Origins origins;      // where each value came from
+  // The parameter file that the statements without errors give: the check runs the compile's own
+  // statements, so where no error was found this is what the compile writes.
+  std::optional<std::vector<std::uint8_t>> parameter_file;
 };
 
 /// Checks the control file whose bytes come from `source`, handing each finding to `sink` as soon

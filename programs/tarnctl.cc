@@ -6,6 +6,7 @@
 #include "compile/driver.h"
 #include "decompile/decompile_mode.h"
 #include "lsp/server.h"
+#include "plan/plan_mode.h"
 #include "platform/platform.h"
 
 namespace {
@@ -27,11 +28,16 @@ constexpr const char* usage_text =
     "                          setting given again with another value, UTF-8 in a\n"
     "                          file without the byte-order mark; ends with status 1\n"
     "                          when it found an error\n"
-    "  TarnCtl --decompile [BASE]\n"
+    "  TarnCtl --decompile [--tidy] [--cp437] [BASE]\n"
     "                          writes on standard output a control file that\n"
     "                          compiles to BASE.Prm byte for byte, and what no\n"
     "                          statement can write on the error stream; ends with\n"
     "                          status 1 when it does not compile to the same bytes\n"
+    "  TarnCtl --plan [--json] [BASE]\n"
+    "                          shows what a compile would change in BASE.Prm, one\n"
+    "                          line a setting, with the line that sets its new\n"
+    "                          value; writes no file; status 0 when nothing\n"
+    "                          changes, 1 when something does, 2 for trouble\n"
     "  TarnCtl --lsp [--log FILE]\n"
     "                          serves an editor as a language server on standard\n"
     "                          input and output: the check's findings as you type,\n"
@@ -55,7 +61,7 @@ constexpr const char* check_help =
     "  TarnCtl --check --help  shows this text\n";
 
 constexpr const char* decompile_help =
-    "Usage: TarnCtl --decompile [--tidy] [BASE]\n"
+    "Usage: TarnCtl --decompile [--tidy] [--cp437] [BASE]\n"
     "Writes on standard output a control file that compiles to the parameter file\n"
     "BASE.Prm (Bbs.Prm when no BASE is given) byte for byte, and on the error stream\n"
     "what no statement can write; writes no file. Ends with status 0 when what it\n"
@@ -66,7 +72,25 @@ constexpr const char* decompile_help =
     "                              sysop keeps the file: it compiles to the same\n"
     "                              settings, not the same bytes, and the status says\n"
     "                              whether the settings agree\n"
+    "  TarnCtl --decompile --cp437 keeps the DOS bytes of the texts: without it, a file\n"
+    "                              whose texts hold DOS characters is written in\n"
+    "                              UTF-8, behind the byte-order mark, in a UTF-8 locale\n"
     "  TarnCtl --decompile --help  shows this text\n";
+
+constexpr const char* plan_help =
+    "Usage: TarnCtl --plan [--json] [BASE]\n"
+    "Reads and checks BASE.Ctl (Bbs.Ctl when no BASE is given) as a compile does,\n"
+    "compiles it in memory and compares the result with the parameter file that the\n"
+    "compile would replace, setting by setting; writes no file. The check's findings\n"
+    "go first, on the error stream; then one line for each setting that changes,\n"
+    "FILE:LINE: key: OLD -> NEW, and the count. Ends with status 0 when no setting\n"
+    "changes, 1 when some do (or no parameter file is there yet, or the one there is\n"
+    "none), 2 for trouble: a control file with errors, a parameter file that cannot\n"
+    "be read, a usage error, a failed write.\n"
+    "\n"
+    "  TarnCtl --plan --json   writes one JSON object instead: the changes, and the\n"
+    "                          check's findings\n"
+    "  TarnCtl --plan --help   shows this text\n";
 
 constexpr const char* lsp_help =
     "Usage: TarnCtl --lsp [--log FILE]\n"
@@ -82,6 +106,8 @@ constexpr const char* version_help =
     "Usage: TarnCtl --version\n"
     "Shows the version of TarnCtl and of the parameter file it writes.\n";
 
+constexpr tarn::ModeOption plan_options[] = {{.name = "--json"}};
+
 int compile(const tarn::CommandLine& line) {
   return tarn::run_compiler(tarn::base_name_argument(line));
 }
@@ -91,14 +117,15 @@ int check(const tarn::CommandLine& line) { return tarn::run_check(tarn::base_nam
 int decompile(const tarn::CommandLine& line) {
   const bool tidy = tarn::has_option(line, "--tidy");
   return tarn::run_decompiler(tarn::base_name_argument(line),
-                              tidy ? tarn::DecompileForm::tidy : tarn::DecompileForm::exact);
+                              tidy ? tarn::DecompileForm::tidy : tarn::DecompileForm::exact,
+                              tarn::has_option(line, "--cp437"));
 }
 
 int serve(const tarn::CommandLine& line) {
   return tarn::run_language_server(tarn::option_value(line, "--log"));
 }
 
-constexpr tarn::ModeOption decompile_options[] = {{.name = "--tidy"}};
+constexpr tarn::ModeOption decompile_options[] = {{.name = "--tidy"}, {.name = "--cp437"}};
 constexpr tarn::ModeOption lsp_options[] = {{.name = "--log", .value = "FILE"}};
 
 // A new mode is a row here, with its options, its help and its run.
@@ -109,6 +136,12 @@ constexpr tarn::Mode modes[] = {
      .run = decompile,
      .arguments = "[BASE]",
      .options = decompile_options},
+    {.name = "--plan",
+     .help = plan_help,
+     .run = tarn::run_plan,
+     .arguments = "[BASE]",
+     .options = plan_options,
+     .usage_status = 2},
     {.name = "--lsp", .help = lsp_help, .run = serve, .options = lsp_options},
     {.name = "--help", .help = usage_text, .run = tarn::show_usage},
     {.name = "--version", .help = version_help, .run = tarn::show_version},

@@ -20,9 +20,9 @@ struct Checked {
 };
 
 // Checks `control` as Bbs.Ctl in a fresh folder that also holds the display file
-// Display/Welcome.Bbs.
+// Display/Welcome.Bbs, in a UTF-8 locale (the locale of every Windows program under Wine).
 Checked check(const std::string& control, std::vector<std::string> args = {"--check"},
-              std::vector<std::pair<std::string, std::string>> env = {}) {
+              std::vector<std::pair<std::string, std::string>> env = {{"LC_ALL", "C.UTF-8"}}) {
   ScratchFolder folder;
   folder.write("Bbs.Ctl", control);
   folder.write("Display/Welcome.Bbs", "Welcome!\n");
@@ -313,7 +313,8 @@ TEST(CheckMode, ColumnsCountTheFilesOwnBytes) {
       {"a UTF-8 file: a character is the bytes of its sequence",
        "\xEF\xBB\xBF; x\nfile welcome \xC3\xA9t\xC3\xA9;x\n",
        "Bbs.Ctl:2:19: warning: the comment character `;' becomes part of the name, which is "
-       "stored as '\x82T\x82;X': a name ends only at a blank; put a blank before the comment\n",
+       "stored as '\xC3\xA9T\xC3\xA9;X': a name ends only at a blank; put a blank before the "
+       "comment\n",
        0},
       {"a character that the DOS character set lacks ends the file",
        "\xEF\xBB\xBF; x\nsysop \xC3\xA9 \xE2\x82\xAC 5\nbogus\n",
@@ -442,8 +443,8 @@ TEST(CheckMode, TextHiddenByAControlCharacterIsWarnedAbout) {
   expect_reports({
       {"a form feed alone on its line", "; b\n\f\nbaud 300\n", "", 0},
       {"a form feed before a comment", "; b\n\f; page two\nbaud 300\n", "", 0},
-      {"a form feed before a statement", "; b\nterse\n\fbaud 300\n",
-       hides("3:1", "^L", "baud 300"), 0},
+      {"a form feed before a statement", "; b\nterse\n\fbaud 300\n", hides("3:1", "^L", "baud 300"),
+       0},
       {"a form feed before the only statement", "; b\n\fbaud 300\n",
        hides("2:1", "^L", "baud 300") + nothing, 0},
       {"an escape inside a name", "; b\nsysop Morgan\x1b Tarnwell\n",
@@ -475,8 +476,7 @@ TEST(CheckMode, TheCommonSlipsAreWarnedAboutAndTheirNeighboursAreNot) {
            (meant.empty() ? "" : "; a zero dropped? " + meant + " is one") + "\n";
   };
   expect_reports({
-      {"a dropped zero", "; b\nbaud 96\nminimum 0\n",
-       not_a_rate("2:6", "96", "baud", "9600"), 0},
+      {"a dropped zero", "; b\nbaud 96\nminimum 0\n", not_a_rate("2:6", "96", "baud", "9600"), 0},
       {"two dropped zeros", "; b\ngraphics 24\nbaud 19200\n",
        not_a_rate("2:10", "24", "graphics", "2400"), 0},
       {"one zero of two", "; b\nbaud 960\n", not_a_rate("2:6", "960", "baud", "9600"), 0},
@@ -540,12 +540,40 @@ TEST(CheckMode, AParameterFileTheCompileCouldNotWriteIsAnError) {
   if (geteuid() == 0 && !testing_windows_programs()) {
     ScratchFolder folder;
     folder.write("Bbs.Ctl", "baud 300\n");
-    const RunResult run = run_tarnctl({.args = {"--check"},
-                                       .folder = folder.path(),
-                                       .user_id = unprivileged_user(folder, 0555)});
+    const RunResult run = run_tarnctl(
+        {.args = {"--check"}, .folder = folder.path(), .user_id = unprivileged_user(folder, 0555)});
     EXPECT_EQ(run.out, "Bbs.Prm: error: Permission denied\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Ctl"});
+  }
+}
+
+// The check's report is in the locale's one character set, on a pipe too: in UTF-8 every DOS
+// text as its characters and host paths as they are (bytes that are not UTF-8 as their DOS
+// characters); in any other, every byte above 127 as \xNN and a backslash before an x as \x5C.
+TEST(CheckMode, EveryLineIsInTheLocalesOneCharacterSet) {
+  const std::string control =
+      "; b\nuses welcome TXT\\BEGR\x9ASSUNG\nsysop J\x81rgen ; x\nmodem init AT\\xq ;\n";
+  const std::string text_warning =
+      ": warning: the comment character `;' becomes part of the text, which is stored as '";
+  const std::string text_advice =
+      "': the statement keeps the whole rest of its line; keep comments off this line\n";
+  const std::string utf8 =
+      "Bbs.Ctl:2:14: error: File not found: 'TXT\\BEGR\xC3\x9CSSUNG.BBS'\n"
+      "Bbs.Ctl:2:14: note: looked for the file TXT/BEGR\xC3\x9CSSUNG.BBS\n"
+      "Bbs.Ctl:3:14" +
+      text_warning + "J\xC3\xBCrgen ; x" + text_advice + "Bbs.Ctl:4:18" + text_warning +
+      "AT\\xq ;" + text_advice;
+  const std::string ascii =
+      "Bbs.Ctl:2:14: error: File not found: 'TXT\\BEGR\\x9ASSUNG.BBS'\n"
+      "Bbs.Ctl:2:14: note: looked for the file TXT/BEGR\\x9ASSUNG.BBS\n"
+      "Bbs.Ctl:3:14" +
+      text_warning + "J\\x81rgen ; x" + text_advice + "Bbs.Ctl:4:18" + text_warning +
+      "AT\\x5Cxq ;" + text_advice;
+  EXPECT_EQ(check(control, {"--check"}, {{"LC_ALL", "C.UTF-8"}}).run.out, utf8);
+  // Wine gives every Windows program a UTF-8 locale.
+  if (!testing_windows_programs()) {
+    EXPECT_EQ(check(control, {"--check"}, {{"LC_ALL", "C"}}).run.out, ascii);
   }
 }
 

@@ -44,7 +44,8 @@ void expect_installed_files(const fs::path& prefix) {
   EXPECT_EQ(read_file(docs / "control-language.md"),
             read_file(source_dir / "doc/control-language.md"));
   EXPECT_EQ(read_file(docs / "LICENSE"), read_file(source_dir / "LICENSE"));
-  for (const char* schema : {"tarn-settings.schema.json", "tarn-diff.schema.json"}) {
+  for (const char* schema :
+       {"tarn-settings.schema.json", "tarn-diff.schema.json", "tarn-plan.schema.json"}) {
     EXPECT_EQ(read_file(docs / schema), read_file(source_dir / "doc" / schema)) << schema;
   }
   for (const auto& entry : fs::recursive_directory_iterator(source_dir / "examples")) {

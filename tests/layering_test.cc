@@ -28,6 +28,7 @@ const std::map<std::string, std::set<std::string>> layers_below = {
     {"compile", {"language", "common", "platform"}},
     {"check", {"language", "common", "platform"}},
     {"decompile", {"language", "common", "platform"}},
+    {"plan", {"language", "settings", "common", "platform"}},
     {"lsp", {"language", "common", "platform"}},
     {"chart", {"common", "platform"}},
     {"settings", {"common", "platform"}},
@@ -35,7 +36,7 @@ const std::map<std::string, std::set<std::string>> layers_below = {
     {"diff", {"settings", "common", "platform"}},
     {"setup", {"language", "common", "platform"}},
     {"programs",
-     {"compile", "check", "decompile", "lsp", "chart", "list", "diff", "settings", "setup",
+     {"compile", "check", "decompile", "plan", "lsp", "chart", "list", "diff", "settings", "setup",
       "language", "common", "platform"}},
 };
 

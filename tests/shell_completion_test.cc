@@ -206,7 +206,7 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
       {"TarnCtl Bbs.C", {{"Bbs.CTL", "Bbs.Ctl"}, {"TarnCtl", "Bbs.C"}}},
       // The modes, and the options of a mode: --help, which every mode has.
       {"TarnCtl -",
-       {{"--check", "--decompile", "--help", "--lsp", "--version"}, {"TarnCtl", "--"}}},
+       {{"--check", "--decompile", "--help", "--lsp", "--plan", "--version"}, {"TarnCtl", "--"}}},
       // The language server takes --log and its file, and no base name.
       {"TarnCtl --lsp -", {{"--help", "--log"}, {"TarnCtl", "--lsp", "--"}}},
       {"TarnCtl --lsp ", {{}, {"TarnCtl", "--lsp"}}},

@@ -271,13 +271,18 @@ RunResult run_once(const std::string& binary, const RunOptions& options,
 }
 
 // Wine itself fails now and then on a loaded machine, before the program runs or after it has
-// ended: its loader trips an assertion as the process ends (status 127), or the process ends with
-// a failure before the program has written a byte. Such a run says nothing of the program (ours
+// ended: its loader trips an assertion as the process ends (status 127), it cannot map the shared
+// user data as the process starts, or the process ends with a failure before the program has
+// written a byte. Such a run says nothing of the program (ours
 // always write something when they fail, unless the test closed standard output's reader), so it
 // is made again.
 bool wine_failed(const RunResult& result, const RunOptions& options) {
   if (result.status == 127 &&
       result.err.find("Inconsistency detected by ld.so") != std::string::npos) {
+    return true;
+  }
+  if (result.status != 0 && result.out.empty() &&
+      result.err.find("wine: failed to map the shared user data") != std::string::npos) {
     return true;
   }
   return result.status != 0 && result.out.empty() && result.err.empty() &&
