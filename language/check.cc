@@ -703,7 +703,15 @@ class Checker {
     const char first = was[end];
     const char comment = c_.reader.comment_char;
     if (first == '\0' || first == comment || (comment == 0 && is_punctuation(first))) return;
-    const std::string rest = quoted(rest_from(was, end));
+    // What a comment already follows is no part of what is not read: the advice is for the words
+    // before it.
+    std::string unread = rest_from(was, end);
+    if (const std::size_t at = comment == 0 ? std::string::npos : unread.find(comment);
+        at != std::string::npos) {
+      unread.erase(at);
+      while (!unread.empty() && unread.back() == ' ') unread.pop_back();
+    }
+    const std::string rest = quoted(unread);
     if (end > 0 && pos == word_end_ && !stored_text && statement != nullptr) {
       for (const Setting* setting : touched) {
         if (setting->kind != SettingKind::flag || setting_name(*setting) != statement->full_word) {

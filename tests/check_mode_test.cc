@@ -506,6 +506,10 @@ TEST(CheckMode, TheCommonSlipsAreWarnedAboutAndTheirNeighboursAreNot) {
       {"a drive's colon", ": b\nfile system C:\\BOARD\\\nlog C:\\TARN.LOG\n", "", 0},
       {"switches of a command", "/ b\noutside dos C:\\DOOR.EXE /B2 /MONO\n", "", 0},
       {"a comment character inside a log name", "; b\nlog TARN;1.LOG\n", "", 0},
+      {"words before a comment: the advice is for them alone", "; b\nbaud 2400 bps ; the modem\n",
+       "Bbs.Ctl:2:11: warning: 'bps' is not read: the statement ends before it; remove it, or put "
+       "the comment character `;' before it to make it a comment\n",
+       0},
       {"a number from a comment, one warning", "; b\nexit ;(50)\n",
        "Bbs.Ctl:2:8: warning: the number 50 is taken from the comment: the compiler passes over "
        "everything before the first digit, the comment character `;' too; write the number before "

@@ -576,6 +576,25 @@ TEST(VimSupport, MakeFillsTheQuickfixListFromTheCheckOfAFaultyFile) {
             }));
 }
 
+// A control file in UTF-8 behind the byte-order mark names a display file with a DOS character:
+// in a UTF-8 locale the check writes its whole line in UTF-8, so the quickfix list shows the
+// name as the editor shows the file, not the DOS byte.
+TEST(VimSupport, MakeShowsDosCharactersOfAMarkedFileInTheQuickfixList) {
+  ScratchFolder folder;
+  folder.write("Board.Ctl",
+               "\xEF\xBB\xBF; Gr\xC3\xBC\xC3\x9F"
+               "e\nuses welcome TXT\\BEGR\xC3\x9CSSUNG\n");
+  const std::string programs = fs::path(TARNCTL_PATH).parent_path().string();
+  const std::string body =
+      "set encoding=utf-8\nedit Board.Ctl\ncompiler tarnctl\nsilent make!\n" + quickfix_entries;
+  const std::vector<std::string> entries = run_vim(
+      folder, body, {{"PATH", programs + ":" + std::getenv("PATH")}, {"LC_ALL", "C.UTF-8"}});
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries[0], "Board.Ctl|2|14|e|1|File not found: 'TXT\\BEGR\xC3\x9CSSUNG.BBS'");
+  EXPECT_EQ(entries[1].rfind("Board.Ctl|2|14|n|1|looked for the file TXT/", 0), 0u) << entries[1];
+  EXPECT_NE(entries[1].find("BEGR\xC3\x9CSSUNG.BBS"), std::string::npos) << entries[1];
+}
+
 TEST(VimSupport, MakeRunsTheCheckOfTheProgramThatAVariableNames) {
   // A build's TarnCtl in a folder whose name has a blank and that is not on PATH, named with ~.
   ScratchFolder folder;
