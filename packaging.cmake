@@ -12,6 +12,9 @@ set(TARN_PROGRAMS TarnCtl)
 if(TARGET TarnChart)
   list(APPEND TARN_PROGRAMS TarnChart)
 endif()
+if(TARGET TarnSetup)
+  list(APPEND TARN_PROGRAMS TarnSetup)
+endif()
 
 install(TARGETS ${TARN_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -35,6 +38,12 @@ foreach(kind IN ITEMS ftdetect syntax compiler)
   install(FILES contrib/vim/${kind}/tarnctl.vim
           DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/${kind})
 endforeach()
+# The language server's setup for Neovim, in the site folder that Neovim reads for every user
+# (with vim's filetype detection, which Neovim reads too), and for Emacs, in its site-lisp.
+install(FILES contrib/nvim/plugin/tarnctl.lua DESTINATION ${CMAKE_INSTALL_DATADIR}/nvim/site/plugin)
+install(FILES contrib/vim/ftdetect/tarnctl.vim
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/nvim/site/ftdetect)
+install(FILES contrib/emacs/tarnctl.el DESTINATION ${CMAKE_INSTALL_DATADIR}/emacs/site-lisp)
 foreach(program IN LISTS TARN_PROGRAMS)
   string(TOLOWER ${program} lower)
   foreach(name IN ITEMS ${program} ${lower})
@@ -43,7 +52,8 @@ foreach(program IN LISTS TARN_PROGRAMS)
   endforeach()
 endforeach()
 
-install(FILES README.md LICENSE doc/control-language.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md LICENSE doc/control-language.md doc/tarn-settings.schema.json
+        doc/tarn-diff.schema.json doc/tarn-plan.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         PATTERN .gitattributes EXCLUDE)
 
@@ -75,7 +85,7 @@ set(CPACK_PACKAGE_CONTACT "The Tarn project")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION "TarnCtl compiles the sysop's control file into the parameter \
 file that the Tarn bulletin-board host reads; TarnChart prints a chart of every setting of a \
-parameter file.")
+parameter file; TarnSetup edits the settings of a control file through full-screen menus.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
@@ -84,13 +94,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
                                  "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
 # Without dpkg-shlibdeps (in dpkg-dev) the dependencies are what the programs link: the C library,
-# and the C++ run time only when it is not linked into them.
+# the curses library of TarnSetup, and the C++ run time only when it is not linked into them.
 find_program(TARN_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TARN_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 elseif(TARN_PROGRAM_LINK_OPTIONS MATCHES "-static-libstdc\\+\\+")
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libncursesw6, libtinfo6")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libncursesw6, libtinfo6, libstdc++6")
 endif()
 include(CPack)

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """What the two programs cost, measured against the plainest commands that read and write the
 same files: TarnCtl on a large control file against `wc -l` and `cat`, TarnCtl on the example
-against `dd` writing its parameter file, TarnChart against `cat` of the parameter file, and an edit
-of 10 MB of short statements by TarnCtl --set against its compile. Prints the
+against `dd` writing its parameter file, TarnChart against `cat` of the parameter file, its
+settings and diff modes against the plain chart of the same file, and an edit of 10 MB of short
+statements by TarnCtl --set against its compile. Prints the
 median of several runs of each, the ratios and their targets, and the peak resident memory of each
 program on a small and on a large input, the chart's also on a parameter file made 3 GB long by a
 hole. Timings are reported, never judged: the exit status only says whether the benchmark itself
@@ -12,10 +13,14 @@ could run.
     python3 bench/benchmark.py --smoke    # a quick run on small inputs, as CI does
 
 It builds the programs with the example preset first, and makes its inputs in build/bench/.
+The language server (TarnCtl --lsp) is measured through real pipes: the time from a didChange to
+the publishDiagnostics of that version, for the example and a control file of 10,000 lines,
+beside TarnCtl --check on the same text in the same rounds and the pipe's round trip.
 """
 
 import argparse
 import datetime
+import json
 import os
 import platform
 import random
@@ -258,6 +263,176 @@ def print_table(rows):
         print("  ".join(cells).rstrip())
 
 
+class LanguageServer:
+    """TarnCtl --lsp on two pipes, spoken to as an editor speaks to it."""
+
+    def __init__(self, tarnctl, cwd):
+        self.process = subprocess.Popen([tarnctl, "--lsp"], cwd=cwd, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.next_id = 0
+
+    def send(self, message):
+        message["jsonrpc"] = "2.0"
+        body = json.dumps(message).encode()
+        self.process.stdin.write(b"Content-Length: %d\r\n\r\n" % len(body) + body)
+        self.process.stdin.flush()
+
+    def receive(self):
+        length = None
+        while True:
+            line = self.process.stdout.readline()
+            if not line:
+                sys.exit("benchmark: TarnCtl --lsp ended before it answered")
+            if line == b"\r\n":
+                break
+            name, _, value = line.decode().partition(":")
+            if name.lower() == "content-length":
+                length = int(value)
+        return json.loads(self.process.stdout.read(length))
+
+    def request(self, method, params):
+        self.next_id += 1
+        self.send({"id": self.next_id, "method": method, "params": params})
+        while True:
+            message = self.receive()
+            if message.get("id") == self.next_id and "method" not in message:
+                return message
+
+    def wait_for_diagnostics(self, uri, version):
+        while True:
+            message = self.receive()
+            if (message.get("method") == "textDocument/publishDiagnostics"
+                    and message["params"]["uri"] == uri
+                    and message["params"].get("version") == version):
+                return message["params"]["diagnostics"]
+
+    def peak_memory_kb(self):
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        return 0
+
+    def close(self):
+        self.request("shutdown", None)
+        self.send({"method": "exit"})
+        self.process.stdin.close()
+        return self.process.wait()
+
+
+class LspDocument:
+    """A control file open in the server, changed again and again; the time of each change to
+    its diagnostics. A change is what an editor sends as the user types, an edit of one line (a
+    comment line added at the end, then taken away again), or with `whole` the whole text."""
+
+    def __init__(self, server, path, whole=False, uri=None):
+        self.server = server
+        self.uri = uri or "file://" + path
+        with open(path, newline="") as file:
+            self.text = file.read()
+        self.lines = self.text.count("\n")
+        self.whole = whole
+        self.version = 1
+        self.times = []
+        server.send({"method": "textDocument/didOpen",
+                     "params": {"textDocument": {"uri": self.uri, "languageId": "tarnctl",
+                                                 "version": 1, "text": self.text}}})
+        self.findings = len(server.wait_for_diagnostics(self.uri, 1))
+
+    def change(self):
+        if self.whole:
+            return {"text": self.text}
+        end = self.lines + (1 if self.version % 2 == 1 else 0)
+        return {"range": {"start": {"line": self.lines, "character": 0},
+                          "end": {"line": end, "character": 0}},
+                "text": "; an edit\n" if self.version % 2 == 0 else ""}
+
+    def run(self, timed=True):
+        self.version += 1
+        start = time.perf_counter()
+        self.server.send({"method": "textDocument/didChange",
+                          "params": {"textDocument": {"uri": self.uri, "version": self.version},
+                                     "contentChanges": [self.change()]}})
+        self.server.wait_for_diagnostics(self.uri, self.version)
+        if timed:
+            self.times.append(time.perf_counter() - start)
+
+    def median_ms(self):
+        return statistics.median(self.times) * 1000
+
+
+class PipeRoundTrip:
+    """A request that the server answers at once (an unknown method): the pipes' round trip."""
+
+    def __init__(self, server):
+        self.server = server
+        self.times = []
+
+    def run(self, timed=True):
+        start = time.perf_counter()
+        self.server.request("$/tarn/roundTrip", {})
+        if timed:
+            self.times.append(time.perf_counter() - start)
+
+    def median_ms(self):
+        return statistics.median(self.times) * 1000
+
+
+def write_lines_control_file(path, lines):
+    """A control file of that many lines, of the large file's block over and over."""
+    with open(path, "w", newline="") as file:
+        for i in range(lines):
+            file.write(LARGE_BLOCK[i % len(LARGE_BLOCK)] + "\n")
+
+
+def measure_language_server(tarnctl, typical, work, rounds):
+    """Prints the latency of the language server beside the check and the pipe's round trip."""
+    folder = os.path.join(work, "lines")
+    os.makedirs(folder)
+    lines_ctl = os.path.join(folder, "Lines.Ctl")
+    write_lines_control_file(lines_ctl, 10000)
+    server = LanguageServer(tarnctl, typical)
+    server.request("initialize", {"processId": None, "rootUri": None, "capabilities": {}})
+    server.send({"method": "initialized", "params": {}})
+    example = LspDocument(server, os.path.join(typical, "Bbs.Ctl"))
+    example_memory = server.peak_memory_kb()
+    lines = LspDocument(server, lines_ctl)
+    # The same file again under another name, changed as a whole each time.
+    lines_whole = LspDocument(server, lines_ctl, whole=True, uri="file://" + lines_ctl + "?whole")
+    round_trip = PipeRoundTrip(server)
+    check_example = Command([tarnctl, "--check", "Bbs"], typical)
+    check_lines = Command([tarnctl, "--check", "Lines"], folder)
+    time_alternating([example, check_example, lines, lines_whole, check_lines, round_trip], rounds)
+    both_memory = server.peak_memory_kb()
+    status = server.close()
+    if status != 0:
+        sys.exit(f"benchmark: TarnCtl --lsp ended with status {status} after shutdown and exit")
+
+    print("The language server: from a didChange (an edit of one line, as editors send them; or "
+          f"the whole text) to its publishDiagnostics, medians of {rounds} rounds;")
+    print("the target is twice TarnCtl --check on the same text plus the pipe's round trip.")
+    print()
+    rtt = round_trip.median_ms()
+    rows = [("Latency", "server", "check", "round trip", "target", "ratio", "")]
+    for what, document, check in (("the example", example, check_example),
+                                  ("10,000 lines", lines, check_lines),
+                                  ("10,000 lines, the whole text", lines_whole, check_lines)):
+        target = 2 * check.median_ms() + rtt
+        ratio = document.median_ms() / target
+        rows.append((f"didChange to publishDiagnostics, {what}", f"{document.median_ms():.2f} ms",
+                     f"{check.median_ms():.2f} ms", f"{rtt:.3f} ms", f"{target:.2f} ms",
+                     f"{ratio:.2f}", verdict(ratio, 1)))
+    print_table(rows)
+    print()
+    if example_memory and both_memory:
+        size_kb = os.path.getsize(lines_ctl) / 1024
+        print(f"Peak resident memory of the server: {example_memory} KB with the example open, "
+              f"{both_memory} KB with the {size_kb:.0f} KB file of 10,000 lines open twice more "
+              f"({(both_memory - example_memory) / size_kb / 2:.1f} times its size more for "
+              "each).")
+        print()
+
+
 def verdict(value, limit):
     return "met" if value <= limit else "NOT MET"
 
@@ -337,21 +512,35 @@ def main():
                        before=lambda: shutil.copyfile(edit_original, edit_ctl))
     check_large = Command([tarnctl, "--check", "Large"], large)
     check_short = Command([tarnctl, "--check", "Short"], short_lf)
+    plan_short = Command([tarnctl, "--plan", "Short"], short_lf)
     ctl_typical = Command([tarnctl, "Bbs"], typical)
     dd_typical = dd_to_new_file(typical_prm, typical)
     ctl_full = Command([tarnctl, "Full"], full)
     dd_full = dd_to_new_file(full_prm, full)
-    short = [ctl_typical, dd_typical, ctl_full, dd_full]
+    check_typical = Command([tarnctl, "--check", "Bbs"], typical)
+    plan_typical = Command([tarnctl, "--plan", "Bbs"], typical)
+    short = [ctl_typical, dd_typical, ctl_full, dd_full, check_typical, plan_typical]
     if have_chart:
         chart_typical = Command([tarnchart, "Bbs"], typical)
         cat_typical = Command(["cat", typical_prm], typical)
         chart_full = Command([tarnchart, "Full"], full)
         chart_huge = Command([tarnchart, "Huge"], full)
         cat_full = Command(["cat", full_prm], full)
-        short += [chart_typical, cat_typical, chart_full, cat_full]
+        # The settings and diff modes beside the plain chart of the same files; the diff compares
+        # the file with a copy of itself, so that every setting is compared and none differs.
+        shutil.copyfile(typical_prm, os.path.join(typical, "Twin.Prm"))
+        shutil.copyfile(full_prm, os.path.join(full, "Same.Prm"))
+        settings_typical = Command([tarnchart, "--settings", "Bbs"], typical)
+        json_typical = Command([tarnchart, "--settings", "--json", "Bbs"], typical)
+        diff_typical = Command([tarnchart, "--diff", "Bbs", "Twin"], typical)
+        settings_full = Command([tarnchart, "--settings", "Full"], full)
+        diff_full = Command([tarnchart, "--diff", "Full", "Same"], full)
+        short += [chart_typical, cat_typical, chart_full, cat_full, settings_typical, json_typical,
+                  diff_typical, settings_full, diff_full]
 
     time_alternating([ctl_large, wc_large, cat_large, ctl_crlf, wc_crlf, ctl_short, wc_short,
-                      ctl_short_crlf, wc_short_crlf, check_large, check_short, ctl_edit, set_edit],
+                      ctl_short_crlf, wc_short_crlf, check_large, check_short, plan_short,
+                      ctl_edit, set_edit],
                      arguments.rounds)
     time_alternating(short, arguments.short_rounds)
 
@@ -379,6 +568,7 @@ def main():
     compare("TarnCtl short statements, CR LF ends / wc -l", ctl_short_crlf, wc_short_crlf, 5)
     compare("TarnCtl --check large file / TarnCtl", check_large, ctl_large, 1.5)
     compare("TarnCtl --check short statements / TarnCtl", check_short, ctl_short, 1.5)
+    compare("TarnCtl --plan short statements / TarnCtl", plan_short, ctl_short, 1.5)
     compare(f"TarnCtl --set on {edit_bytes / 1e6:.0f} MB of short statements / TarnCtl on it",
             set_edit, ctl_edit, 4)
     compare("TarnCtl example / dd conv=fsync of its Bbs.Prm", ctl_typical, dd_typical, 1.5)
@@ -386,8 +576,17 @@ def main():
     if have_chart:
         compare("TarnChart example's Bbs.Prm / cat", chart_typical, cat_typical, 1.5)
         compare("TarnChart largest Full.Prm / cat", chart_full, cat_full)
+        compare("TarnChart --settings example / TarnChart example", settings_typical,
+                chart_typical, 2)
+        compare("TarnChart --settings --json example / TarnChart example", json_typical,
+                chart_typical, 2)
+        compare("TarnChart --diff example, itself / TarnChart example", diff_typical,
+                chart_typical, 2)
+        compare("TarnChart --settings largest / TarnChart largest", settings_full, chart_full, 2)
+        compare("TarnChart --diff largest, itself / TarnChart largest", diff_full, chart_full, 2)
     print_table(rows)
     print()
+    measure_language_server(tarnctl, typical, work, arguments.short_rounds)
 
     rows = [("Peak resident memory", "small", "large", "ratio", "target", "")]
 
@@ -401,11 +600,14 @@ def main():
         memory("TarnCtl example / large file", ctl_typical, ctl_large, 1.1)
         memory("TarnCtl example / large file, CR LF ends", ctl_typical, ctl_crlf)
         memory("TarnCtl example / short statements", ctl_typical, ctl_short, 1.1)
-        memory("TarnCtl --check: TarnCtl / on the large file", ctl_large, check_large, 1.1)
+        memory("TarnCtl --check example / large file", check_typical, check_large, 1.1)
+        memory("TarnCtl --plan example / short statements", plan_typical, plan_short, 1.1)
         if have_chart:
             memory("TarnChart Bbs.Prm / Full.Prm", chart_typical, chart_full)
             memory("TarnChart Full.Prm / the same made 3 GB by a hole", chart_full, chart_huge,
                    1.1)
+            memory("TarnChart example / --settings example", chart_typical, settings_typical)
+            memory("TarnChart example / --diff example, itself", chart_typical, diff_typical)
         print_table(rows)
     else:
         print(f"Peak resident memory: not measured, it needs setarch and GNU time as {GNU_TIME} "

@@ -4,6 +4,7 @@
 
 #include <string>
 
+
 namespace tarn {
 
 /// Finds the control file of the base name as a compile does, checks it and prints the report on

@@ -9,9 +9,6 @@
 namespace tarn {
 namespace {
 
-// The pool bytes that the file holds, from offset 0: its length less the head.
-std::uint64_t pool_size_in_file(const ParameterFile& file) { return file.length - HEAD_SIZE; }
-
 // The pool bytes after offset 0 that are read: no more than a slot can reach.
 std::size_t pool_read_size(std::uint64_t length) {
   return static_cast<std::size_t>(
@@ -25,6 +22,8 @@ const char* text_at(const ParameterFile& file, std::uint16_t pool_offset) {
 }
 
 }  // namespace
+
+std::uint64_t pool_size_in_file(const ParameterFile& file) { return file.length - HEAD_SIZE; }
 
 std::optional<LoadFault> begin_loading(ParameterFile& file, std::uint64_t length) {
   file = ParameterFile{};

@@ -71,6 +71,9 @@ void finish_loading(ParameterFile& file);
 std::optional<LoadFault> load_parameter_file(std::span<const std::uint8_t> bytes,
                                              std::uint64_t length, ParameterFile& file);
 
+/// The pool bytes that the file holds, from offset 0: its length less the head.
+std::uint64_t pool_size_in_file(const ParameterFile& file);
+
 /// The pool bytes as they lie in the file, from pool offset 0 to the last that was read.
 std::span<const std::uint8_t> pool_bytes(const ParameterFile& file);
 

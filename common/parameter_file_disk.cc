@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <span>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -66,6 +67,23 @@ std::optional<DiskLoadFailure> load_from_disk(std::string_view name, ParameterFi
   }
   finish_loading(file);
   return std::nullopt;
+}
+
+std::string load_failure_reason(const DiskLoadFailure& failure, const ParameterFile& file) {
+  switch (failure.fault) {
+    case DiskFault::too_short:
+      return std::to_string(failure.length) + " bytes, too short for a parameter file";
+    case DiskFault::no_memory:
+      return platform::error_description(ENOMEM);
+    case DiskFault::other_version:
+      return "version " + std::to_string(file.head_image[0]) + ", not " +
+             std::to_string(PARAMETER_VERSION);
+    case DiskFault::missing:
+    case DiskFault::cannot_open:
+    case DiskFault::cannot_read:
+      break;
+  }
+  return platform::error_description(failure.error);
 }
 
 }  // namespace tarn

@@ -1,10 +1,11 @@
 // A parameter file loaded from the disk, read only, by the reading rules: its real length, the
 // head image, the version checked before the pool is read, then the pool. Both programs load it
-// so and word its refusals each in its own way.
+// so; the plain chart words its refusals in its own way, every other mode in one line.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/parameter_file.h"
@@ -30,5 +31,10 @@ struct DiskLoadFailure {
 
 /// Loads the parameter file of that name into `file`; nothing when it is loaded, else why not.
 std::optional<DiskLoadFailure> load_from_disk(std::string_view name, ParameterFile& file);
+
+/// Why the file could not be loaded, as the modes beyond the plain chart write it after the file's
+/// name: the system's reason, "version 6, not 7" (the version read into `file`), or "300 bytes,
+/// too short for a parameter file".
+std::string load_failure_reason(const DiskLoadFailure& failure, const ParameterFile& file);
 
 }  // namespace tarn

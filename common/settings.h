@@ -95,6 +95,19 @@ inline std::optional<StringSlot> slot_of(const Setting& setting) {
 /// Whether a statement can set the setting.
 inline bool is_settable(const Setting& setting) { return setting.kind != SettingKind::read_only; }
 
+/// The baud rates that modems run at, and 0, the unset rate: the rates that the check takes
+/// without a word (a compile takes every number from 0 to 19200).
+inline constexpr std::array<int, 14> modem_rates{0,    110,  150,  300,   600,   1200,  2400,
+                                                 4800, 7200, 9600, 12000, 14400, 16800, 19200};
+
+/// Whether a number is one of the modem rates.
+constexpr bool is_modem_rate(long value) {
+  for (const int rate : modem_rates) {
+    if (rate == value) return true;
+  }
+  return false;
+}
+
 /// A stretch of the head that is no setting: bytes that a compile always writes as 0.
 struct ReservedRange {
   const char* name;

@@ -2,6 +2,7 @@
 #include "compile/driver.h"
 
 #include <memory>
+#include <new>
 #include <string>
 
 #include "common/file_names.h"
@@ -42,12 +43,14 @@ int run_compiler(const std::string& base) {
   platform::print_error("The TARN-VESK Control File Compiler, Version %d\n", PARAMETER_VERSION);
   platform::print_error(
       "Turns a control file into the parameter file that the Tarn host reads.\n\n");
-  // The parameter area is too large for the stack of every host.
-  const auto compilation = std::make_unique<Compilation>();
-  if (!start_compilation(*compilation)) {
+  // The parameter area is too large for the stack of every host; it and the line buffers come
+  // from the heap, and a heap without room for them ends the run as the host's tools always did.
+  const std::unique_ptr<Compilation> compilation(new (std::nothrow) Compilation);
+  if (!compilation) {
     platform::write_to_stream(platform::Stream::error, "MEMOVFL");
     return 1;
   }
+  start_compilation(*compilation);
 
   const std::string control_name = control_file_name(base);
   compile_control_file(*compilation, control_name);

@@ -19,6 +19,7 @@
 #include "language/compilation.h"
 #include "language/dispatcher.h"
 #include "language/in_memory.h"
+#include "language/report_text.h"
 #include "language/statements/class_statements.h"
 #include "language/statements/mail_statements.h"
 #include "language/statements/modem_statements.h"
@@ -64,22 +65,8 @@ ParameterRecord default_record() {
   return compilation->parameters.record;
 }
 
-// A text as a report shows it: control characters as ^X, everything else as it is.
-std::string shown(std::string_view text) {
-  std::string result;
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 32 || byte == 127) {
-      result += '^';
-      result += byte == 127 ? '?' : static_cast<char>(byte + 64);
-    } else {
-      result += ch;
-    }
-  }
-  return result;
-}
-
-std::string quoted(std::string_view text) { return "\"" + shown(text) + "\""; }
+// A text in double quotes, as the report of a field shows it.
+std::string in_double_quotes(std::string_view text) { return "\"" + shown(text) + "\""; }
 
 std::string hex(unsigned value, int digits) {
   char text[16];
@@ -180,9 +167,11 @@ void write_log_flags(Writer& w) {
   const ParameterRecord& r = w.record();
   const Topic topic = Topic::system;
   if (r.log_verbose > 1)
-    report_field(w, topic, field_offset("verbose"), field_name("verbose"), std::to_string(r.log_verbose), set_to_one_only);
+    report_field(w, topic, field_offset("verbose"), field_name("verbose"),
+                 std::to_string(r.log_verbose), set_to_one_only);
   if (r.log_trace > 1)
-    report_field(w, topic, field_offset("trace"), field_name("trace"), std::to_string(r.log_trace), set_to_one_only);
+    report_field(w, topic, field_offset("trace"), field_name("trace"), std::to_string(r.log_trace),
+                 set_to_one_only);
   if (r.log_trace == 1 && r.log_verbose == 0) {
     report_field(w, topic, field_offset("trace"), field_name("trace"), "1",
                  "the trace statement also sets log_verbose, which is 0");
@@ -191,24 +180,31 @@ void write_log_flags(Writer& w) {
   } else if (r.log_verbose == 1) {
     write(w, topic, {statement("verbose")});
   }
-  write_flag(w, topic, field_offset("terse"), field_name("terse"), r.log_terse, {statement("terse")});
+  write_flag(w, topic, field_offset("terse"), field_name("terse"), r.log_terse,
+             {statement("terse")});
 }
 
 void write_system(Writer& w) {
   const ParameterRecord& r = w.record();
   const Topic topic = Topic::system;
   write_baud(w, topic, field_offset("baud"), field_name("baud"), r.max_baud, {statement("baud")});
-  write_baud(w, topic, field_offset("minimum"), field_name("minimum"), r.min_logon_baud, {statement("minimum")});
-  write_baud(w, topic, field_offset("graphics"), field_name("graphics"), r.min_graphics_baud, {statement("graphics")});
+  write_baud(w, topic, field_offset("minimum"), field_name("minimum"), r.min_logon_baud,
+             {statement("minimum")});
+  write_baud(w, topic, field_offset("graphics"), field_name("graphics"), r.min_graphics_baud,
+             {statement("graphics")});
   write_log_flags(w);
-  write_flag(w, topic, field_offset("keyboard"), field_name("keyboard"), r.keyboard_mode, {statement("keyboard")});
-  write_flag(w, topic, field_offset("snoop"), field_name("snoop"), r.snoop_mode, {statement("snoop")});
-  write_flag(w, topic, field_offset("doubledos"), field_name("doubledos"), r.doubledos, {statement("doubledos")});
+  write_flag(w, topic, field_offset("keyboard"), field_name("keyboard"), r.keyboard_mode,
+             {statement("keyboard")});
+  write_flag(w, topic, field_offset("snoop"), field_name("snoop"), r.snoop_mode,
+             {statement("snoop")});
+  write_flag(w, topic, field_offset("doubledos"), field_name("doubledos"), r.doubledos,
+             {statement("doubledos")});
   if (r.caller_exit_level != 0) {
     write(w, topic, {statement("exit")}, std::to_string(r.caller_exit_level));
   }
   if (r.task_number != 0) {
-    report_field(w, topic, field_offset("task_number"), field_name("task_number"), std::to_string(r.task_number), set_by_none);
+    report_field(w, topic, field_offset("task_number"), field_name("task_number"),
+                 std::to_string(r.task_number), set_by_none);
   }
   for (std::size_t i = 0; i < RESERVED_SIZE; ++i) {
     if (r.reserved[i] == 0) continue;
@@ -280,7 +276,8 @@ void write_class(Writer& w, std::size_t index) {
 void write_new_users(Writer& w) {
   const ParameterRecord& r = w.record();
   const Word logon = statement("logon");
-  write_flag(w, Topic::classes, field_offset("logon_questionnaire"), field_name("logon_questionnaire"), r.new_user_questionnaire,
+  write_flag(w, Topic::classes, field_offset("logon_questionnaire"),
+             field_name("logon_questionnaire"), r.new_user_questionnaire,
              {logon, word_named(logon_options, "questionnaire")});
   const std::int16_t level = r.new_user_level;
   if (level == 0) return;
@@ -289,7 +286,8 @@ void write_new_users(Writer& w) {
   } else if (level >= LEVEL_TWIT && level <= LEVEL_EXTRA && level_word(level)) {
     write(w, Topic::classes, {logon, word_named(logon_options, "level"), *level_word(level)});
   } else {
-    report_field(w, Topic::classes, field_offset("new_user_level"), field_name("new_user_level"), std::to_string(level),
+    report_field(w, Topic::classes, field_offset("new_user_level"), field_name("new_user_level"),
+                 std::to_string(level),
                  "a new user's level is Twit, Disgrace, Normal, Privil, Extra or 30000");
   }
 }
@@ -327,16 +325,19 @@ void write_machinery(Writer& w) {
   if (r.com_port == PORT_COM2) {
     write(w, topic, {modem, word_named(modem_words, "com2")});
   } else if (r.com_port != PORT_COM1) {
-    report_field(w, topic, field_offset("modem_port"), field_name("modem_port"), std::to_string(r.com_port), "no modem word gives it");
+    report_field(w, topic, field_offset("modem_port"), field_name("modem_port"),
+                 std::to_string(r.com_port), "no modem word gives it");
   }
   if (r.busy_method == BUSY_DTR) {
     write(w, topic, {modem, word_named(modem_words, "dtr")});
   } else if (r.busy_method != BUSY_OFFHOOK) {
-    report_field(w, topic, field_offset("modem_busy"), field_name("modem_busy"), std::to_string(r.busy_method),
-                 "no modem word gives it");
+    report_field(w, topic, field_offset("modem_busy"), field_name("modem_busy"),
+                 std::to_string(r.busy_method), "no modem word gives it");
   }
-  check_method(w, field_offset("outside"), field_name("outside"), r.outside_method, StringSlot::outside_command);
-  check_method(w, field_offset("zero"), field_name("zero"), r.zero_method, StringSlot::zero_command);
+  check_method(w, field_offset("outside"), field_name("outside"), r.outside_method,
+               StringSlot::outside_command);
+  check_method(w, field_offset("zero"), field_name("zero"), r.zero_method,
+               StringSlot::zero_command);
   if (r.date_style != 0) {
     if (const auto style = word_for(date_styles, r.date_style)) {
       write(w, topic, {statement("date")}, style->full);
@@ -348,8 +349,8 @@ void write_machinery(Writer& w) {
 }
 
 void write_files(Writer& w) {
-  write_flag(w, Topic::files, field_offset("show_names"), field_name("show_names"), w.record().area_subdir_names,
-             {statement("show")}, "subdirectories");
+  write_flag(w, Topic::files, field_offset("show_names"), field_name("show_names"),
+             w.record().area_subdir_names, {statement("show")}, "subdirectories");
 }
 
 void write_exit_level(Writer& w, std::size_t offset, const char* name, std::uint8_t value,
@@ -407,17 +408,21 @@ void write_mail(Writer& w) {
   const ParameterRecord& r = w.record();
   const Topic topic = Topic::mail;
   const Word matrix = statement("matrix");
-  write_flag(w, topic, field_offset("matrix_refuse_crash"), field_name("matrix_refuse_crash"), r.crash_refused,
+  write_flag(w, topic, field_offset("matrix_refuse_crash"), field_name("matrix_refuse_crash"),
+             r.crash_refused,
              {matrix, word_named(matrix_options, "refuse"), word_named(refuse_words, "crash")});
-  write_exit_level(w, field_offset("matrix_after_crash_exit"), field_name("matrix_after_crash_exit"), r.crashmail_exit_level,
+  write_exit_level(w, field_offset("matrix_after_crash_exit"),
+                   field_name("matrix_after_crash_exit"), r.crashmail_exit_level,
                    word_named(mail_kinds, "crash"));
-  write_exit_level(w, field_offset("matrix_after_arcmail_exit"), field_name("matrix_after_arcmail_exit"), r.arcmail_exit_level,
+  write_exit_level(w, field_offset("matrix_after_arcmail_exit"),
+                   field_name("matrix_after_arcmail_exit"), r.arcmail_exit_level,
                    word_named(mail_kinds, "arcmail"));
-  write_flag(w, topic, field_offset("matrix_extract"), field_name("matrix_extract"), r.extract_arcmail,
-             {matrix, word_named(matrix_options, "extract")});
+  write_flag(w, topic, field_offset("matrix_extract"), field_name("matrix_extract"),
+             r.extract_arcmail, {matrix, word_named(matrix_options, "extract")});
   write_flag(w, topic, field_offset("matrix_toss"), field_name("matrix_toss"), r.toss_echomail,
              {matrix, word_named(matrix_options, "toss")});
-  write_attributes(w, field_offset("matrix_assume"), field_name("matrix_assume"), r.assumed_attrs, "assume");
+  write_attributes(w, field_offset("matrix_assume"), field_name("matrix_assume"), r.assumed_attrs,
+                   "assume");
   write_attributes(w, field_offset("matrix_ask"), field_name("matrix_ask"), r.asked_attrs, "ask");
   write_level(w, topic, field_offset("matrix_kludge"), field_name("matrix_kludge"), r.kludge_priv,
               {matrix, word_named(matrix_options, "kludge")});
@@ -505,7 +510,7 @@ std::vector<OutputLine> lines_of_part(Writer& w, const PoolAnalysis& pool, std::
     case PoolPartKind::unwritable: {
       const std::size_t offset = slot_offset(part.slot);
       const std::string text =
-          field_fault(offset, slot_name(part.slot), quoted(part.text), part.why);
+          field_fault(offset, slot_name(part.slot), in_double_quotes(part.text), part.why);
       w.faults.push_back({offset, text});
       lines.push_back({true, text});
       break;
@@ -538,6 +543,26 @@ struct Section {
   bool continued;
   std::vector<OutputLine> lines;
 };
+
+// The tidy form: each topic once, in the topics' order, its texts in the pool's order and then
+// its settings; the texts that later lines replaced are left out.
+std::vector<Section> tidy_sections(Writer& w, const PoolAnalysis& pool) {
+  const std::vector<Topic> topics = part_topics(pool);
+  std::array<std::vector<OutputLine>, TOPIC_COUNT> texts;
+  for (std::size_t i = 0; i < pool.parts.size(); ++i) {
+    if (pool.parts[i].kind == PoolPartKind::replaced) continue;
+    std::vector<OutputLine> lines = lines_of_part(w, pool, i);
+    std::vector<OutputLine>& into = texts[index_of(topics[i])];
+    into.insert(into.end(), lines.begin(), lines.end());
+  }
+  std::vector<Section> sections;
+  for (std::size_t t = 0; t < TOPIC_COUNT; ++t) {
+    std::vector<OutputLine> lines = std::move(texts[t]);
+    lines.insert(lines.end(), w.settings[t].begin(), w.settings[t].end());
+    if (!lines.empty()) sections.push_back({static_cast<Topic>(t), false, std::move(lines)});
+  }
+  return sections;
+}
 
 // The runs of texts keep the pool's order; each topic's settings go with its first run, and the
 // topics without texts go where the topics' order puts them among the runs.
@@ -600,14 +625,23 @@ std::string comment_line(char comment_char, std::string_view text) {
   return line + safe;
 }
 
-std::vector<std::string> opening_lines(std::string_view file_name, bool with_faults) {
+std::vector<std::string> opening_lines(std::string_view file_name, bool with_faults,
+                                       DecompileForm form) {
   std::vector<std::string> lines{
       "Decompiled from " + std::string(file_name) + " by TarnCtl " + PROGRAM_VERSION,
       "",
-      "Only what differs from the defaults is written. The texts stand in the order",
-      "in which the parameter file holds them, so that this file compiles to it",
-      "byte for byte.",
   };
+  if (form == DecompileForm::tidy) {
+    lines.insert(lines.end(),
+                 {"Only what differs from the defaults is written, under its topic. This file",
+                  "compiles to the same settings, not to the same bytes: the texts that later",
+                  "lines replaced are left out."});
+  } else {
+    lines.insert(lines.end(),
+                 {"Only what differs from the defaults is written. The texts stand in the order",
+                  "in which the parameter file holds them, so that this file compiles to it",
+                  "byte for byte."});
+  }
   if (with_faults) {
     lines.insert(lines.end(),
                  {"", "What no statement can write is named in a comment at its place, after",
@@ -617,14 +651,14 @@ std::vector<std::string> opening_lines(std::string_view file_name, bool with_fau
 }
 
 std::string render(const std::vector<Section>& sections, std::string_view file_name,
-                   bool with_faults) {
+                   bool with_faults, DecompileForm form) {
   const char comment_char = choose_comment_char(sections);
   std::string out;
   const auto line = [&](const std::string& text) {
     out += text;
     out += '\n';
   };
-  for (const std::string& text : opening_lines(file_name, with_faults)) {
+  for (const std::string& text : opening_lines(file_name, with_faults, form)) {
     line(comment_line(comment_char, text));
   }
   for (const Section& section : sections) {
@@ -643,7 +677,7 @@ std::string render(const std::vector<Section>& sections, std::string_view file_n
 
 }  // namespace
 
-Decompiled decompile(const ParameterFile& file, std::string_view file_name) {
+Decompiled decompile(const ParameterFile& file, std::string_view file_name, DecompileForm form) {
   Writer w{file, default_record(), {}, {}};
   write_system(w);
   write_classes(w);
@@ -653,10 +687,11 @@ Decompiled decompile(const ParameterFile& file, std::string_view file_name) {
   const PoolAnalysis pool = analyse_pool(file);
   report_slot_faults(w, pool);
   std::vector<Run> runs = text_runs(w, pool);
-  const std::vector<Section> sections = sections_of(w, std::move(runs));
+  const std::vector<Section> sections =
+      form == DecompileForm::tidy ? tidy_sections(w, pool) : sections_of(w, std::move(runs));
   std::stable_sort(w.faults.begin(), w.faults.end(),
                    [](const FaultLine& a, const FaultLine& b) { return a.offset < b.offset; });
-  Decompiled result{render(sections, file_name, !w.faults.empty()), {}};
+  Decompiled result{render(sections, file_name, !w.faults.empty(), form), {}};
   for (FaultLine& fault : w.faults) result.faults.push_back(std::move(fault.text));
   return result;
 }
@@ -667,6 +702,31 @@ bool is_same_file(std::span<const std::uint8_t> compiled, const ParameterFile& f
   return pool.size() == compiled.size() - HEAD_SIZE &&
          std::equal(compiled.begin(), compiled.begin() + HEAD_SIZE, file.head_image.begin()) &&
          std::equal(pool.begin(), pool.end(), compiled.begin() + HEAD_SIZE);
+}
+
+bool has_same_settings(std::span<const std::uint8_t> compiled, const ParameterFile& file) {
+  ParameterFile again;
+  if (load_parameter_file(compiled, compiled.size(), again)) return false;
+  std::array<std::uint8_t, HEAD_SIZE> ours;
+  std::array<std::uint8_t, HEAD_SIZE> theirs;
+  encode_head(again.record, ours);
+  encode_head(file.record, theirs);
+  for (const Setting& setting : settings_catalogue()) {
+    const std::size_t at = setting.field.offset;
+    if (!std::equal(ours.begin() + at, ours.begin() + at + setting.field.width,
+                    theirs.begin() + at)) {
+      return false;
+    }
+    if (const auto slot = slot_of(setting)) {
+      if (std::string_view(slot_text(again, *slot)) != slot_text(file, *slot)) return false;
+    }
+  }
+  for (const ReservedRange& range : reserved_ranges()) {
+    const auto begin = static_cast<std::ptrdiff_t>(range.offset);
+    const auto end = static_cast<std::ptrdiff_t>(range.offset + range.length);
+    if (!std::equal(ours.begin() + begin, ours.begin() + end, theirs.begin() + begin)) return false;
+  }
+  return true;
 }
 
 bool compiles_back(std::string_view control, const ParameterFile& file) {

@@ -22,8 +22,19 @@ struct Decompiled {
   std::vector<std::string> faults;
 };
 
+/// The two forms of a control file written back: the exact one compiles to the same bytes; the
+/// tidy one keeps the topics' order and leaves out the texts that later lines replaced, and
+/// compiles to the same settings.
+enum class DecompileForm { exact, tidy };
+
 /// Writes the control file of a loaded parameter file; `file_name` names it in the first line.
-Decompiled decompile(const ParameterFile& file, std::string_view file_name);
+Decompiled decompile(const ParameterFile& file, std::string_view file_name,
+                     DecompileForm form = DecompileForm::exact);
+
+/// Whether a compiled parameter file holds the same settings as the loaded one: every setting
+/// of the catalogue, its texts by their words, and the reserved bytes; where the texts lie in the
+/// pool, and what lies unused there, may differ.
+bool has_same_settings(std::span<const std::uint8_t> compiled, const ParameterFile& file);
 
 /// Whether the bytes of a compiled parameter file are exactly those of the loaded file.
 bool is_same_file(std::span<const std::uint8_t> compiled, const ParameterFile& file);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/settings.h"
 #include "decompile/head_fields.h"
 #include "decompile/text_statements.h"
 
@@ -32,15 +33,11 @@ struct Reading {
   std::vector<PoolPart> stray;  // bytes outside every text, by pool offset
 };
 
-std::size_t pool_size_in_file(const ParameterFile& file) {
-  return static_cast<std::size_t>(file.length - HEAD_SIZE);
-}
-
 // The bytes in which a compile can have stored texts: from the first text to the end of the pool,
 // but no further than a compile fills it.
 std::size_t text_limit(const ParameterFile& file) {
-  return std::min(
-      {pool_size_in_file(file), static_cast<std::size_t>(POOL_CAPACITY), pool_bytes(file).size()});
+  return std::min({static_cast<std::size_t>(pool_size_in_file(file)),
+                   static_cast<std::size_t>(POOL_CAPACITY), pool_bytes(file).size()});
 }
 
 void add_stray(Reading& reading, std::size_t first, std::size_t last, const char* why) {
@@ -66,7 +63,7 @@ void split_into_texts(Reading& reading) {
         {first, end, {reinterpret_cast<const char*>(begin), end - first}, std::nullopt, {}});
     first = end + 1;
   }
-  const std::size_t size = pool_size_in_file(reading.file);
+  const auto size = static_cast<std::size_t>(pool_size_in_file(reading.file));
   if (size > static_cast<std::size_t>(POOL_CAPACITY)) {
     add_stray(reading, static_cast<std::size_t>(POOL_CAPACITY), size - 1,
               "past the 32,767 bytes that a compile writes");
@@ -130,21 +127,78 @@ std::size_t likeness(std::string_view a, std::string_view b) {
   return shared >= LIKENESS_THRESHOLD ? shared : 0;
 }
 
+bool is_upper_letter(char ch) { return ch >= 'A' && ch <= 'Z'; }
+bool is_lower_letter(char ch) { return ch >= 'a' && ch <= 'z'; }
+
+// A personal name: two or more words of letters, each beginning with a capital.
+bool looks_like_a_name(std::string_view text) {
+  std::size_t words = 0;
+  bool word_start = true;
+  for (const char ch : text) {
+    if (ch == ' ') {
+      word_start = true;
+      continue;
+    }
+    if (word_start && !is_upper_letter(ch)) return false;
+    if (!word_start && !is_upper_letter(ch) && !is_lower_letter(ch) && ch != '-' && ch != '\'') {
+      return false;
+    }
+    if (word_start) ++words;
+    word_start = false;
+  }
+  return words >= 2;
+}
+
+// The last part of a path, after its last backslash or colon.
+std::string_view last_part(std::string_view text) {
+  const std::size_t cut = text.find_last_of("\\:");
+  return cut == std::string_view::npos ? text : text.substr(cut + 1);
+}
+
+// How well a text fits, by its form, the setting of a slot: a personal name the sysop's, an AT
+// command the modem's setup, a folder a folder's, a display file whose name carries a kind's word
+// that kind. 0 when its form says nothing.
+int form_fit(std::string_view text, StringSlot slot) {
+  const Setting* setting = setting_of_slot(slot);
+  if (setting == nullptr) return 0;
+  const std::string_view key = setting->key;
+  if (key == "sysop") return looks_like_a_name(text) ? 1 : 0;
+  if (key == "modem_init") {
+    return text.size() >= 2 && (text[0] == 'A' || text[0] == 'a') &&
+                   (text[1] == 'T' || text[1] == 't')
+               ? 1
+               : 0;
+  }
+  if (setting->kind != SettingKind::file_name || !key.starts_with("file_")) return 0;
+  const bool folder = !text.empty() && text.back() == '\\';
+  if (key == "file_system" || key == "file_netinfo" || key == "file_fpath") return folder ? 1 : 0;
+  std::string word(key.substr(5));
+  for (char& ch : word) ch = is_lower_letter(ch) ? static_cast<char>(ch - 'a' + 'A') : ch;
+  return !folder && last_part(text).find(word) != std::string_view::npos ? 1 : 0;
+}
+
 // The slots that may have stored the text at `index` before a later line replaced it, likeliest
-// first: the one whose own text looks most like it, then the nearest, so that a replaced line
-// stands close to the line that replaces it.
+// first: the one whose setting the text's form fits, then the one whose own text looks most like
+// it, then the nearest, so that a replaced line stands close to the line that replaces it.
 std::vector<std::size_t> replacing_texts(const Reading& reading, std::size_t index) {
-  std::vector<std::pair<std::size_t, std::size_t>> ranked;  // likeness, later text
+  struct Ranked {
+    int fit;
+    std::size_t alike;
+    std::size_t later;
+  };
+  std::vector<Ranked> ranked;
   const std::string_view text = reading.texts[index].text;
   const auto first_later =
       std::upper_bound(reading.writable.begin(), reading.writable.end(), index);
   for (auto later = first_later; later != reading.writable.end(); ++later) {
-    ranked.push_back({likeness(text, reading.texts[*later].text), *later});
+    const PoolText& candidate = reading.texts[*later];
+    ranked.push_back({form_fit(text, *candidate.holder), likeness(text, candidate.text), *later});
   }
-  std::stable_sort(ranked.begin(), ranked.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    return a.fit != b.fit ? a.fit > b.fit : a.alike > b.alike;
+  });
   std::vector<std::size_t> result;
-  for (const auto& [alike, later] : ranked) result.push_back(later);
+  for (const Ranked& r : ranked) result.push_back(r.later);
   return result;
 }
 

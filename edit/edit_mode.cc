@@ -11,6 +11,7 @@
 #include "edit/unified_diff.h"
 #include "language/control_file.h"
 #include "language/report_text.h"
+#include "platform/code_page.h"
 #include "platform/output.h"
 #include "platform/platform.h"
 
@@ -34,11 +35,20 @@ constexpr char not_in_place_format[] =
     "a power loss";
 constexpr char not_written_format[] = "%s; the control file is as it was";
 
+// A finding on the error stream in its one character set, as the check writes its report: in
+// UTF-8 the DOS texts as their characters and the host paths as they are; in any other, every
+// byte above 127 escaped.
+void write_finding(const std::string& file, const Finding& finding) {
+  const bool utf8 = platform::stream_character_set(Stream::error) == platform::CharacterSet::utf8;
+  const std::string text = editor_form(utf8 ? platform::host_path_in_utf8(file) : file, finding);
+  platform::write_to_stream(Stream::error, utf8 ? text : platform::escaped_to_ascii(text));
+}
+
 void report(const std::string& file, Severity severity, const std::string& text) {
   Finding finding;
   finding.severity = severity;
   finding.message = text;
-  platform::write_to_stream(Stream::error, format_finding(file, finding));
+  write_finding(file, finding);
 }
 
 int usage_error(EditKind kind) {
@@ -102,19 +112,19 @@ class HeldLock {
 };
 
 void report_findings(const std::string& file, const std::vector<Finding>& findings) {
-  for (const Finding& finding : findings) {
-    platform::write_to_stream(Stream::error, format_finding(file, finding));
-  }
+  for (const Finding& finding : findings) write_finding(file, finding);
 }
 
-// One line a setting changed: "Bbs.Ctl:14: baud: 2400 -> 9600".
+// One line a setting changed, "Bbs.Ctl:14: baud: 2400 -> 9600", in the character set of standard
+// output.
 int report_changes(const std::string& file, const std::vector<SettingChange>& changes) {
+  const platform::CharacterSet set = platform::stream_character_set(Stream::output);
+  const std::string name = platform::host_path_in(set, file);
   std::string text;
   for (const SettingChange& change : changes) {
-    text += formatted("%s:%lld: %s: %s -> %s\n", file.c_str(), static_cast<long long>(change.line),
-                      change.name.c_str(),
-                      platform::shown_dos_text(Stream::output, shown(change.before)).c_str(),
-                      platform::shown_dos_text(Stream::output, shown(change.after)).c_str());
+    text += formatted("%s:%lld: %s: %s -> %s\n", name.c_str(), static_cast<long long>(change.line),
+                      change.name.c_str(), platform::dos_text_in(set, shown(change.before)).c_str(),
+                      platform::dos_text_in(set, shown(change.after)).c_str());
   }
   const int error = platform::write_to_stream(Stream::output, text);
   const int flushed = platform::flush_stream(Stream::output);
@@ -156,8 +166,9 @@ std::optional<EditOutcome> edited(const Found& found, const std::vector<Edit>& e
   EditOptions options;
   options.characters =
       platform::arguments_in_utf8() ? StatementCharacters::utf8 : StatementCharacters::dos;
-  options.texts =
-      platform::shows_dos_characters(Stream::error) ? DosTextForm::utf8 : DosTextForm::bytes;
+  options.texts = platform::stream_character_set(Stream::error) == platform::CharacterSet::utf8
+                      ? DosTextForm::utf8
+                      : DosTextForm::bytes;
   EditOutcome outcome = edit_control_file(bytes, edits, options);
   report_findings(found.shown, outcome.findings);
   return outcome;

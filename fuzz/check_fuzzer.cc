@@ -18,6 +18,7 @@
 #include "language/dispatcher.h"
 #include "language/text_reader.h"
 #include "platform/platform.h"
+#include "support/byte_sources.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ namespace {
 std::optional<tarn::Finding> compile(std::span<const std::uint8_t> bytes) {
   const tarn::platform::RememberedFolders folders;
   const auto compilation = std::make_unique<tarn::Compilation>();
-  if (!tarn::start_compilation(*compilation)) std::abort();
+  tarn::start_compilation(*compilation);
   tarn::KeptFindings kept;
   compilation->sink = &kept;
   tarn::MemorySource source(bytes);
@@ -99,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const tarn::Finding* first_error = nullptr;
   for (const tarn::Finding& f : report.findings) {
-    if (f.place.line < 1 || f.place.column < 1) std::abort();
+    // On a line and a column, or about the file as a whole (no line, no column).
+    if (f.place.line < 0 || (f.place.line == 0) != (f.place.column == 0)) std::abort();
     if (f.severity == tarn::Severity::error && first_error == nullptr) first_error = &f;
   }
   const bool failed = compiled.has_value();

@@ -35,7 +35,7 @@ void check_parameter_file(const tarn::ParameterArea& parameters,
 }
 
 void compile(tarn::Compilation& compilation, tarn::ByteSource& source) {
-  if (!tarn::start_compilation(compilation)) std::abort();
+  tarn::start_compilation(compilation);
   tarn::TextReader text(source);
   try {
     tarn::compile_lines(compilation, text);

@@ -6,10 +6,13 @@
 #   fuzz/fuzz.sh long [SECONDS] [WORKERS] [NAME]
 #                                   a longer run by hand (default 600 s, every target) on WORKERS
 #                                   processes at once (default half the cores, at most 8), with a
-#                                   corpus kept in build/fuzz/corpus/NAME
+#                                   corpus kept in build/fuzz/corpus/NAME; ends with the inputs
+#                                   tried and the executions a second a worker
 #
 # NAME is a target without its "_fuzzer": control_file, check (the check against the compile, on
-# control files), parameter_file or decompiler (both ways, on control files and parameter files).
+# control files), parameter_file, settings (the values of the settings and diff modes, on
+# parameter files), decompiler (both ways, on control files and parameter files) or lsp (the
+# language server's input: frames, JSON and sequences of messages).
 # A fault leaves the input that caused it in build/fuzz/findings/NAME/; once the fault is fixed,
 # the input goes to fuzz/regressions/NAME/, where the test suite and every later fuzz run replay it.
 set -euo pipefail
@@ -17,22 +20,35 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/fuzz
 
-targets=(control_file check parameter_file decompiler)
+targets=(control_file check parameter_file settings decompiler lsp)
 
 # The check reads control files: it starts from their seeds, regressions and dictionary too.
 declare -A inputs_of=([control_file]=control_file [check]=control_file [parameter_file]=parameter_file
-                     [decompiler]=control_file)
+                     [settings]=parameter_file [decompiler]=control_file [lsp]=lsp)
 
-# Runs of the bounded check for each target: about a minute each on one core. The check reads
-# inputs of up to 4 KiB; a long run takes the length of the largest seed (a full string pool).
-declare -A check_runs=([control_file]=1000000 [check]=20000 [parameter_file]=1000000
-                       [decompiler]=40000)
+# The longest input of each target: what its input can be. A control file crosses the reader's
+# 64 KiB buffer three times (and the check's map of line starts, which forgets what lies 64 KiB
+# behind); a parameter file is read up to the head and 65,535 bytes of pool, and a little more
+# shows that the rest is never read. A session of the language server is a few documents and the
+# steps on them.
+declare -A max_len=([control_file]=200000 [check]=200000 [parameter_file]=70000
+                    [settings]=70000 [decompiler]=70000 [lsp]=4096)
+
+# Runs of the bounded check for each target: one to two minutes each on one core, five minutes
+# in all, as long as when the inputs were cut at 4 KiB (then a million runs of the compile and of
+# the chart, 20,000 of the check, 40,000 of the decompiler); and a minute more for the values of
+# the settings modes, whose long texts are written out in words and as JSON, and one for the
+# language server, whose inputs are sessions of many checks each.
+declare -A check_runs=([control_file]=130000 [check]=6000 [parameter_file]=550000
+                       [settings]=35000 [decompiler]=19000 [lsp]=6000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
   case "${inputs_of[$1]}" in
     control_file) cp "$root"/examples/*.Ctl "$2"/ ;;
   esac
+  # The language server opens control files as its documents.
+  if [ "$1" = lsp ]; then cp "$root"/fuzz/seeds/control_file/* "$2"/; fi
   # The decompiler reads each input as a parameter file too.
   if [ "$1" = decompiler ]; then cp "$root"/fuzz/seeds/parameter_file/* "$2"/; fi
 }
@@ -51,7 +67,7 @@ fixed_addresses=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_addresses=(setarch "$(uname -m)" -R); fi
 
 usage() {
-  sed -n '4,14p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '4,15p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 
@@ -116,7 +132,7 @@ run_check() {
   # to /dev/null (-close_fd_mask), the fuzzer's and the sanitizers' are kept.
   (cd "$work/run" && export TARN_DRIVE_C=$PWD TARN_DRIVE_D=$PWD &&
      "${fixed_addresses[@]}" "$build/fuzz/${name}_fuzzer" -seed=1 \
-     -runs="${check_runs[$name]}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+     -runs="${check_runs[$name]}" -max_len="${max_len[$name]}" -timeout=10 -rss_limit_mb=2048 \
      -close_fd_mask=3 -print_final_stats=1 "${dictionary[@]}" -artifact_prefix="$findings/" \
      "$work/corpus" "${inputs[@]}") >"$work/log" 2>&1 || status=$?
   grep -E '^(INFO: seed corpus|#[0-9]+[[:space:]]+DONE|Done |stat::)' "$work/log" || true
@@ -143,6 +159,19 @@ count_inputs() {
   echo "$total"
 }
 
+# The executions a second of one worker of a long run, the mean of what each one's log ends with.
+executions_a_second() {
+  local log total=0 workers=0 rate
+  for log in "$1"/fuzz-*.log; do
+    [ -f "$log" ] || continue
+    rate=$(grep -oE '^stat::average_exec_per_sec:[[:space:]]+[0-9]+' "$log" | tail -1 |
+             grep -oE '[0-9]+$') || continue
+    total=$((total + rate))
+    workers=$((workers + 1))
+  done
+  (( workers > 0 )) && echo $((total / workers)) || echo "?"
+}
+
 run_long() {
   local seconds=$1 workers=$2 name=$3
   local corpus=$build/corpus/$name findings=$build/findings/$name run=$build/run/$name
@@ -154,11 +183,13 @@ run_long() {
   prepare_run_folder "$name" "$run"
   echo "== fuzzing $name for $seconds s on $workers workers; corpus $corpus"
   (cd "$run" && export TARN_DRIVE_C=$PWD TARN_DRIVE_D=$PWD &&
-     "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -timeout=10 \
-     -rss_limit_mb=2048 -close_fd_mask=3 -jobs="$workers" -workers="$workers" \
+     "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -max_len="${max_len[$name]}" \
+     -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3 -jobs="$workers" -workers="$workers" \
+     -print_final_stats=1 \
      "${dictionary[@]}" -artifact_prefix="$findings/" \
      "$corpus" "${inputs[@]}") || true
-  echo "== $name: $(count_inputs "$run") inputs in $seconds s"
+  echo "== $name: $(count_inputs "$run") inputs in $seconds s," \
+    "$(executions_a_second "$run") executions a second a worker"
   report_findings "$name" "$findings"
 }
 

@@ -52,11 +52,6 @@ std::string setting_name(const Setting& setting) {
   return setting.words;
 }
 
-// A text that is the name of a file or folder, which ends at its first blank.
-bool holds_a_name(const Setting& setting) {
-  return setting.kind == SettingKind::file_name || std::string_view(setting.key) == "log";
-}
-
 // What the statement of a flag switches on, for the warning about words after it.
 const char* switched_on(const Setting& setting) {
   static constexpr std::pair<const char*, const char*> phrases[] = {
@@ -92,8 +87,10 @@ class CheckObserver final : public StatementObserver {
 
   void begin_statement() {
     numbers_.clear();
-    subject_.clear();
-    candidates_.clear();
+    if (last_subject_ != nullptr) {
+      subject_.clear();
+      candidates_.clear();
+    }
     last_no_match_ = false;
     last_subject_ = nullptr;
   }
@@ -195,13 +192,17 @@ class Checker {
     c_.observer = &observer_;
     c_.sink = &compile_findings_;
     c_.origins = &result_.origins;
+    c_.display_files = options.display_files;
   }
 
   // Checks the line just read: true when the check goes on with the next piece, false when the
   // rest of the physical line is to be passed over.
   bool check_line(std::size_t length) {
     piece_length_ = length;
-    if (traps_) warn_about_long_line();
+    if (traps_) {
+      warn_about_long_line();
+      look_for_hidden_text();
+    }
     observer_.begin_statement();
     compile_findings_.findings.clear();
     result_.origins.pending_count = 0;
@@ -209,12 +210,12 @@ class Checker {
     std::size_t statement_pos = 0;
     try {
       if (!read_statement_word(c_, text_)) return true;
-      const std::size_t word_length = std::strlen(current_word(c_));
+      statement_read_ = true;
       if (traps_) {
         std::memcpy(line_before.data(), line(), LINE_BUFFER_SIZE);
-        statement_word_ = current_word(c_);
+        statement_ = find_statement(current_word(c_));
       }
-      statement_pos = c_.reader.line_pos - word_length;
+      statement_pos = c_.reader.line_pos - std::strlen(current_word(c_));
       word_end_ = c_.reader.line_pos;
       dispatch_statement(c_);
     } catch (const StatementFailed&) {
@@ -229,7 +230,7 @@ class Checker {
   }
 
  private:
-  char* line() { return c_.reader.line_buffer.get(); }
+  char* line() { return c_.reader.line_buffer.data(); }
 
   std::string quoted(std::string_view text) const { return quoted_text(form_, text); }
 
@@ -258,17 +259,17 @@ class Checker {
     record.line = positions_.line();
     record.compile_line = c_.reader.line_number;
     record.line_start = positions_.line_start();
-    record.statement = {positions_.offset(statement_pos), positions_.end_offset(word_end_)};
+    record.statement = {positions_.offset(statement_pos), positions_.offset_behind(word_end_)};
     const Origins& origins = result_.origins;
     for (std::size_t i = 0; i < origins.pending_count; ++i) {
       const PendingValue& value = origins.pending[i];
       SetValue& set = record.set[record.set_count++];
       set.setting = value.setting;
       // An empty value lies just behind what comes before it, never among the line end's bytes.
-      set.value =
-          value.end > value.begin
-              ? ByteSpan{positions_.offset(value.begin), positions_.end_offset(value.end)}
-              : ByteSpan{positions_.end_offset(value.begin), positions_.end_offset(value.begin)};
+      set.value = value.end > value.begin ? ByteSpan{positions_.offset(value.begin),
+                                                     positions_.offset_behind(value.end)}
+                                          : ByteSpan{positions_.offset_behind(value.begin),
+                                                     positions_.offset_behind(value.begin)};
       set.pool_offset = value.pool_offset;
       set.pool_size = value.pool_size;
       record.statement.end = std::max(record.statement.end, set.value.end);
@@ -280,6 +281,108 @@ class Checker {
     const char comment = c_.reader.comment_char;
     if (comment == 0) return any_comment_character;
     return formatted(comment_character_format, quoted(std::string(1, comment)).c_str());
+  }
+
+  // Whether a text, read as a line of its own, would be a statement: neither blank nor a comment.
+  bool reads_as_statement(std::string_view text) const {
+    std::size_t i = 0;
+    while (i < text.size() && (is_white(text[i]) || static_cast<unsigned char>(text[i]) < 32)) ++i;
+    if (i == text.size()) return false;
+    const char comment = c_.reader.comment_char;
+    return comment == 0 ? !is_punctuation(text[i]) : text[i] != comment;
+  }
+
+  // A control character ends what the reader reads of a line, and a NUL may be a sign of damage:
+  // the first that hides text worth a word, and every NUL, counted.
+  void look_for_hidden_text() {
+    const char* const text = line();
+    std::size_t end = piece_length_;
+    if (positions_.ends_line() && end > 0) --end;  // the line end, which is no control character
+    std::size_t hidden_at = end;
+    for (const char* nul = static_cast<const char*>(std::memchr(text, '\0', end)); nul != nullptr;
+         nul = static_cast<const char*>(std::memchr(nul + 1, '\0', end - (nul + 1 - text)))) {
+      const auto pos = static_cast<std::size_t>(nul - text);
+      if (hidden_at == end) hidden_at = pos;
+      if (positions_.byte_at(pos) != 0) continue;
+      if (nul_count_++ == 0) first_nul_ = {positions_.line(), positions_.column(pos)};
+      if (pos + 1 >= end) break;
+    }
+    if (hidden_at == end) return;
+    std::string rest;
+    for (std::size_t i = hidden_at + 1; i < end; ++i) {
+      rest += text[i] != '\0' ? text[i] : static_cast<char>(positions_.byte_at(i));
+    }
+    if (!reads_as_statement(rest)) return;
+    hidden_ = true;
+    const char control = static_cast<char>(positions_.byte_at(hidden_at));
+    while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+    rest.erase(0, rest.find_first_not_of(' '));
+    add(Severity::warning, "hidden_text", hidden_at,
+        formatted(hidden_text_format, shown(std::string(1, control)).c_str(),
+                  quoted(rest).c_str()));
+  }
+
+ public:
+  // What only the end of the file tells: text after a Ctrl-Z that ends it, the NUL bytes, and a
+  // file that hid its text from every statement.
+  void finish(const KeepingSource& bytes, ByteSource& rest_of_file) {
+    check_rates_against_baud();
+    const std::uint64_t end = positions_.end_offset();
+    if (bytes.at(end) == CTRL_Z) look_after_the_end(bytes, rest_of_file, end + 1);
+    if (nul_count_ > 0) {
+      add_at(Severity::warning, "nul_bytes", first_nul_.line, first_nul_.column,
+             formatted(nul_bytes_format, static_cast<unsigned long long>(nul_count_)));
+    }
+    if (!statement_read_ && (hidden_ || nul_count_ > 0)) {
+      add_at(Severity::warning, "nothing_read", 0, 0, nothing_read_format);
+    }
+  }
+
+ private:
+  static constexpr char CTRL_Z = 26;
+
+  // Passes over what pads a file after its Ctrl-Z (more Ctrl-Z, NUL bytes, blanks, line ends) and
+  // over comment lines; the first line that would be a statement is warned about.
+  void look_after_the_end(const KeepingSource& bytes, ByteSource& rest_of_file,
+                          std::uint64_t from) {
+    const std::int64_t line = positions_.end_line();
+    const std::size_t column = positions_.end_column();
+    std::string current;
+    bool in_line = false;
+    const auto take = [&](std::uint8_t byte) {
+      if (!in_line) {
+        if (byte == CTRL_Z || byte == 0 || byte == ' ' || byte == '\t' || byte == '\r' ||
+            byte == '\n') {
+          return false;
+        }
+        in_line = true;
+      }
+      if (byte == '\n' || current.size() == PIECE_LIMIT) {
+        in_line = false;
+        const bool found = reads_as_statement(current);
+        if (!found) current.clear();
+        return found;
+      }
+      if (byte != '\r') current += static_cast<char>(byte);
+      return false;
+    };
+    bool found = false;
+    for (const std::uint8_t byte : bytes.from(from)) {
+      if ((found = take(byte))) break;
+    }
+    std::vector<std::uint8_t> block(64 * 1024);
+    int error = 0;
+    while (!found) {
+      const long count = rest_of_file.read(block, error);
+      if (count <= 0) break;
+      for (long i = 0; i < count && !found; ++i) found = take(block[static_cast<std::size_t>(i)]);
+    }
+    if (!found && in_line) found = reads_as_statement(current);
+    if (!found) return;
+    hidden_ = true;
+    while (!current.empty() && current.back() == ' ') current.pop_back();
+    add_at(Severity::warning, "hidden_after_end", line, column,
+           formatted(hidden_after_end_format, quoted(current).c_str()));
   }
 
   // A piece that goes on with a line of more than 126 characters is read as a line of its own:
@@ -302,7 +405,7 @@ class Checker {
   void report_error(Finding& finding) {
     std::size_t pos = finding.piece_column - 1;
     // A text that matched no row (a date style) is at fault where it begins.
-    if (observer_.last_no_match() && observer_.last_subject() != c_.reader.word_buffer.get()) {
+    if (observer_.last_no_match() && observer_.last_subject() != c_.reader.word_buffer.data()) {
       pos = c_.reader.line_pos;
     }
     std::string suggestion;
@@ -335,7 +438,9 @@ class Checker {
   void explain_missing_file(Finding& finding, const std::string& name) const {
     const FilePlace place = finding.place;
     if (const auto path = platform::host_path(name, platform::NameCharacters::dos)) {
-      finding.related.push_back({place, formatted(looked_for_format, path->c_str())});
+      const std::string shown_path =
+          form_ == DosTextForm::utf8 ? platform::host_path_in_utf8(*path) : *path;
+      finding.related.push_back({place, formatted(looked_for_format, shown_path.c_str())});
     } else if (name.size() >= 2 && name[1] == ':') {
       const char drive =
           static_cast<char>(name[0] >= 'a' && name[0] <= 'z' ? name[0] - 32 : name[0]);
@@ -366,14 +471,57 @@ class Checker {
       note_given(setting, statement_pos);
     }
     const bool number_ends_early = check_numbers(number_setting);
+    if (origins.pending_count == 0) check_show_areas(statement_pos);
     for (const Finding& warning : compile_findings_.findings) {
       if (warning.severity != Severity::warning) continue;
+      if (number_setting != nullptr && setting_is_default(*number_setting)) continue;
       const std::size_t pos = observer_.numbers().empty() ? 0 : observer_.numbers().back().digits;
       add(Severity::warning, warning.name, pos,
           formatted(time_limit_format, warning.message.c_str()));
     }
     if (text_setting != nullptr) check_text(*text_setting);
     if (!number_ends_early) check_words_left_over(line_before, text_setting != nullptr, touched);
+  }
+
+  // `show areas` sets nothing: after another show statement it leaves the naming on.
+  void check_show_areas(std::size_t statement_pos) {
+    if (statement_ == nullptr || std::string_view(statement_->full_word) != "show") return;
+    const ValueOrigin& earlier =
+        result_.origins.settings[setting_index(*find_setting("show_names"))].last;
+    if (earlier.line == 0) return;
+    add(Severity::warning, "show_areas_after_show", statement_pos,
+        formatted(show_areas_format, static_cast<long long>(earlier.line)));
+  }
+
+  // Rates above the fastest the modem runs, once the file's last word on each is known.
+  void check_rates_against_baud() {
+    const Origins& origins = result_.origins;
+    const Setting& baud = *find_setting("baud");
+    if (origins.settings[setting_index(baud)].last.line == 0) return;
+    const auto value_of_setting = [&](const Setting& setting) {
+      return static_cast<std::int16_t>(field_bits(c_.parameters.record, setting.field.offset));
+    };
+    const std::int16_t fastest = value_of_setting(baud);
+    for (const Setting& setting : settings_catalogue()) {
+      const std::string_view key = setting.key;
+      const bool rate = key == "minimum" || key == "graphics" || key.ends_with(".logon_baud");
+      if (!rate) continue;
+      const ValueOrigin& origin = origins.settings[setting_index(setting)].last;
+      const std::int16_t value = value_of_setting(setting);
+      if (origin.line == 0 || value <= fastest) continue;
+      const auto column = static_cast<std::size_t>(origin.value.begin - origin.line_start) + 1;
+      add_at(Severity::warning, "rate_above_baud", origin.line, column,
+             formatted(rate_above_baud_format, setting_name(setting).c_str(), value, fastest,
+                       key.ends_with(".logon_baud") ? no_caller_of_class : no_caller_reaches));
+    }
+  }
+
+  // Whether a setting of the head holds the value that a compilation starts with.
+  bool setting_is_default(const Setting& setting) const {
+    if (setting.field.width == 0) return false;
+    std::int32_t value = field_bits(c_.parameters.record, setting.field.offset);
+    if (setting.field.width == 2 && setting.field.is_signed && value >= 0x8000) value -= 0x10000;
+    return value == setting.default_value;
   }
 
   // A setting given again with another value: the later statement wins.
@@ -411,13 +559,21 @@ class Checker {
     bool ends_early = false;
     for (const SeenNumber& n : observer_.numbers()) {
       const std::string digits(text + n.digits, n.end - n.digits);
-      if (comment != 0 && std::memchr(text + n.from, comment, n.digits - n.from) != nullptr) {
+      const bool from_comment =
+          comment != 0 && std::memchr(text + n.from, comment, n.digits - n.from) != nullptr;
+      if (from_comment) {
+        ends_early = true;  // what follows is the comment's, not words left over
         add(Severity::warning, "number_from_comment", n.digits,
             formatted(number_from_comment_format, digits.c_str(),
                       comment_character_name().c_str()));
+      } else if (n.digits > 0 && text[n.digits - 1] == '-') {
+        add(Severity::warning, "minus_sign", n.digits - 1,
+            formatted(minus_sign_format, digits.c_str(), digits.c_str()));
       }
       const char next = text[n.end];
-      if (next != '\0' && !is_white(next) && next != comment) {
+      // A number taken from a comment is one slip: what ends it is part of the comment.
+      const bool cut_short = !from_comment && next != '\0' && !is_white(next) && next != comment;
+      if (cut_short) {
         std::size_t end = n.end;
         while (text[end] != '\0' && !is_white(text[end]) && text[end] != comment) ++end;
         add(Severity::warning, "number_ends", n.end,
@@ -426,24 +582,58 @@ class Checker {
         ends_early = true;
       }
       if (setting != nullptr) check_number_size(*setting, digits, n.digits);
+      // One warning for one slip: a rate is judged only when its digits are read as written.
+      if (setting != nullptr && !from_comment && !cut_short) check_rate(*setting, digits, n.digits);
     }
     return ends_early;
+  }
+
+  // A rate that modems do not run at: often a dropped zero.
+  void check_rate(const Setting& setting, const std::string& digits, std::size_t pos) {
+    const bool rate = setting.kind == SettingKind::rate ||
+                      (setting.kind == SettingKind::class_limit && setting.maximum == 19200);
+    if (!rate || digits.size() > 5) return;
+    long value = 0;
+    for (const char d : digits) value = value * 10 + (d - '0');
+    if (value > 32767 || is_modem_rate(value)) return;
+    Finding finding;
+    long meant = 0;
+    for (long more = value * 10; value > 0 && more <= 19200; more *= 10) {
+      if (is_modem_rate(more)) {
+        meant = more;
+        break;
+      }
+    }
+    const std::string name = setting_name(setting);
+    std::string text = formatted(not_a_rate_format, value, name.c_str(), value);
+    if (meant != 0) {
+      text += formatted(rate_meant_format, meant);
+      finding.suggestions.push_back(std::to_string(meant));
+      finding.subject = digits;
+    }
+    finding.severity = Severity::warning;
+    finding.name = "not_a_modem_rate";
+    const std::size_t column = positions_.column(pos);
+    finding.place = {positions_.line(), column, positions_.column(pos + digits.size())};
+    finding.compile_line = c_.reader.line_number;
+    finding.comment_char = c_.reader.comment_char;
+    finding.message = std::move(text);
+    emit(std::move(finding));
   }
 
   void check_number_size(const Setting& setting, const std::string& digits, std::size_t pos) {
     std::uint64_t value = 0;
     for (const char d : digits) value = std::min<std::uint64_t>(value * 10 + (d - '0'), 1u << 20);
     const std::uint16_t bits = field_bits(c_.parameters.record, setting.field.offset);
-    const std::string name = setting_name(setting);
     if (setting.field.width == 1) {
       if (value <= 255) return;
       add(Severity::warning, "number_8_bits", pos,
-          formatted(number_8_bits_format, digits.c_str(), name.c_str(), bits));
+          formatted(number_8_bits_format, digits.c_str(), setting_name(setting).c_str(), bits));
     } else {
       if (value <= 32767) return;
       const auto stored = static_cast<std::int16_t>(bits);
       add(Severity::warning, "number_16_bits", pos,
-          formatted(number_16_bits_format, digits.c_str(), name.c_str(), stored));
+          formatted(number_16_bits_format, digits.c_str(), setting_name(setting).c_str(), stored));
     }
   }
 
@@ -453,14 +643,13 @@ class Checker {
     const char* const text = line() + c_.reader.line_pos;
     const std::string stored = text_of(*slot_of(setting));
     const char comment = c_.reader.comment_char;
-    const bool is_name = holds_a_name(setting);
+    const bool is_name = setting.kind == SettingKind::file_name;
     for (std::size_t i = 0; comment != 0 && text[i] != '\0'; ++i) {
-      if (text[i] != comment) continue;
-      if (!is_name && i > 0 && !is_white(text[i - 1])) continue;
+      if (text[i] != comment || belongs_to_text(text, i, is_name)) continue;
       const char* format = comment_in_text_format;
       if (i == 0 && is_name) {
         format = comment_for_name_format;
-      } else if (is_name && slot_of(setting) != StringSlot::log_file) {
+      } else if (is_name) {
         format = comment_in_name_format;
       }
       add(Severity::warning, "comment_in_text", c_.reader.line_pos + i,
@@ -480,10 +669,19 @@ class Checker {
     }
   }
 
+  // Whether the comment character at `i` plainly belongs to the text: inside a word of a text that
+  // is kept whole (`ATDT555;`), the colon of a drive at the start of a name (`C:\BOARD\`), or a
+  // slash that begins a switch of a command (`/N1`).
+  static bool belongs_to_text(const char* text, std::size_t i, bool is_name) {
+    if (is_name) return i == 1 && text[i] == ':' && is_letter(text[0]);
+    if (i > 0 && !is_white(text[i - 1])) return true;
+    return text[i] == '/' && text[i + 1] != '\0' && !is_white(text[i + 1]);
+  }
+
   // A full word that goes on past the letters of the word read ("pre-register" after "pre") is
   // read as far as it goes: the reading position that follows the word read moves behind it.
   std::size_t past_full_word(const char* line, std::size_t pos) const {
-    const char* const word = c_.reader.word_buffer.get();
+    const char* const word = c_.reader.word_buffer.data();
     const std::size_t length = std::strlen(word);
     if (length == 0 || length > pos) return pos;
     const std::size_t start = pos - length;
@@ -502,7 +700,7 @@ class Checker {
     const char* const now = line();
     const std::size_t pos = c_.reader.line_pos;
     std::size_t end = pos;
-    const Keyword<Statement>* statement = find_row(statement_words, statement_word_.c_str());
+    const Keyword<Statement>* statement = statement_;
     if (stored_text) {
       end = pos + std::strlen(now + pos);
     } else if (statement != nullptr && statement->compares_text) {
@@ -515,7 +713,15 @@ class Checker {
     const char first = was[end];
     const char comment = c_.reader.comment_char;
     if (first == '\0' || first == comment || (comment == 0 && is_punctuation(first))) return;
-    const std::string rest = quoted(rest_from(was, end));
+    // What a comment already follows is no part of what is not read: the advice is for the words
+    // before it.
+    std::string unread = rest_from(was, end);
+    if (const std::size_t at = comment == 0 ? std::string::npos : unread.find(comment);
+        at != std::string::npos) {
+      unread.erase(at);
+      while (!unread.empty() && unread.back() == ' ') unread.pop_back();
+    }
+    const std::string rest = quoted(unread);
     if (end > 0 && pos == word_end_ && !stored_text && statement != nullptr) {
       for (const Setting* setting : touched) {
         if (setting->kind != SettingKind::flag || setting_name(*setting) != statement->full_word) {
@@ -549,10 +755,14 @@ class Checker {
   CheckObserver observer_;
   StatementFindings compile_findings_;
   std::size_t piece_length_ = 0;
-  std::string statement_word_;
-  std::size_t word_end_ = 0;  // where the statement word ends on the line
+  const Keyword<Statement>* statement_ = nullptr;  // the row of the statement being read
+  std::size_t word_end_ = 0;                       // where the statement word ends on the line
   std::array<std::optional<Given>, SETTING_COUNT> given_{};
   const std::vector<std::string>& punctuated_words_;
+  bool statement_read_ = false;
+  bool hidden_ = false;
+  std::uint64_t nul_count_ = 0;
+  FilePlace first_nul_;
 };
 
 // A finding about the file as a whole.
@@ -568,11 +778,7 @@ Finding file_finding(int error) {
 void check_control_source(ByteSource& source, const CheckOptions& options, FindingSink& sink,
                           CheckResult& result) {
   const auto c = std::make_unique<Compilation>();
-  if (!start_compilation(*c)) {
-    sink.add(file_finding(ENOMEM));
-    result.failed = true;
-    return;
-  }
+  start_compilation(*c);
   KeepingSource bytes(source);
   TextReader text(bytes);
   FilePositions positions(bytes);
@@ -591,7 +797,8 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
       if (text.error() != 0) break;
     }
   }
-  result.parameters = parameter_file_bytes(c->parameters);
+  if (options.traps && text.error() == 0 && !text.foreign_text()) checker.finish(bytes, source);
+  result.parameter_file = parameter_file_bytes(c->parameters);
   result.comment_char = c->reader.comment_char;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "language/compilation.h"
@@ -21,6 +22,7 @@ enum class DosTextForm : std::uint8_t {
 struct CheckOptions {
   DosTextForm texts = DosTextForm::bytes;
   StatementObserver* observer = nullptr;  // told of every statement carried out and number read
+  const DisplayFiles* display_files = nullptr;  // where uses looks; none: the disk
   bool traps = true;  // the warnings about the traps of the language; without them, errors only
 };
 
@@ -28,8 +30,9 @@ struct CheckOptions {
 struct CheckResult {
   bool failed = false;  // an error was found, or the file could not be read
   Origins origins;      // where each value came from
-  // The parameter file that the statements carried out give: a compile's, where none is faulty.
-  std::vector<std::uint8_t> parameters;
+  // The parameter file that the statements without errors give: the check runs the compile's own
+  // statements, so where no error was found this is what the compile writes.
+  std::optional<std::vector<std::uint8_t>> parameter_file;
   char comment_char = 0;  // the file's comment character; 0 when none is settled
 };
 

@@ -64,12 +64,39 @@ inline constexpr char given_again_text_format[] =
     "of the two (the earlier text stays in the parameter file as %zu unused bytes)";
 inline constexpr char given_earlier_format[] = "the earlier `%s', which line %lld overrides";
 
+inline constexpr char hidden_text_format[] =
+    "the control character %s ends what the compiler reads of this line: '%s' is not read; "
+    "remove the character, or put the text on a line of its own";
+inline constexpr char hidden_after_end_format[] =
+    "a Ctrl-Z (^Z) ends the file here: the compiler reads nothing after it, not even '%s'; remove "
+    "the Ctrl-Z";
+inline constexpr char nul_bytes_format[] =
+    "the file holds NUL bytes (^@), %llu of them, the first here: the file may be damaged; each "
+    "one ends what the compiler reads of its line";
+inline constexpr char nothing_read_format[] =
+    "no statement is read from this file: the compile gives every setting its default";
+
+inline constexpr char minus_sign_format[] =
+    "the minus sign is not read: the host gets %s, not -%s; a setting here takes no negative "
+    "number, so write it without the sign";
+inline constexpr char not_a_rate_format[] =
+    "%ld is no rate that modems run at, and `%s' stores %ld all the same; the rates are 110, 150, "
+    "300, 600, 1200, 2400, 4800, 7200, 9600, 12000, 14400, 16800 and 19200, and 0 for none";
+inline constexpr char rate_meant_format[] = "; a zero dropped? %ld is one";
+inline constexpr char rate_above_baud_format[] =
+    "`%s' is %d, above the %d of `baud', the fastest the modem runs: %s";
+inline constexpr char no_caller_reaches[] = "no caller ever reaches it";
+inline constexpr char no_caller_of_class[] = "nobody of that class can log on";
+inline constexpr char show_areas_format[] =
+    "`show areas' does not switch the naming of file areas after their sub-directories back off: "
+    "the show statement of line %lld switched it on, and only removing that line leaves it off";
+
 /// How the texts name the comment character: when it is known, and while it is not.
 inline constexpr char comment_character_format[] = "the comment character `%s'";
 inline constexpr char any_comment_character[] = "a comment character";
 
 /// Every format above, for the test that the reference quotes each of them.
-inline constexpr std::array<const char*, 19> check_formats{{
+inline constexpr std::array<const char*, 30> check_formats{{
     fault_format,
     suggestion_format,
     looked_for_format,
@@ -89,6 +116,17 @@ inline constexpr std::array<const char*, 19> check_formats{{
     given_again_format,
     given_again_text_format,
     given_earlier_format,
+    hidden_text_format,
+    hidden_after_end_format,
+    nul_bytes_format,
+    nothing_read_format,
+    minus_sign_format,
+    not_a_rate_format,
+    rate_meant_format,
+    rate_above_baud_format,
+    no_caller_reaches,
+    no_caller_of_class,
+    show_areas_format,
 }};
 
 }  // namespace tarn

@@ -6,21 +6,22 @@
 #include <new>
 
 #include "language/reader.h"
+#include "platform/platform.h"
 
 namespace tarn {
-bool start_compilation(Compilation& compilation) {
+bool DisplayFiles::exists(const std::string& dos_name) const {
+  return platform::ordinary_file_size(dos_name, platform::NameCharacters::dos).has_value();
+}
+
+void start_compilation(Compilation& compilation) {
   ParameterArea& parameters = compilation.parameters;
   parameters = ParameterArea{};
   parameters.record = default_parameter_record();
   ReaderState& reader = compilation.reader;
   reader = ReaderState{};
-  reader.line_buffer.reset(new (std::nothrow) char[LINE_BUFFER_SIZE]);
-  reader.word_buffer.reset(new (std::nothrow) char[LINE_BUFFER_SIZE]);
-  if (!reader.line_buffer || !reader.word_buffer) return false;
   // The line is cleaned a whole buffer at a time, so none of it is left undefined.
-  std::memset(reader.line_buffer.get(), 0, LINE_BUFFER_SIZE);
+  std::memset(reader.line_buffer.data(), 0, LINE_BUFFER_SIZE);
   reader.word_buffer[0] = '\0';
-  return true;
 }
 
 std::uint16_t pool_append(Compilation& compilation, const char* text) {
@@ -76,7 +77,7 @@ void note_text_value(Compilation& compilation, StringSlot slot, const char* on_l
   const Setting* setting = setting_of_slot(slot);
   if (setting == nullptr) return;
   const ReaderState& reader = compilation.reader;
-  const char* const line = reader.line_buffer.get();
+  const char* const line = reader.line_buffer.data();
   std::size_t begin = reader.read_begin;
   std::size_t end = reader.read_end;
   if (on_line != nullptr && on_line >= line && on_line < line + LINE_BUFFER_SIZE) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "common/parameter_record.h"
@@ -27,10 +28,10 @@ struct ParameterArea {
 
 /// Where the statement reader stands in the control file.
 struct ReaderState {
-  std::unique_ptr<char[]> line_buffer;  // the current line, cleaned, NUL-terminated
-  std::unique_ptr<char[]> word_buffer;  // the current word, lower-cased; empty when there was none
-  std::size_t line_pos = 0;             // where the next reading operation starts
-  std::size_t read_begin = 0;           // where what was read last lies on the line
+  std::array<char, LINE_BUFFER_SIZE> line_buffer{};  // the current line, cleaned, NUL-terminated
+  std::array<char, LINE_BUFFER_SIZE> word_buffer{};  // the current word, lower-cased; or empty
+  std::size_t line_pos = 0;                          // where the next reading operation starts
+  std::size_t read_begin = 0;                        // where what was read last lies on the line
   std::size_t read_end = 0;
   std::int64_t line_number = 0;  // number of line reads so far
   char comment_char = 0;         // 0 while not yet known
@@ -54,6 +55,15 @@ class StatementObserver {
   virtual void statement_done(const Compilation& /*c*/, const StatementRecord& /*record*/) {}
 };
 
+/// Where a uses statement looks for the display files it names. The default looks on the disk
+/// through the host layer; tests, fuzz targets and editors may give their own.
+class DisplayFiles {
+ public:
+  virtual ~DisplayFiles() = default;
+  /// Whether an ordinary file of this DOS name exists.
+  virtual bool exists(const std::string& dos_name) const;
+};
+
 /// Ends the statement at its fault, once the fault is handed to the sink: a compile ends there,
 /// a check goes on with the next line.
 struct StatementFailed {};
@@ -64,12 +74,12 @@ struct Compilation {
   FindingSink* sink = nullptr;            // where faults and warnings go; none: dropped
   StatementObserver* observer = nullptr;  // set by a check or an edit only
   Origins* origins = nullptr;             // set where the places of the values are wanted
+  const DisplayFiles* display_files = nullptr;  // none: the disk
 };
 
 /// Puts a compilation in its starting state: the cleared record with the version and the seven
-/// default classes, an empty pool, no comment character, no line read, and the reader's two line
-/// buffers. False when there is no memory for the buffers.
-bool start_compilation(Compilation& compilation);
+/// default classes, an empty pool, no comment character, no line read, empty line buffers.
+void start_compilation(Compilation& compilation);
 
 /// The record that the statements fill.
 inline ParameterRecord& record_of(Compilation& compilation) {

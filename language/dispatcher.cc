@@ -68,7 +68,7 @@ void statement_file(Compilation& c) { parse_file_statement(c, false); }
 }  // namespace
 
 // Where one word begins another ("logon", "log"), the order decides.
-constexpr KeywordTable<Statement, 26> statement_words{
+constexpr KeywordTable<Statement, STATEMENT_COUNT> statement_words{
     "statement word",
     {{
         {"modem", "modem", 5, parse_modem},
@@ -101,6 +101,9 @@ constexpr KeywordTable<Statement, 26> statement_words{
     Fault::command_expected,
     FaultDetail::rest_of_line,
 };
+
+// A table with fewer rows than its count would leave its last rows empty.
+static_assert(statement_words.rows.back().full_word != nullptr);
 
 namespace {
 
@@ -135,7 +138,7 @@ namespace {
 // loop of compile_lines, which runs them for every line.
 std::size_t read_piece_into_line(Compilation& c, TextReader& text) {
   ReaderState& reader = c.reader;
-  char* const line = reader.line_buffer.get();
+  char* const line = reader.line_buffer.data();
   const std::size_t length = text.read_piece(line);
   clean_line(line, length);
   ++reader.line_number;
@@ -147,7 +150,7 @@ bool begin_statement(Compilation& c, const TextReader& text) {
     control_file_error(c, Fault::foreign_character, foreign->c_str());
   }
   ReaderState& reader = c.reader;
-  const char* const line = reader.line_buffer.get();
+  const char* const line = reader.line_buffer.data();
   if (line[0] == '\0') return false;
   reader.line_pos = 0;
   skip_white_space(c);

@@ -14,7 +14,8 @@ namespace tarn {
 using Statement = void (*)(Compilation&);
 
 /// The statement words, in the order in which they are tried.
-extern const KeywordTable<Statement, 26> statement_words;
+inline constexpr std::size_t STATEMENT_COUNT = 26;
+extern const KeywordTable<Statement, STATEMENT_COUNT> statement_words;
 
 /// The row of the statement word that `word` selects, or nullptr: the first row that it matches.
 const Keyword<Statement>* find_statement(const char* word);

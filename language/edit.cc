@@ -296,7 +296,7 @@ Reading read_control(std::string_view bytes, const Watched& watched, DosTextForm
   CheckResult result;
   MemorySource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   check_control_source(source, options, sink, result);
-  reading.parameters = std::move(result.parameters);
+  reading.parameters = std::move(result.parameter_file).value_or(std::vector<std::uint8_t>{});
   reading.origins = result.origins;
   reading.comment_char = result.comment_char;
   return reading;
@@ -351,7 +351,7 @@ Alone read_alone(std::string_view text, bool utf8, char comment_char, DosTextFor
     (finding.severity == Severity::error ? alone.errors : alone.warnings)
         .push_back(std::move(finding));
   }
-  alone.parameters = std::move(result.parameters);
+  alone.parameters = std::move(result.parameter_file).value_or(std::vector<std::uint8_t>{});
   if (first.record) {
     StatementRecord record = *first.record;
     record.line_start -= offset;

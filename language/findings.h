@@ -57,6 +57,13 @@ class KeptFindings final : public FindingSink {
   std::vector<Finding> findings;
 };
 
+/// The word of a severity: "error", "warning", "note".
+const char* severity_word(Severity severity);
+
+/// A finding in the form that editors read: "FILE:LINE:COLUMN: KIND: TEXT" a line, or
+/// "FILE: KIND: TEXT" for the file as a whole; its related places follow as notes.
+std::string editor_form(const std::string& file, const Finding& finding);
+
 /// Whether any finding is an error.
 inline bool has_error(const std::vector<Finding>& findings) {
   for (const Finding& finding : findings) {

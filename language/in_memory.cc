@@ -13,7 +13,7 @@ namespace tarn {
 std::optional<std::vector<std::uint8_t>> compile_in_memory(std::string_view control,
                                                            FindingSink* sink) {
   const auto compilation = std::make_unique<Compilation>();
-  if (!start_compilation(*compilation)) return std::nullopt;
+  start_compilation(*compilation);
   compilation->sink = sink;
   MemorySource source(
       std::span(reinterpret_cast<const std::uint8_t*>(control.data()), control.size()));

@@ -110,6 +110,9 @@ inline constexpr std::array<const char*, FAULT_COUNT> fault_names{{
     "foreign_character",
 }};
 
+// A list shorter than `Fault` would leave its last entries empty.
+static_assert(fault_messages.back() != nullptr && fault_names.back() != nullptr);
+
 /// The detail of the fault `no_class`, a fixed text.
 inline constexpr char no_class_detail[] = "internal failure";
 

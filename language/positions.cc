@@ -15,14 +15,7 @@ constexpr std::uint64_t forget_threshold = 64 * 1024;
 
 long KeepingSource::read(std::span<std::uint8_t> buffer, int& error) {
   const long count = inner_.read(buffer, error);
-  if (count > 0) {
-    const auto size = static_cast<std::size_t>(count);
-    // Where no block holds a carriage return, no piece needs to be searched for one.
-    if (std::memchr(buffer.data(), '\r', size) != nullptr) {
-      carriage_return_ = kept_from_ + kept_.size() + size;
-    }
-    kept_.insert(kept_.end(), buffer.data(), buffer.data() + count);
-  }
+  if (count > 0) kept_.insert(kept_.end(), buffer.data(), buffer.data() + count);
   return count;
 }
 
@@ -58,11 +51,12 @@ void FilePositions::follow_piece(std::size_t length) {
                        bytes_.at(2) == byte_order_mark[2];
     if (byte_order_mark_) next_ = line_start_ = sizeof byte_order_mark;
   }
+  piece_start_ = next_;
   continues_line_ = next_ != line_start_;
   piece_line_ = line_;
   piece_line_start_ = line_start_;
-  if (follow_plain_piece(length)) return;
-  plain_ = false;
+  if (follow_straight_piece(length)) return;
+  straight_ = false;
   columns_.resize(length + 1);
   behind_.resize(length + 1);
   std::uint8_t last = 0;
@@ -94,42 +88,52 @@ void FilePositions::follow_piece(std::size_t length) {
     ++line_;
     line_start_ = next_;
   }
-  bytes_.forget_before(next_);
+  bytes_.forget_before(piece_start_);
 }
 
-// A piece whose bytes are its characters, one each, with no carriage return among them (every
-// piece of a file with LF line ends and no mark): its columns follow from where it begins, and
-// none is stored.
-bool FilePositions::follow_plain_piece(std::size_t length) {
+// Most pieces lie in the file as they are read, but for the carriage return of a CR LF line end:
+// their columns follow one another and need no table.
+bool FilePositions::follow_straight_piece(std::size_t length) {
   if (byte_order_mark_ || length == 0) return false;
   const std::span<const std::uint8_t> ahead = bytes_.from(next_);
   if (ahead.size() < length) return false;
-  if (bytes_.carriage_return_behind() > next_ &&
-      std::memchr(ahead.data(), '\r', length) != nullptr) {
-    return false;
+  std::size_t raw = length;  // the bytes that the piece takes in the file
+  bool carriage_return = false;
+  if (const void* cr = std::memchr(ahead.data(), '\r', length)) {
+    const auto at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - ahead.data());
+    if (at != length - 1 || ahead.size() < length + 1 || ahead[length] != '\n') return false;
+    carriage_return = true;  // only the CR of the line end, right before it
+    raw = length + 1;
   }
-  plain_ = true;
-  plain_column_ = static_cast<std::size_t>(next_ - line_start_) + 1;
-  plain_length_ = length;
-  next_ += length;
-  ends_line_ = ahead[length - 1] == '\n';
+  straight_ = true;
+  straight_base_ = static_cast<std::size_t>(next_ - line_start_) + 1;
+  straight_length_ = length;
+  straight_cr_ = carriage_return;
+  next_ += raw;
+  ends_line_ = ahead[raw - 1] == '\n';
   if (ends_line_) {
     ++line_;
     line_start_ = next_;
   }
-  bytes_.forget_before(next_);
+  bytes_.forget_before(piece_start_);
   return true;
 }
 
 std::size_t FilePositions::column(std::size_t pos) const {
-  if (plain_) return plain_column_ + std::min(pos, plain_length_);
+  if (straight_) {
+    pos = std::min(pos, straight_length_);
+    // Behind the carriage return of a CR LF end lie the line end and the place after it.
+    return straight_base_ + pos + (straight_cr_ && pos + 1 >= straight_length_ ? 1 : 0);
+  }
   if (columns_.empty()) return 1;
   return columns_[std::min(pos, columns_.size() - 1)];
 }
 
-std::uint64_t FilePositions::end_offset(std::size_t pos) const {
-  if (plain_) return offset(pos);
-  if (pos == 0 || behind_.size() < 2) return offset(pos);
+std::uint64_t FilePositions::offset_behind(std::size_t pos) const {
+  if (pos == 0) return offset(0);
+  // A straight piece takes one byte a character, and its carriage return is no character.
+  if (straight_) return piece_line_start_ + column(pos - 1);
+  if (behind_.size() < 2) return offset(pos);
   return piece_line_start_ + behind_[std::min(pos, behind_.size() - 1) - 1] - 1;
 }
 

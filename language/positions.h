@@ -30,15 +30,10 @@ class KeepingSource final : public ByteSource {
   /// Lets the bytes before the offset go: nothing will look at them again.
   void forget_before(std::uint64_t offset);
 
-  /// A file offset behind which no carriage return has been read: the end of the last block read
-  /// that held one; 0 when none did.
-  std::uint64_t carriage_return_behind() const { return carriage_return_; }
-
  private:
   ByteSource& inner_;
   std::vector<std::uint8_t> kept_;
   std::uint64_t kept_from_ = 0;  // the file offset of kept_[0]
-  std::uint64_t carriage_return_ = 0;
 };
 
 /// The positions of the pieces of the file, one piece after the other.
@@ -60,8 +55,16 @@ class FilePositions {
   std::uint64_t offset(std::size_t pos) const { return piece_line_start_ + column(pos) - 1; }
 
   /// The file offset just behind character `pos - 1` of the piece: the end of a stretch that ends
-  /// there, without the carriage returns that follow it. The same as `offset` for 0.
-  std::uint64_t end_offset(std::size_t pos) const;
+  /// there, without the carriage return of a line end that follows it. `offset(0)` for 0.
+  std::uint64_t offset_behind(std::size_t pos) const;
+
+  /// The byte of the file where character `pos` of the piece lies.
+  std::uint8_t byte_at(std::size_t pos) const { return bytes_.at(offset(pos)); }
+
+  /// Where reading stands: the file offset behind the last piece, and its line and column.
+  std::uint64_t end_offset() const { return next_; }
+  std::int64_t end_line() const { return line_; }
+  std::size_t end_column() const { return static_cast<std::size_t>(next_ - line_start_) + 1; }
 
   /// The file offset of the first byte of the piece's physical line.
   std::uint64_t line_start() const { return piece_line_start_; }
@@ -77,7 +80,7 @@ class FilePositions {
 
  private:
   std::size_t character_length() const;
-  bool follow_plain_piece(std::size_t length);
+  bool follow_straight_piece(std::size_t length);
 
   KeepingSource& bytes_;
   bool started_ = false;
@@ -87,14 +90,16 @@ class FilePositions {
   std::int64_t line_ = 1;
   std::int64_t piece_line_ = 1;
   std::uint64_t piece_line_start_ = 0;
+  std::uint64_t piece_start_ = 0;
   bool ends_line_ = false;
   bool continues_line_ = false;
   std::vector<std::size_t> columns_;
   std::vector<std::size_t> behind_;  // the column just behind each character
-  // A piece of one byte a character and no carriage return: its first column and its length.
-  bool plain_ = false;
-  std::size_t plain_column_ = 0;
-  std::size_t plain_length_ = 0;
+  // A straight piece: columns from straight_base_ on, one a character, but for a CR LF line end.
+  bool straight_ = false;
+  bool straight_cr_ = false;
+  std::size_t straight_base_ = 0;
+  std::size_t straight_length_ = 0;
 };
 
 }  // namespace tarn

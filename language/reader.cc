@@ -13,7 +13,7 @@ namespace tarn {
 // pointer may alias the reader's state, which would have to be reloaded at every character.
 
 void skip_white_space(Compilation& c) {
-  const char* line = c.reader.line_buffer.get();
+  const char* line = c.reader.line_buffer.data();
   std::size_t pos = c.reader.line_pos;
   while (is_white(line[pos])) ++pos;
   c.reader.line_pos = pos;
@@ -21,10 +21,10 @@ void skip_white_space(Compilation& c) {
 
 void next_word(Compilation& c) {
   ReaderState& reader = c.reader;
-  char* word = reader.word_buffer.get();
+  char* word = reader.word_buffer.data();
   word[0] = '\0';
   skip_white_space(c);
-  const char* line = reader.line_buffer.get();
+  const char* line = reader.line_buffer.data();
   std::size_t pos = reader.line_pos;
   const char first = line[pos];
   if (reader.comment_char == 0 && is_punctuation(first)) {
@@ -44,7 +44,7 @@ void next_word(Compilation& c) {
 }
 
 std::int16_t read_number(Compilation& c) {
-  const char* line = c.reader.line_buffer.get();
+  const char* line = c.reader.line_buffer.data();
   skip_white_space(c);
   const std::size_t from = c.reader.line_pos;
   std::size_t pos = from;
@@ -100,13 +100,13 @@ char lower_case(char ch) { return is_upper(ch) ? static_cast<char>(ch + 32) : ch
 // whole line; the start of the word just read when the reading position is right behind it; the
 // reading position otherwise.
 std::size_t fault_position(const Compilation& c, const char* detail) {
-  const char* const line = c.reader.line_buffer.get();
+  const char* const line = c.reader.line_buffer.data();
   if (detail == line) {
     std::size_t pos = 0;
     while (is_white(line[pos])) ++pos;
     return pos;
   }
-  const char* const word = c.reader.word_buffer.get();
+  const char* const word = c.reader.word_buffer.data();
   const std::size_t length = std::strlen(word);
   const std::size_t pos = c.reader.line_pos;
   if (length == 0 || length > pos) return pos;
@@ -135,7 +135,7 @@ void control_file_error(Compilation& c, Fault fault, const char* detail) {
     Finding finding = finding_here(c, Severity::error, name_of(fault), message_of(fault));
     finding.detail = detail;
     finding.piece_column = fault_position(c, detail) + 1;
-    finding.detail_is_whole_line = detail == c.reader.line_buffer.get();
+    finding.detail_is_whole_line = detail == c.reader.line_buffer.data();
     c.sink->add(finding);
   }
   throw StatementFailed{};

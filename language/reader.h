@@ -13,13 +13,13 @@
 namespace tarn {
 
 /// The current line from the reading position to its end.
-inline char* line_rest(Compilation& c) { return c.reader.line_buffer.get() + c.reader.line_pos; }
+inline char* line_rest(Compilation& c) { return c.reader.line_buffer.data() + c.reader.line_pos; }
 
 /// The current line from its start.
-inline char* whole_line(Compilation& c) { return c.reader.line_buffer.get(); }
+inline char* whole_line(Compilation& c) { return c.reader.line_buffer.data(); }
 
 /// The current word.
-inline const char* current_word(const Compilation& c) { return c.reader.word_buffer.get(); }
+inline const char* current_word(const Compilation& c) { return c.reader.word_buffer.data(); }
 
 /// Moves the reading position past white space.
 void skip_white_space(Compilation& c);

@@ -87,29 +87,4 @@ std::string nearest_word(std::string_view word, std::span<const char* const> wor
   return best != nullptr ? best : "";
 }
 
-namespace {
-
-const char* severity_word(Severity severity) {
-  static constexpr const char* words[] = {"error", "warning", "note"};
-  return words[static_cast<std::size_t>(severity)];
-}
-
-std::string format_line(const std::string& file, const FilePlace& place, Severity severity,
-                        const std::string& text) {
-  if (place.line == 0)
-    return formatted("%s: %s: %s\n", file.c_str(), severity_word(severity), text.c_str());
-  return formatted("%s:%lld:%zu: %s: %s\n", file.c_str(), static_cast<long long>(place.line),
-                   place.column, severity_word(severity), text.c_str());
-}
-
-}  // namespace
-
-std::string format_finding(const std::string& file, const Finding& finding) {
-  std::string text = format_line(file, finding.place, finding.severity, finding.message);
-  for (const RelatedPlace& related : finding.related) {
-    text += format_line(file, related.place, Severity::note, related.text);
-  }
-  return text;
-}
-
 }  // namespace tarn

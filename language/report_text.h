@@ -1,13 +1,11 @@
-// The texts of a check's report: quoted bytes without control characters, UTF-8 sequences, the
-// nearest full word for a suggestion, and a finding in the form that editors read.
+// The texts of a check's report: quoted bytes without control characters, UTF-8 sequences, and
+// the nearest full word for a suggestion.
 #pragma once
 
 #include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "language/findings.h"
 
 namespace tarn {
 
@@ -29,9 +27,5 @@ std::size_t edit_distance(std::string_view from, std::string_view to);
 /// word whose edit distance from `word` (lower-cased), or whose letters' distance, is smallest,
 /// if that distance is at most 2; empty otherwise.
 std::string nearest_word(std::string_view word, std::span<const char* const> words);
-
-/// A finding as the check prints it: "FILE:LINE:COLUMN: KIND: TEXT" a line, or
-/// "FILE: KIND: TEXT" for the file as a whole; its related places follow as notes.
-std::string format_finding(const std::string& file, const Finding& finding);
 
 }  // namespace tarn

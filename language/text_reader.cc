@@ -112,13 +112,6 @@ long MemorySource::read(std::span<std::uint8_t> buffer, int& /*error*/) {
   return static_cast<long>(count);
 }
 
-long OneByteSource::read(std::span<std::uint8_t> buffer, int& /*error*/) {
-  if (bytes_.empty() || buffer.empty()) return 0;
-  buffer[0] = bytes_[0];
-  bytes_ = bytes_.subspan(1);
-  return 1;
-}
-
 // Reads more of the file into the buffer, behind its first `filled_` bytes (and in a UTF-8 file
 // the pending ones). Ctrl-Z ends the file where it stands: the bytes after it are never seen.
 void TextReader::read_more() {

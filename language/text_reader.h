@@ -30,17 +30,6 @@ class MemorySource final : public ByteSource {
   std::span<const std::uint8_t> bytes_;
 };
 
-/// A control file held in memory and handed out one byte a read, as a slow pipe may deliver it:
-/// how the bytes arrive must not change what is read.
-class OneByteSource final : public ByteSource {
- public:
-  explicit OneByteSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  long read(std::span<std::uint8_t> buffer, int& error) override;
-
- private:
-  std::span<const std::uint8_t> bytes_;
-};
-
 enum class Utf8 { whole, cut_short, broken };
 
 struct Utf8Character {

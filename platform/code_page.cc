@@ -1,5 +1,8 @@
-// The way back from a Unicode character to its DOS byte, and DOS texts in UTF-8.
+// The way back from a Unicode character to its DOS byte, DOS texts and host paths in UTF-8, and
+// bytes escaped to ASCII.
 #include "platform/code_page.h"
+
+#include <cstdio>
 
 namespace tarn::platform {
 
@@ -34,6 +37,71 @@ std::string dos_text_in_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3);
   for (const char c : text) append_utf8(dos_character(static_cast<std::uint8_t>(c)), out);
+  return out;
+}
+
+std::size_t utf8_sequence_length(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  // The range of the second byte, narrower after some leads: no overlong form, no surrogate,
+  // nothing past U+10FFFF.
+  std::uint8_t low = 0x80;
+  std::uint8_t high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (byte(i) < low || byte(i) > high) return 0;
+    low = 0x80;
+    high = 0xBF;
+  }
+  return length;
+}
+
+std::string host_path_in_utf8(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  while (!path.empty()) {
+    const std::size_t length = utf8_sequence_length(path);
+    if (length == 0) {
+      append_utf8(dos_character(static_cast<std::uint8_t>(path.front())), out);
+      path.remove_prefix(1);
+    } else {
+      out += path.substr(0, length);
+      path.remove_prefix(length);
+    }
+  }
+  return out;
+}
+
+std::string escaped_to_ascii(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    const bool escapes_an_x = byte == '\\' && i + 1 < bytes.size() && bytes[i + 1] == 'x';
+    if (byte < 0x80 && !escapes_an_x) {
+      out += static_cast<char>(byte);
+      continue;
+    }
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+    out += escape;
+  }
   return out;
 }
 

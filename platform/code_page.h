@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,5 +45,17 @@ void append_utf8(char32_t character, std::string& out);
 
 /// A DOS text in UTF-8: every byte from 128 to 255 becomes the character it shows.
 std::string dos_text_in_utf8(std::string_view text);
+
+/// The length of the well-formed UTF-8 sequence that begins the text (1 for an ASCII byte), or 0
+/// when its first byte begins none.
+std::size_t utf8_sequence_length(std::string_view text);
+
+/// A host path in UTF-8: its well-formed UTF-8 sequences as they are, every other byte (a name
+/// made from a DOS name's raw bytes) as the DOS character it shows.
+std::string host_path_in_utf8(std::string_view path);
+
+/// Bytes in ASCII: every byte above 127 as "\xNN" (two capital hex digits), and a backslash that
+/// stands before an "x" as "\x5C", so that every escape reads back as one byte.
+std::string escaped_to_ascii(std::string_view bytes);
 
 }  // namespace tarn::platform

@@ -25,6 +25,14 @@ std::string shown_dos_text(Stream stream, std::string_view text) {
   return dos_text_in_utf8(text);
 }
 
+std::string dos_text_in(CharacterSet set, std::string_view text) {
+  return set == CharacterSet::utf8 ? dos_text_in_utf8(text) : escaped_to_ascii(text);
+}
+
+std::string host_path_in(CharacterSet set, std::string_view path) {
+  return set == CharacterSet::utf8 ? host_path_in_utf8(path) : escaped_to_ascii(path);
+}
+
 int print_to_v(Stream stream, const char* format, std::va_list arguments) {
   char small[512];
   std::va_list again;
@@ -43,14 +51,6 @@ int print_to_v(Stream stream, const char* format, std::va_list arguments) {
   std::vsnprintf(large.data(), large.size(), format, again);
   va_end(again);
   return write_to_stream(stream, std::string_view(large.data(), size));
-}
-
-int print_to(Stream stream, const char* format, ...) {
-  std::va_list arguments;
-  va_start(arguments, format);
-  const int error = print_to_v(stream, format, arguments);
-  va_end(arguments);
-  return error;
 }
 
 int print_error(const char* format, ...) {

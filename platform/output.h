@@ -19,16 +19,32 @@ bool shows_dos_characters(Stream stream);
 /// the stream shows DOS characters, otherwise its bytes as they are.
 std::string shown_dos_text(Stream stream, std::string_view text);
 
+/// The character set in which the modes beyond the plain compile and chart write a stream, on a
+/// terminal or not, since editors and scripts read them through pipes.
+enum class CharacterSet {
+  utf8,   // DOS texts as their characters, host paths as they are
+  ascii,  // every byte above 127 as \xNN, and a backslash before an "x" as \x5C
+};
+
+/// The character set of the stream: UTF-8 when the locale (the first of LC_ALL, LC_CTYPE and LANG
+/// that is set) has it. On Windows a console is always UTF-8, since the text is written to it as
+/// the characters it holds; elsewhere the same variables decide, and without them the system's
+/// code page.
+CharacterSet stream_character_set(Stream stream);
+
+/// A DOS text in the character set: in UTF-8 its code page 437 characters, in ASCII escaped.
+std::string dos_text_in(CharacterSet set, std::string_view text);
+
+/// A host path in the character set: in UTF-8 as it is, a byte that does not form UTF-8 as its
+/// code page 437 character; in ASCII escaped. JSON takes the UTF-8 form.
+std::string host_path_in(CharacterSet set, std::string_view path);
+
 /// Writes the bytes to the stream as they are; returns 0 or the error code of a failed write.
 int write_to_stream(Stream stream, std::string_view bytes);
 
 /// Writes the bytes to the stream exactly as they are, with no line ends made on Windows either:
 /// the bytes of a file, such as a diff of it that `patch` is to apply. Returns 0 or the error code.
 int write_as_they_are(Stream stream, std::string_view bytes);
-
-/// Formats like printf and writes the result (NUL bytes of a "%c" included) to the stream;
-/// returns 0 or the error code of a failed write.
-[[gnu::format(printf, 2, 3)]] int print_to(Stream stream, const char* format, ...);
 
 /// The same with the arguments as a va_list.
 int print_to_v(Stream stream, const char* format, std::va_list arguments);

@@ -83,6 +83,11 @@ struct ReplaceOutcome {
 /// the folder after the rename fails, the new file stays in place.
 ReplaceOutcome replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes);
 
+/// Whether `replace_file` could replace the file of that name, asked without writing: 0, or the
+/// error with which it would fail before writing (the folder missing or not writable, a folder, a
+/// device or a read-only file where the file goes).
+int replace_would_fail(std::string_view dos_name);
+
 /// How long a leftover of a run killed outright must have lain unchanged before it is removed.
 inline constexpr int LEFTOVER_AGE_SECONDS = 10 * 60;
 

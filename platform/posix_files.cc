@@ -80,20 +80,4 @@ void let_oversized_writes_fail() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool stdout_is_console() { return isatty(STDOUT_FILENO) == 1; }
 
-std::optional<std::string> environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
-char path_list_separator() { return ':'; }
-
-Arguments program_arguments(int argc, char** argv) {
-  Arguments arguments;
-  arguments.texts.assign(argv, argv + argc);
-  for (std::string& text : arguments.texts) arguments.pointers.push_back(text.data());
-  arguments.pointers.push_back(nullptr);
-  return arguments;
-}
-
 }  // namespace tarn::platform

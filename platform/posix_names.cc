@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/platform.h"
 
 namespace tarn::platform {
@@ -108,6 +109,24 @@ std::optional<std::string> entry_in_other_case(const std::string& folder, std::s
   return best;
 }
 
+bool has_high_bytes(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The entry of `folder` that a component stands for when it does not exist as written: the one
+// that differs in ASCII case only; and for a DOS name's bytes 128 to 255, the one spelt with
+// their code page 437 characters in UTF-8, as written or in another case (a board copied to a
+// host whose names are UTF-8).
+std::optional<std::string> entry_in_folder(const std::string& folder, std::string_view component) {
+  if (auto other = entry_in_other_case(folder, component)) return other;
+  if (!has_high_bytes(component)) return std::nullopt;
+  const std::string spelt = dos_text_in_utf8(component);
+  const std::string path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + spelt;
+  if (exists(folder, spelt, path)) return spelt;
+  return entry_in_other_case(folder, spelt);
+}
+
 // Appends the components of `rest` to `path`, each as it exists on the disk when only its case
 // differs. Once a component exists in no case, the remaining ones are kept as written.
 std::string resolve_components(std::string path, std::string_view rest) {
@@ -122,7 +141,7 @@ std::string resolve_components(std::string path, std::string_view rest) {
     if (resolving && !component.empty() && component != "." && component != "..") {
       std::string candidate = path + std::string(component);
       if (!exists(folder, component, candidate)) {
-        if (auto other = entry_in_other_case(folder, component)) {
+        if (auto other = entry_in_folder(folder, component)) {
           candidate = path + *other;
         } else {
           resolving = false;
@@ -191,6 +210,24 @@ std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name, NameC
   const auto info = stat_of(*path);
   if (!info || !S_ISREG(info->st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(info->st_size);
+}
+
+// The environment, the separator of its folder lists, and the command line, in the host's own
+// characters, as the Windows side has them beside its names too.
+std::optional<std::string> environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+char path_list_separator() { return ':'; }
+
+Arguments program_arguments(int argc, char** argv) {
+  Arguments arguments;
+  arguments.texts.assign(argv, argv + argc);
+  for (std::string& text : arguments.texts) arguments.pointers.push_back(text.data());
+  arguments.pointers.push_back(nullptr);
+  return arguments;
 }
 
 }  // namespace tarn::platform

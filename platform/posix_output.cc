@@ -40,6 +40,10 @@ bool shows_dos_characters(Stream stream) {
   return isatty(descriptor_of(stream)) == 1 && locale_is_utf8();
 }
 
+CharacterSet stream_character_set(Stream) {
+  return locale_is_utf8() ? CharacterSet::utf8 : CharacterSet::ascii;
+}
+
 int write_to_stream(Stream stream, std::string_view bytes) {
   if (bytes.empty()) return 0;
   errno = 0;

@@ -342,6 +342,20 @@ ReplaceOutcome replace_file(std::string_view dos_name, std::span<const std::uint
   return {error, error != 0};
 }
 
+int replace_would_fail(std::string_view dos_name) {
+  std::string folder_path;
+  std::string leaf;
+  if (const int error = resolve_target(dos_name, folder_path, leaf)) return error;
+  const Folder folder(folder_path);
+  if (folder.error() != 0) return folder.error();
+  std::optional<struct stat> old;
+  if (const int error = examine_target(folder, leaf, old)) return error;
+  if (access(folder_path.c_str(), W_OK) != 0) return errno;
+  struct stat info;
+  if (fstatat(folder.handle(), leaf.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode)) return EISDIR;
+  return 0;
+}
+
 bool remove_stale_leftover(std::string_view dos_name, std::uint32_t process_id) {
   const auto path = host_path(dos_name);
   if (!path) return false;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/output.h"
@@ -103,6 +104,36 @@ PendingOutput::~PendingOutput() { write_out(Stream::output, bytes); }
 bool arguments_in_utf8() { return true; }
 
 bool shows_dos_characters(Stream stream) { return is_console(handle_of(stream)); }
+
+namespace {
+
+// The locale that the environment names, as a POSIX host reads it: the first of the variables
+// that is set and not empty.
+std::optional<std::string> locale_from_environment() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    if (auto value = environment(name); value && !value->empty()) return value;
+  }
+  return std::nullopt;
+}
+
+// Whether a locale name ("C.UTF-8", "de_DE.utf8@euro") names UTF-8 as its character set.
+bool names_utf8(const std::string& locale) {
+  const std::size_t dot = locale.find('.');
+  if (dot == std::string::npos) return false;
+  std::string set = locale.substr(dot + 1, locale.find('@', dot) - dot - 1);
+  for (char& c : set) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return set == "UTF-8" || set == "UTF8";
+}
+
+}  // namespace
+
+CharacterSet stream_character_set(Stream stream) {
+  if (is_console(handle_of(stream))) return CharacterSet::utf8;
+  if (const auto locale = locale_from_environment()) {
+    return names_utf8(*locale) ? CharacterSet::utf8 : CharacterSet::ascii;
+  }
+  return GetACP() == CP_UTF8 ? CharacterSet::utf8 : CharacterSet::ascii;
+}
 
 int write_as_they_are(Stream stream, std::string_view bytes) {
   use_binary_mode();

@@ -169,6 +169,16 @@ ReplaceOutcome replace_file(std::string_view dos_name, std::span<const std::uint
   return {error};
 }
 
+int replace_would_fail(std::string_view dos_name) {
+  std::wstring target;
+  if (const int error = resolve_target(dos_name, target)) return error;
+  if (const int error = check_target(target)) return error;
+  const DWORD folder = GetFileAttributesW(folder_of(target).c_str());
+  if (folder == INVALID_FILE_ATTRIBUTES) return windows::error_number(GetLastError());
+  if ((folder & FILE_ATTRIBUTE_DIRECTORY) == 0) return ENOTDIR;
+  return 0;
+}
+
 bool remove_stale_leftover(std::string_view dos_name, std::uint32_t process_id) {
   const auto path = windows::windows_path(dos_name, NameCharacters::host);
   return path && !windows::is_device_path(*path) &&

@@ -1,10 +1,13 @@
-// TarnChart: prints a chart of every setting of a Tarn parameter file.
+// TarnChart: prints a chart of every setting of a Tarn parameter file, lists its settings, or
+// compares two parameter files setting by setting.
 
 #include <string>
 #include <vector>
 
 #include "chart/driver.h"
 #include "common/command_line.h"
+#include "diff/diff_mode.h"
+#include "list/list_mode.h"
 #include "platform/platform.h"
 
 namespace {
@@ -14,11 +17,46 @@ constexpr const char* usage_text =
     "Prints a chart of every setting of the parameter file BASE.Prm that TarnCtl\n"
     "wrote, for the screen or, redirected, for a printer or a file.\n"
     "\n"
+    "  TarnChart --settings [--changed] [--json] BASE\n"
+    "                        prints every setting of BASE.Prm, one line each as\n"
+    "                        KEY = VALUE in the control language's words, and\n"
+    "                        nothing else; --changed only those that differ from\n"
+    "                        the defaults, --json one JSON object instead\n"
+    "  TarnChart --diff [--json] OLD NEW\n"
+    "                        compares OLD.Prm and NEW.Prm setting by setting, one\n"
+    "                        line KEY: OLD -> NEW each; ends with status 0 when no\n"
+    "                        setting differs, 1 when some do, 2 on trouble\n"
     "  TarnChart --help      shows this text\n"
     "  TarnChart --version   shows the version of the program and of the parameter file\n"
     "\n"
     "The chart and its messages are described in the manual page TarnChart(1)\n"
     "(man tarnchart) and in the reference control-language.md.\n";
+
+constexpr const char* settings_help =
+    "Usage: TarnChart --settings [--changed] [--json] BASE\n"
+    "Prints every setting of the parameter file BASE.Prm, one line each as\n"
+    "KEY = VALUE in the control language's words, and nothing else. Ends with\n"
+    "status 0, or 1 when the file cannot be read.\n"
+    "\n"
+    "  --changed   only the settings that differ from the defaults\n"
+    "  --json      one JSON object instead (format tarn-settings, version 1)\n"
+    "  --help      shows this text\n"
+    "\n"
+    "The keys and values are described in the manual page TarnChart(1) and in the\n"
+    "reference control-language.md.\n";
+
+constexpr const char* diff_help =
+    "Usage: TarnChart --diff [--json] OLD NEW\n"
+    "Compares the parameter files OLD.Prm and NEW.Prm setting by setting: one line\n"
+    "KEY: OLD -> NEW for each setting that differs, then how many differ. Ends as\n"
+    "diff(1) does: 0 when no setting differs, 1 when some do, 2 when a file cannot\n"
+    "be read or the command line does not fit.\n"
+    "\n"
+    "  --json      one JSON object instead (format tarn-diff, version 1)\n"
+    "  --help      shows this text\n";
+
+constexpr tarn::ModeOption settings_options[] = {{"--changed"}, {"--json"}};
+constexpr tarn::ModeOption diff_options[] = {{"--json"}};
 
 constexpr const char* version_help =
     "Usage: TarnChart --version\n"
@@ -37,6 +75,17 @@ int chart(const tarn::CommandLine& line) {
 
 // A new mode is a row here, with its options, its help and its run.
 constexpr tarn::Mode modes[] = {
+    {.name = "--settings",
+     .help = settings_help,
+     .run = tarn::run_settings_listing,
+     .arguments = "BASE",
+     .options = settings_options},
+    {.name = "--diff",
+     .help = diff_help,
+     .run = tarn::run_settings_diff,
+     .arguments = "OLD NEW",
+     .options = diff_options,
+     .usage_status = 2},
     {.name = "--help", .help = usage_text, .run = tarn::show_usage},
     {.name = "--version", .help = version_help, .run = tarn::show_version},
 };

@@ -6,6 +6,8 @@
 #include "compile/driver.h"
 #include "decompile/decompile_mode.h"
 #include "edit/edit_mode.h"
+#include "lsp/server.h"
+#include "plan/plan_mode.h"
 #include "platform/platform.h"
 
 namespace {
@@ -27,11 +29,16 @@ constexpr const char* usage_text =
     "                          setting given again with another value, UTF-8 in a\n"
     "                          file without the byte-order mark; ends with status 1\n"
     "                          when it found an error\n"
-    "  TarnCtl --decompile [BASE]\n"
+    "  TarnCtl --decompile [--tidy] [--cp437] [BASE]\n"
     "                          writes on standard output a control file that\n"
     "                          compiles to BASE.Prm byte for byte, and what no\n"
     "                          statement can write on the error stream; ends with\n"
     "                          status 1 when it does not compile to the same bytes\n"
+    "  TarnCtl --plan [--json] [BASE]\n"
+    "                          shows what a compile would change in BASE.Prm, one\n"
+    "                          line a setting, with the line that sets its new\n"
+    "                          value; writes no file; status 0 when nothing\n"
+    "                          changes, 1 when something does, 2 for trouble\n"
     "  TarnCtl --set [--dry-run] BASE STATEMENT...\n"
     "                          sets what each STATEMENT says in BASE.Ctl, in place:\n"
     "                          the value's word is replaced, or a line added, and\n"
@@ -40,6 +47,11 @@ constexpr const char* usage_text =
     "  TarnCtl --unset [--dry-run] BASE KEY...\n"
     "                          removes the lines that set each KEY, which goes back\n"
     "                          to its default (KEY.WORD: one message attribute)\n"
+    "  TarnCtl --lsp [--log FILE]\n"
+    "                          serves an editor as a language server on standard\n"
+    "                          input and output: the check's findings as you type,\n"
+    "                          hover, completion, symbols and quick fixes; --log\n"
+    "                          appends what it does to FILE\n"
     "  TarnCtl --help          shows this text\n"
     "  TarnCtl --version       shows the version of the program and of the parameter\n"
     "                          file it writes\n"
@@ -58,13 +70,46 @@ constexpr const char* check_help =
     "  TarnCtl --check --help  shows this text\n";
 
 constexpr const char* decompile_help =
-    "Usage: TarnCtl --decompile [BASE]\n"
+    "Usage: TarnCtl --decompile [--tidy] [--cp437] [BASE]\n"
     "Writes on standard output a control file that compiles to the parameter file\n"
     "BASE.Prm (Bbs.Prm when no BASE is given) byte for byte, and on the error stream\n"
     "what no statement can write; writes no file. Ends with status 0 when what it\n"
     "wrote compiles to the same bytes, 1 otherwise.\n"
     "\n"
+    "  TarnCtl --decompile --tidy  writes the settings in the order of their topics,\n"
+    "                              without the texts that later lines replaced, as a\n"
+    "                              sysop keeps the file: it compiles to the same\n"
+    "                              settings, not the same bytes, and the status says\n"
+    "                              whether the settings agree\n"
+    "  TarnCtl --decompile --cp437 keeps the DOS bytes of the texts: without it, a file\n"
+    "                              whose texts hold DOS characters is written in\n"
+    "                              UTF-8, behind the byte-order mark, in a UTF-8 locale\n"
     "  TarnCtl --decompile --help  shows this text\n";
+
+constexpr const char* plan_help =
+    "Usage: TarnCtl --plan [--json] [BASE]\n"
+    "Reads and checks BASE.Ctl (Bbs.Ctl when no BASE is given) as a compile does,\n"
+    "compiles it in memory and compares the result with the parameter file that the\n"
+    "compile would replace, setting by setting; writes no file. The check's findings\n"
+    "go first, on the error stream; then one line for each setting that changes,\n"
+    "FILE:LINE: key: OLD -> NEW, and the count. Ends with status 0 when no setting\n"
+    "changes, 1 when some do (or no parameter file is there yet, or the one there is\n"
+    "none), 2 for trouble: a control file with errors, a parameter file that cannot\n"
+    "be read, a usage error, a failed write.\n"
+    "\n"
+    "  TarnCtl --plan --json   writes one JSON object instead: the changes, and the\n"
+    "                          check's findings\n"
+    "  TarnCtl --plan --help   shows this text\n";
+
+constexpr const char* lsp_help =
+    "Usage: TarnCtl --lsp [--log FILE]\n"
+    "Serves an editor as a language server (LSP 3.17) on standard input and output:\n"
+    "diagnostics that are the findings of TarnCtl --check on the text as it is typed,\n"
+    "hover, completion, document symbols and quick fixes. Writes no file but the\n"
+    "log. Ends with status 0 after the editor's shutdown and exit, 1 otherwise.\n"
+    "\n"
+    "  --log FILE              appends what the server does to FILE\n"
+    "  TarnCtl --lsp --help    shows this text\n";
 
 constexpr const char* set_help =
     "Usage: TarnCtl --set [--dry-run] BASE STATEMENT...\n"
@@ -103,6 +148,8 @@ constexpr const char* version_help =
     "Usage: TarnCtl --version\n"
     "Shows the version of TarnCtl and of the parameter file it writes.\n";
 
+constexpr tarn::ModeOption plan_options[] = {{.name = "--json"}};
+
 int compile(const tarn::CommandLine& line) {
   return tarn::run_compiler(tarn::base_name_argument(line));
 }
@@ -110,19 +157,39 @@ int compile(const tarn::CommandLine& line) {
 int check(const tarn::CommandLine& line) { return tarn::run_check(tarn::base_name_argument(line)); }
 
 int decompile(const tarn::CommandLine& line) {
-  return tarn::run_decompiler(tarn::base_name_argument(line));
+  const bool tidy = tarn::has_option(line, "--tidy");
+  return tarn::run_decompiler(tarn::base_name_argument(line),
+                              tidy ? tarn::DecompileForm::tidy : tarn::DecompileForm::exact,
+                              tarn::has_option(line, "--cp437"));
 }
 
 int set(const tarn::CommandLine& line) { return tarn::run_edit(tarn::EditKind::set, line); }
 
 int unset(const tarn::CommandLine& line) { return tarn::run_edit(tarn::EditKind::unset, line); }
 
-constexpr tarn::ModeOption edit_options[] = {{"--dry-run"}};
+constexpr tarn::ModeOption edit_options[] = {{.name = "--dry-run"}};
+
+int serve(const tarn::CommandLine& line) {
+  return tarn::run_language_server(tarn::option_value(line, "--log"));
+}
+
+constexpr tarn::ModeOption decompile_options[] = {{.name = "--tidy"}, {.name = "--cp437"}};
+constexpr tarn::ModeOption lsp_options[] = {{.name = "--log", .value = "FILE"}};
 
 // A new mode is a row here, with its options, its help and its run.
 constexpr tarn::Mode modes[] = {
     {.name = "--check", .help = check_help, .run = check, .arguments = "[BASE]"},
-    {.name = "--decompile", .help = decompile_help, .run = decompile, .arguments = "[BASE]"},
+    {.name = "--decompile",
+     .help = decompile_help,
+     .run = decompile,
+     .arguments = "[BASE]",
+     .options = decompile_options},
+    {.name = "--plan",
+     .help = plan_help,
+     .run = tarn::run_plan,
+     .arguments = "[BASE]",
+     .options = plan_options,
+     .usage_status = 2},
     {.name = "--set",
      .help = set_help,
      .run = set,
@@ -133,6 +200,7 @@ constexpr tarn::Mode modes[] = {
      .run = unset,
      .arguments = "BASE KEY...",
      .options = edit_options},
+    {.name = "--lsp", .help = lsp_help, .run = serve, .options = lsp_options},
     {.name = "--help", .help = usage_text, .run = tarn::show_usage},
     {.name = "--version", .help = version_help, .run = tarn::show_version},
 };

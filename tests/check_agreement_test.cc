@@ -212,7 +212,10 @@ TEST(CheckAgreement, TheCheckFailsExactlyWhenTheCompileDoesAndAtItsFault) {
     const std::string control = maker.file();
     folder.write("Bbs.Ctl", control);
     const RunResult compiled = run_tarnctl({.folder = folder.path()});
-    const RunResult checked = run_tarnctl({.args = {"--check"}, .folder = folder.path()});
+    // In the C locale the check writes DOS characters as \xNN; a Windows program under Wine
+    // always has a UTF-8 one.
+    const RunResult checked =
+        run_tarnctl({.args = {"--check"}, .folder = folder.path(), .env = {{"LC_ALL", "C"}}});
     const std::optional<CompileFault> fault = compile_fault_of(compiled.err);
     const std::optional<FirstError> error = first_error_of(checked.out);
     ASSERT_EQ(compiled.status, fault ? 1 : 0) << control;
@@ -221,7 +224,7 @@ TEST(CheckAgreement, TheCheckFailsExactlyWhenTheCompileDoesAndAtItsFault) {
     EXPECT_EQ(checked.err, "") << control;
     if (!fault) continue;
     ++failures;
-    EXPECT_TRUE(carries_fault(error->text, *fault))
+    EXPECT_TRUE(carries_fault(error->text, *fault, testing_windows_programs()))
         << control << "compile: " << fault->message << " / " << fault->detail
         << "\ncheck: " << error->text;
     const std::vector<std::int64_t> lines = physical_lines_of_pieces(control);

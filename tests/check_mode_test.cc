@@ -1,6 +1,7 @@
 // TarnCtl --check, run as a sysop runs it: small control files and the check's whole report on
 // standard output, its status, an empty error stream and no file written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,9 +20,9 @@ struct Checked {
 };
 
 // Checks `control` as Bbs.Ctl in a fresh folder that also holds the display file
-// Display/Welcome.Bbs.
+// Display/Welcome.Bbs, in a UTF-8 locale (the locale of every Windows program under Wine).
 Checked check(const std::string& control, std::vector<std::string> args = {"--check"},
-              std::vector<std::pair<std::string, std::string>> env = {}) {
+              std::vector<std::pair<std::string, std::string>> env = {{"LC_ALL", "C.UTF-8"}}) {
   ScratchFolder folder;
   folder.write("Bbs.Ctl", control);
   folder.write("Display/Welcome.Bbs", "Welcome!\n");
@@ -312,7 +313,8 @@ TEST(CheckMode, ColumnsCountTheFilesOwnBytes) {
       {"a UTF-8 file: a character is the bytes of its sequence",
        "\xEF\xBB\xBF; x\nfile welcome \xC3\xA9t\xC3\xA9;x\n",
        "Bbs.Ctl:2:19: warning: the comment character `;' becomes part of the name, which is "
-       "stored as '\x82T\x82;X': a name ends only at a blank; put a blank before the comment\n",
+       "stored as '\xC3\xA9T\xC3\xA9;X': a name ends only at a blank; put a blank before the "
+       "comment\n",
        0},
       {"a character that the DOS character set lacks ends the file",
        "\xEF\xBB\xBF; x\nsysop \xC3\xA9 \xE2\x82\xAC 5\nbogus\n",
@@ -416,6 +418,167 @@ TEST(CheckMode, AReportThatCannotBeWrittenSaysSo) {
       run_tarnctl({.args = {"--check"}, .folder = empty.path(), .stdout_file = "/dev/full"});
   EXPECT_EQ(missing.err, "standard output: No space left on device\n");
   EXPECT_EQ(missing.status, 1);
+}
+
+// A control character ends what the reader reads of a line, and a Ctrl-Z the file: the check says
+// so where it hides a statement, counts NUL bytes, and says nothing of what hides nothing.
+TEST(CheckMode, TextHiddenByAControlCharacterIsWarnedAbout) {
+  const std::string hidden =
+      "ends what the compiler reads of this line: '%s' is not read; remove the character, or put "
+      "the text on a line of its own";
+  const auto hides = [&](const std::string& place, const std::string& control,
+                         const std::string& text) {
+    std::string message = hidden;
+    message.replace(message.find("%s"), 2, text);
+    return "Bbs.Ctl:" + place + ": warning: the control character " + control + " " + message +
+           "\n";
+  };
+  const std::string nuls = "warning: the file holds NUL bytes (^@), ";
+  const std::string damaged =
+      " of them, the first here: the file may be damaged; each one ends what the compiler reads "
+      "of its line\n";
+  const std::string nothing =
+      "Bbs.Ctl: warning: no statement is read from this file: the compile gives every setting its "
+      "default\n";
+  expect_reports({
+      {"a form feed alone on its line", "; b\n\f\nbaud 300\n", "", 0},
+      {"a form feed before a comment", "; b\n\f; page two\nbaud 300\n", "", 0},
+      {"a form feed before a statement", "; b\nterse\n\fbaud 300\n", hides("3:1", "^L", "baud 300"),
+       0},
+      {"a form feed before the only statement", "; b\n\fbaud 300\n",
+       hides("2:1", "^L", "baud 300") + nothing, 0},
+      {"an escape inside a name", "; b\nsysop Morgan\x1b Tarnwell\n",
+       hides("2:13", "^[", "Tarnwell"), 0},
+      {"a NUL before a statement", std::string("; b\nterse\n\0exit 40\n", 19),
+       hides("3:1", "^@", "exit 40") + "Bbs.Ctl:3:1: " + nuls + "1" + damaged, 0},
+      {"a Ctrl-Z before text", "; b\nbaud 300\n\x1a\nexit 40\n",
+       "Bbs.Ctl:3:1: warning: a Ctrl-Z (^Z) ends the file here: the compiler reads nothing after "
+       "it, not even 'exit 40'; remove the Ctrl-Z\n",
+       0},
+      {"Ctrl-Z padding", std::string("; b\nbaud 300\n\x1a\x1a\0\0\r\n  \n", 20), "", 0},
+      {"a comment after the Ctrl-Z", "; b\nbaud 300\n\x1a; the end\n", "", 0},
+      {"a file of NULs", std::string(5000, '\0'),
+       "Bbs.Ctl:1:1: " + nuls + "5000" + damaged + nothing, 0},
+      {"a file of blank lines", "\n\n   \n\t\n", "", 0},
+  });
+}
+
+// The common slips, each named with what the host gets, beside a line of the same kind that must
+// not warn; and the warnings that misled, mended.
+TEST(CheckMode, TheCommonSlipsAreWarnedAboutAndTheirNeighboursAreNot) {
+  const std::string rates =
+      " all the same; the rates are 110, 150, 300, 600, 1200, 2400, 4800, 7200, 9600, 12000, "
+      "14400, 16800 and 19200, and 0 for none";
+  const auto not_a_rate = [&](const std::string& place, const std::string& value,
+                              const std::string& name, const std::string& meant) {
+    return "Bbs.Ctl:" + place + ": warning: " + value + " is no rate that modems run at, and `" +
+           name + "' stores " + value + rates +
+           (meant.empty() ? "" : "; a zero dropped? " + meant + " is one") + "\n";
+  };
+  expect_reports({
+      {"a dropped zero", "; b\nbaud 96\nminimum 0\n", not_a_rate("2:6", "96", "baud", "9600"), 0},
+      {"two dropped zeros", "; b\ngraphics 24\nbaud 19200\n",
+       not_a_rate("2:10", "24", "graphics", "2400"), 0},
+      {"one zero of two", "; b\nbaud 960\n", not_a_rate("2:6", "960", "baud", "9600"), 0},
+      {"no modem rate near", "; b\ndefine normal file baud 301\ndefine twit file baud 0\n",
+       not_a_rate("2:25", "301", "define Normal file baud", ""), 0},
+      {"a minus sign", "; b\nexit -5\nexit 5\n",
+       "Bbs.Ctl:2:6: warning: the minus sign is not read: the host gets 5, not -5; a setting here "
+       "takes no negative number, so write it without the sign\n",
+       0},
+      {"minimum above baud", "; b\nbaud 2400\nminimum 9600\ngraphics 1200\n",
+       "Bbs.Ctl:3:9: warning: `minimum' is 9600, above the 2400 of `baud', the fastest the modem "
+       "runs: no caller ever reaches it\n",
+       0},
+      {"a class's logon rate above baud",
+       "; b\ndefine normal logon baud 9600\nbaud 2400\ndefine twit logon baud 300\n",
+       "Bbs.Ctl:2:26: warning: `define Normal logon baud' is 9600, above the 2400 of `baud', the "
+       "fastest the modem runs: nobody of that class can log on\n",
+       0},
+      {"no baud, nothing to be above", "; b\nminimum 9600\n", "", 0},
+      {"show areas after show", "; b\nshow\nshow areas\n",
+       "Bbs.Ctl:3:1: warning: `show areas' does not switch the naming of file areas after their "
+       "sub-directories back off: the show statement of line 2 switched it on, and only removing "
+       "that line leaves it off\n",
+       0},
+      {"show areas alone", "; b\nshow areas\n", "", 0},
+      {"the sysop's time limit as it starts", "; b\ndefine sysop time 180\n", "", 0},
+      {"a drive's colon", ": b\nfile system C:\\BOARD\\\nlog C:\\TARN.LOG\n", "", 0},
+      {"switches of a command", "/ b\noutside dos C:\\DOOR.EXE /B2 /MONO\n", "", 0},
+      {"a comment character inside a log name", "; b\nlog TARN;1.LOG\n", "", 0},
+      {"words before a comment: the advice is for them alone", "; b\nbaud 2400 bps ; the modem\n",
+       "Bbs.Ctl:2:11: warning: 'bps' is not read: the statement ends before it; remove it, or put "
+       "the comment character `;' before it to make it a comment\n",
+       0},
+      {"a number from a comment, one warning", "; b\nexit ;(50)\n",
+       "Bbs.Ctl:2:8: warning: the number 50 is taken from the comment: the compiler passes over "
+       "everything before the first digit, the comment character `;' too; write the number before "
+       "the comment\n",
+       0},
+  });
+}
+
+// A parameter file that the compile could not write fails the check as it would fail the
+// compile, with the system's reason, found without writing anything.
+TEST(CheckMode, AParameterFileTheCompileCouldNotWriteIsAnError) {
+  {
+    ScratchFolder folder;
+    folder.write("Bbs.Ctl", "baud 300\n");
+    ASSERT_EQ(mkdir((folder / "Bbs.Prm").c_str(), 0755), 0);
+    const RunResult run = run_tarnctl({.args = {"--check"}, .folder = folder.path()});
+    EXPECT_EQ(run.out, "Bbs.Prm: error: Is a directory\n");
+    EXPECT_EQ(run.status, 1);
+  }
+  {
+    // Found through CTL, the control file is compiled into the current folder's Sub/Bbs.Prm.
+    ScratchFolder folder;
+    folder.write("ctl/Sub/Bbs.Ctl", "baud 300\n");
+    const RunResult run = run_tarnctl({.args = {"--check", "Sub/Bbs"},
+                                       .folder = folder.path(),
+                                       .env = {{"CTL", folder / "ctl"}}});
+    // The file is named as the host takes the name: with a backslash on Windows.
+    const std::string name = testing_windows_programs() ? "Sub\\Bbs.Prm" : "Sub/Bbs.Prm";
+    EXPECT_EQ(run.out, name + ": error: No such file or directory\n");
+    EXPECT_EQ(run.status, 1);
+  }
+  if (geteuid() == 0 && !testing_windows_programs()) {
+    ScratchFolder folder;
+    folder.write("Bbs.Ctl", "baud 300\n");
+    const RunResult run = run_tarnctl(
+        {.args = {"--check"}, .folder = folder.path(), .user_id = unprivileged_user(folder, 0555)});
+    EXPECT_EQ(run.out, "Bbs.Prm: error: Permission denied\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Ctl"});
+  }
+}
+
+// The check's report is in the locale's one character set, on a pipe too: in UTF-8 every DOS
+// text as its characters and host paths as they are (bytes that are not UTF-8 as their DOS
+// characters); in any other, every byte above 127 as \xNN and a backslash before an x as \x5C.
+TEST(CheckMode, EveryLineIsInTheLocalesOneCharacterSet) {
+  const std::string control =
+      "; b\nuses welcome TXT\\BEGR\x9ASSUNG\nsysop J\x81rgen ; x\nmodem init AT\\xq ;\n";
+  const std::string text_warning =
+      ": warning: the comment character `;' becomes part of the text, which is stored as '";
+  const std::string text_advice =
+      "': the statement keeps the whole rest of its line; keep comments off this line\n";
+  const std::string utf8 =
+      "Bbs.Ctl:2:14: error: File not found: 'TXT\\BEGR\xC3\x9CSSUNG.BBS'\n"
+      "Bbs.Ctl:2:14: note: looked for the file TXT/BEGR\xC3\x9CSSUNG.BBS\n"
+      "Bbs.Ctl:3:14" +
+      text_warning + "J\xC3\xBCrgen ; x" + text_advice + "Bbs.Ctl:4:18" + text_warning +
+      "AT\\xq ;" + text_advice;
+  const std::string ascii =
+      "Bbs.Ctl:2:14: error: File not found: 'TXT\\BEGR\\x9ASSUNG.BBS'\n"
+      "Bbs.Ctl:2:14: note: looked for the file TXT/BEGR\\x9ASSUNG.BBS\n"
+      "Bbs.Ctl:3:14" +
+      text_warning + "J\\x81rgen ; x" + text_advice + "Bbs.Ctl:4:18" + text_warning +
+      "AT\\x5Cxq ;" + text_advice;
+  EXPECT_EQ(check(control, {"--check"}, {{"LC_ALL", "C.UTF-8"}}).run.out, utf8);
+  // Wine gives every Windows program a UTF-8 locale.
+  if (!testing_windows_programs()) {
+    EXPECT_EQ(check(control, {"--check"}, {{"LC_ALL", "C"}}).run.out, ascii);
+  }
 }
 
 TEST(CheckMode, TheBundledExampleChecksClean) {

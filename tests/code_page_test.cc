@@ -1,5 +1,5 @@
-// The DOS character set of the host's PC: known bytes and their characters, both ways, and DOS
-// texts in UTF-8.
+// The DOS character set of the host's PC: known bytes and their characters, both ways, DOS texts
+// and host paths in UTF-8, and bytes escaped to ASCII for a locale of another character set.
 #include "platform/code_page.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +49,45 @@ TEST(CodePage, ADosTextInUtf8) {
   EXPECT_EQ(dos_text_in_utf8("J\x81rgen \xC9\xCD\xBB"),
             "J\xC3\xBCrgen \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97");
   EXPECT_EQ(dos_text_in_utf8(""), "");
+}
+
+TEST(CodePage, AHostPathKeepsItsUtf8AndShowsOtherBytesAsDosCharacters) {
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"ASCII", "/srv/bbs/Bbs.Prm", "/srv/bbs/Bbs.Prm"},
+      {"UTF-8 of two, three and four bytes", "/j\xC3\xBCrgen/\xE2\x95\x94/\xF0\x9F\x98\x80",
+       "/j\xC3\xBCrgen/\xE2\x95\x94/\xF0\x9F\x98\x80"},
+      {"a DOS name's raw bytes", "/BEGR\x9A\x9ASUNG.BBS", "/BEGR\xC3\x9C\xC3\x9CSUNG.BBS"},
+      {"a sequence cut short", "a\xC3", "a\xE2\x94\x9C"},
+      {"an overlong form", "\xC0\xAF", "\xE2\x94\x94\xC2\xBB"},
+      {"a surrogate", "\xED\xA0\x80", "\xCF\x86\xC3\xA1\xC3\x87"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "\xE2\x8C\xA0\xC3\x89\xC3\x87\xC3\x87"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host_path_in_utf8(c.path), c.utf8) << c.name;
+  }
+}
+
+TEST(CodePage, BytesEscapedToAsciiReadBackAsOneByteEach) {
+  struct Case {
+    std::string bytes;
+    std::string ascii;
+  };
+  const Case cases[] = {
+      {"C:\\BOARD\\", "C:\\BOARD\\"},
+      {"J\x81rgen", "J\\x81rgen"},
+      {"\xC3\xBC", "\\xC3\\xBC"},
+      {"a\\x41", "a\\x5Cx41"},       // a backslash before an x
+      {"C:\\XFER\\", "C:\\XFER\\"},  // before a capital X it is no escape
+      {"\\\\x", "\\\\x5Cx"},
+      {"end\\", "end\\"},
+      {"\x7F\x80\xFF", "\x7F\\x80\\xFF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(escaped_to_ascii(c.bytes), c.ascii) << c.bytes;
 }
 
 }  // namespace

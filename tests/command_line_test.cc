@@ -75,7 +75,9 @@ TEST(CommandLine, EveryModeShowsItsOwnHelpAndRunsNothing) {
   };
   const Case cases[] = {
       {tarnctl, {"--check", "--help"}, "Usage: TarnCtl --check [BASE]\n"},
-      {tarnctl, {"--decompile", "--help"}, "Usage: TarnCtl --decompile [BASE]\n"},
+      {tarnctl,
+       {"--decompile", "--help"},
+       "Usage: TarnCtl --decompile [--tidy] [--cp437] [BASE]\n"},
       {tarnctl, {"--version", "--help"}, "Usage: TarnCtl --version\n"},
       {tarnctl, {"--help", "--help"}, "Usage: TarnCtl [BASE]\n"},
       {tarnchart, {"--version", "--help"}, "Usage: TarnChart --version\n"},
@@ -103,8 +105,8 @@ TEST(CommandLine, EveryModeShowsItsOwnHelpAndRunsNothing) {
 
 TEST(CommandLine, ACommandLineThatTheGrammarRefusesReadsAndWritesNoFile) {
   const std::string tarnctl_modes =
-      "the modes are --check, --decompile, --set, --unset, --help and --version\n";
-  const std::string tarnchart_modes = "the modes are --help and --version\n";
+      "the modes are --check, --decompile, --plan, --set, --unset, --lsp, --help and --version\n";
+  const std::string tarnchart_modes = "the modes are --settings, --diff, --help and --version\n";
   struct Case {
     const Program& program;
     std::vector<std::string> args;
@@ -154,7 +156,7 @@ TEST(CommandLine, ACommandLineThatTheGrammarRefusesReadsAndWritesNoFile) {
        "as ./--json\n"},
       {tarnctl,
        {"--decompile", "-c"},
-       "TarnCtl: unknown option '-c' of --decompile; its only option is --help\n"
+       "TarnCtl: unknown option '-c' of --decompile; its options are --tidy, --cp437 and --help\n"
        "A base name that begins with '-' is written after '--' (TarnCtl --decompile -- -c) or "
        "as ./-c\n"},
       {tarnctl,

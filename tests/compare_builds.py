@@ -5,11 +5,14 @@
 
 The inputs: the fuzz seeds and regressions, the bundled example, every text with a line end that
 the tests write as a control file, and control files and parameter files made from a seed (the
-same seed gives the same files). Every parameter file that both compilers write alike is charted
-too. Exit status 0: no difference; 1: a difference; 2: the comparison could not run.
+same seed gives the same files). Every control file is compiled and checked (TarnCtl --check),
+every parameter file charted and decompiled (TarnCtl --decompile), and every parameter file that
+both compilers write alike is charted and decompiled too. Exit status 0: no difference; 1: a
+difference; 2: the comparison could not run.
 """
 
 import argparse
+import collections
 import dataclasses
 import multiprocessing
 import os
@@ -24,6 +27,9 @@ import tempfile
 import time
 
 RUN_SECONDS = 20  # a run that takes longer counts as hung
+# The drives of the display files that the example's statements name, which a compile, a check
+# and a decompile look for: both stand for the run's folder.
+DRIVES = {"TARN_DRIVE_C": "{folder}", "TARN_DRIVE_D": "{folder}"}
 
 
 @dataclasses.dataclass
@@ -36,7 +42,8 @@ class Case:
     files: dict  # relative name -> bytes, written into the fresh folder
     with_example: bool = False  # the bundled example's display files lie in the folder too
     stdout: str = "pipe"  # "pipe", "terminal" (a pseudo-terminal) or "full" (/dev/full)
-    env: dict = dataclasses.field(default_factory=dict)  # "{folder}" stands for the folder
+    # Added to the environment ("{folder}" stands for the folder); a name set to None is removed.
+    env: dict = dataclasses.field(default_factory=dict)
     chart_result: bool = False  # chart the parameter file it leaves, when both builds agree
 
 
@@ -377,6 +384,11 @@ def parameter_file(r, bases):
     return bytes(data)
 
 
+def output_of(where):
+    """Where the standard output of a case goes, from the words that its name gives it."""
+    return where if where in ("pipe", "full") else "terminal"
+
+
 def make_cases(source, count, seed):
     """Every case, in a fixed order."""
     cases = []
@@ -386,13 +398,34 @@ def make_cases(source, count, seed):
     regressions_prm = read_tree(os.path.join(source, "fuzz", "regressions", "parameter_file"))
     example = read_tree(os.path.join(source, "examples"))
 
+    utf8 = {"LC_ALL": "C.UTF-8"}  # a terminal that shows UTF-8, as most do today
+    utf8_lang = {"LC_ALL": None, "LANG": "C.UTF-8"}  # the same locale, named by LANG alone
+    variants = ("terminal", "UTF-8 terminal", "full")  # of every eighth check and decompile
+
+    def environment_of(where):
+        return dict(DRIVES, **utf8_lang) if where.startswith("UTF-8") else DRIVES
+
+    def checked_case(name, files, where="pipe"):
+        return Case(f"{name}, checked" + ("" if where == "pipe" else f" ({where})"), "TarnCtl",
+                    ["--check", "Bbs"], files, with_example=True, stdout=output_of(where),
+                    env=environment_of(where))
+
+    def decompiled_case(name, data, where="pipe"):
+        return Case(f"{name}, decompiled" + ("" if where == "pipe" else f" ({where})"),
+                    "TarnCtl", ["--decompile", "Bbs"], {"Bbs.Prm": data}, with_example=True,
+                    stdout=output_of(where), env=environment_of(where))
+
     def compile_case(name, control, index):
         files = {"Bbs.Ctl": control}
         if index % 4 == 3:  # an earlier run's parameter file, which a failed run must keep
             files["Bbs.Prm"] = b"the parameter file of an earlier run\n"
-        cases.append(Case(name, "TarnCtl", [], files, with_example=True,
-                          env={"TARN_DRIVE_C": "{folder}", "TARN_DRIVE_D": "{folder}"},
+        cases.append(Case(name, "TarnCtl", [], files, with_example=True, env=DRIVES,
                           chart_result=True))
+        # The check of the same folder, which must leave every file as it lies: on a pipe, and
+        # every eighth also on a terminal, on one in a UTF-8 locale or to /dev/full.
+        cases.append(checked_case(name, files))
+        if index % 8 == 5:
+            cases.append(checked_case(name, files, variants[index // 8 % 3]))
 
     def chart_cases(name, data):
         for where in ("pipe", "terminal"):
@@ -400,8 +433,9 @@ def make_cases(source, count, seed):
                               stdout=where))
         cases.append(Case(f"{name} (UTF-8 terminal)", "TarnChart", ["Bbs"], {"Bbs.Prm": data},
                           stdout="terminal", env=utf8))
+        for where in ("pipe",) + variants:
+            cases.append(decompiled_case(name, data, where))
 
-    utf8 = {"LC_ALL": "C.UTF-8"}  # a terminal that shows UTF-8, as most do today
     index = 0
     for origin, files in (("seed", seeds_ctl), ("regression", regressions_ctl)):
         for name, data in files.items():
@@ -435,8 +469,11 @@ def make_cases(source, count, seed):
         cases.append(Case(f"parameter file, generated {number} ({where})", "TarnChart", ["Bbs"],
                           {"Bbs.Prm": data}, stdout="pipe" if where == "pipe" else "terminal",
                           env=utf8 if where.startswith("UTF-8") else {}))
+        cases.append(decompiled_case(f"parameter file, generated {number}", data))
+        if number % 8 == 5:
+            cases.append(decompiled_case(f"parameter file, generated {number}", data,
+                                         variants[number // 8 % 3]))
 
-    drives = {"TARN_DRIVE_C": "{folder}", "TARN_DRIVE_D": "{folder}"}
     example_ctl = {"Bbs.Ctl": example["Bbs.Ctl"]}
     default_prm = bytes([7]) + bytes(317)
     for program in ("TarnCtl", "TarnChart"):
@@ -465,11 +502,42 @@ def make_cases(source, count, seed):
         Case("TarnCtl, the parameter file is a folder", "TarnCtl", [],
              {"Bbs.Ctl": b"terse\n", "Bbs.Prm/x": b""}),
         Case("TarnCtl, the example, output to /dev/full", "TarnCtl", [], example_ctl,
-             with_example=True, stdout="full", env=drives),
+             with_example=True, stdout="full", env=DRIVES),
         Case("TarnCtl, the example on a terminal", "TarnCtl", [], example_ctl,
-             with_example=True, stdout="terminal", env=drives),
+             with_example=True, stdout="terminal", env=DRIVES),
         Case("TarnChart of the example's seed on a UTF-8 terminal", "TarnChart", ["Bbs"],
              {"Bbs.Prm": seeds_prm.get("example", default_prm)}, stdout="terminal", env=utf8),
+        Case("TarnCtl --check with no file", "TarnCtl", ["--check", "Bbs"], {}),
+        Case("TarnCtl --check without a base name", "TarnCtl", ["--check"], example_ctl,
+             with_example=True, env=DRIVES),
+        Case("TarnCtl --check with an extension", "TarnCtl", ["--check", "Board.Txt"],
+             {"Board.Ctl": b"verbose\nnosuch statement\n"}),
+        Case("TarnCtl --check in a sub folder", "TarnCtl", ["--check", "Sub\\Board"],
+             {"Sub/Board.Ctl": b"terse 5\n"}),
+        Case("TarnCtl --check with two words", "TarnCtl", ["--check", "Bbs", "More"],
+             {"Bbs.Ctl": b"terse\n"}),
+        Case("TarnCtl --check, the control file through CTL", "TarnCtl", ["--check"],
+             {"Ctl/Bbs.Ctl": b"snoop 3\n"}, env={"CTL": "{folder}/Nothing;{folder}/Ctl"}),
+        Case("TarnCtl --check, the control file is a folder", "TarnCtl", ["--check"],
+             {"Bbs.Ctl/x": b""}),
+        Case("TarnCtl --check, the drives not set", "TarnCtl", ["--check"], example_ctl,
+             with_example=True),
+        Case("TarnCtl --check, a fault to /dev/full", "TarnCtl", ["--check"],
+             {"Bbs.Ctl": b"nosuch statement\n"}, stdout="full"),
+        Case("TarnCtl --decompile with no file", "TarnCtl", ["--decompile", "Bbs"], {}),
+        Case("TarnCtl --decompile without a base name", "TarnCtl", ["--decompile"],
+             {"Bbs.Prm": default_prm}),
+        Case("TarnCtl --decompile with an extension", "TarnCtl", ["--decompile", "Bbs.Txt"],
+             {"Bbs.Prm": default_prm}),
+        Case("TarnCtl --decompile in a sub folder", "TarnCtl", ["--decompile", "Sub/Bbs"],
+             {"Sub/Bbs.Prm": default_prm}),
+        Case("TarnCtl --decompile with two words", "TarnCtl", ["--decompile", "Bbs", "More"],
+             {"Bbs.Prm": default_prm}),
+        Case("TarnCtl --decompile of a folder", "TarnCtl", ["--decompile", "Bbs"],
+             {"Bbs.Prm/x": b""}),
+        Case("TarnCtl --decompile of the example's seed, the drives not set", "TarnCtl",
+             ["--decompile", "Bbs"], {"Bbs.Prm": seeds_prm.get("example", default_prm)},
+             with_example=True),
     ]
     return cases, example
 
@@ -498,27 +566,55 @@ def fill_folder(folder, case):
     if os.path.exists(folder):
         shutil.rmtree(folder)
     os.mkdir(folder)
+    made = {""}
     for name, data in placed_files(case, worker_state["example"]).items():
-        path = os.path.join(folder, name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as stream:
+        parent = os.path.dirname(name)
+        if parent not in made:
+            os.makedirs(os.path.join(folder, parent), exist_ok=True)
+            made.add(parent)
+        with open(os.path.join(folder, name), "wb") as stream:
             stream.write(data)
 
 
+def listing(files):
+    """The folder's contents as folder_contents gives them, when it holds just these files."""
+    contents = set(files.items())
+    for name in files:
+        parent = os.path.dirname(name)
+        while parent:
+            contents.add((parent + "/", b""))
+            parent = os.path.dirname(parent)
+    return sorted(contents)
+
+
 def folder_contents(folder):
+    """Every entry below the folder, sorted: a folder's name ends with "/" and has no bytes, a
+    link's bytes are "-> " and where it points, a file's are its own. (As os.walk sees them, but
+    without its cost, which is much of a run's.)"""
     contents = []
-    for top, dirs, names in os.walk(folder):
-        dirs.sort()
-        for name in sorted(dirs):
-            contents.append((os.path.relpath(os.path.join(top, name), folder) + "/", b""))
-        for name in sorted(names):
-            path = os.path.join(top, name)
-            if os.path.islink(path):
-                contents.append((os.path.relpath(path, folder), b"-> " + os.fsencode(
-                    os.readlink(path))))
-                continue
-            with open(path, "rb") as stream:
-                contents.append((os.path.relpath(path, folder), stream.read()))
+
+    def visit(path, prefix):
+        try:
+            entries = list(os.scandir(path))
+        except OSError:
+            return  # as os.walk passes over a folder that it cannot read
+        for entry in entries:
+            name = prefix + entry.name
+            try:
+                is_folder = entry.is_dir()
+            except OSError:
+                is_folder = False
+            if is_folder:
+                contents.append((name + "/", b""))
+                if not entry.is_symlink():
+                    visit(entry.path, name + "/")
+            elif entry.is_symlink():
+                contents.append((name, b"-> " + os.fsencode(os.readlink(entry.path))))
+            else:
+                with open(entry.path, "rb") as stream:
+                    contents.append((name, stream.read()))
+
+    visit(folder, "")
     return sorted(contents)
 
 
@@ -542,10 +638,15 @@ def read_terminal(master, process):
         out += chunk
 
 
-def run_once(build, case, folder):
-    fill_folder(folder, case)
+def run_once(build, case, folder, fill=True):
+    if fill:
+        fill_folder(folder, case)
     env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C", "HOME": folder}
-    env.update({key: value.replace("{folder}", folder) for key, value in case.env.items()})
+    for key, value in case.env.items():
+        if value is None:
+            env.pop(key, None)
+        else:
+            env[key] = value.replace("{folder}", folder)
     command = [os.path.join(build, case.program)] + case.args
     err_path = folder + ".err"
     with open(err_path, "wb") as err_file:
@@ -584,7 +685,10 @@ def run_pair(case):
     """Runs the case with the old build and the new one, in the same folder one after the other."""
     folder = os.path.join(worker_state["folder"], "run")
     old = run_once(worker_state["builds"][0], case, folder)
-    new = run_once(worker_state["builds"][1], case, folder)
+    # A run that left every file as it was placed (as a check, a decompile, a chart and a failed
+    # compile must) leaves the folder as the second run needs it: it is not made again.
+    placed = listing(placed_files(case, worker_state["example"]))
+    new = run_once(worker_state["builds"][1], case, folder, fill=old.files != placed)
     shutil.rmtree(folder)
     written = None
     if case.chart_result and old == new:
@@ -655,6 +759,25 @@ def save_case(folder, number, case, outcomes, example):
                     stream.write(data)
 
 
+def scratch_folder():
+    """The folder in which the runs' folders lie: in /dev/shm where there is one, as a tmpfs makes
+    and removes files at a fraction of a disk's cost (the comparison takes a third less time
+    there), otherwise in the temporary folder."""
+    shm = "/dev/shm"
+    usable = os.path.isdir(shm) and os.access(shm, os.W_OK | os.X_OK)
+    return tempfile.mkdtemp(prefix="tarn-compare-", dir=shm if usable else None)
+
+
+def kind_of(case):
+    """What the case runs: "compile", "check", "decompile", "chart" or "other" (--help etc.)."""
+    first = case.args[0] if case.args else ""
+    if first in ("--check", "--decompile"):
+        return first[2:]
+    if first.startswith("-"):
+        return "other"
+    return "compile" if case.program == "TarnCtl" else "chart"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("old", help="the build folder of the older commit")
@@ -678,7 +801,7 @@ def main():
     if options.keep:
         shutil.rmtree(options.keep, ignore_errors=True)
     cases, example = make_cases(options.source, options.count, options.seed)
-    scratch = tempfile.mkdtemp(prefix="tarn-compare-")
+    scratch = scratch_folder()
     differing = []
     runs = 0
     try:
@@ -691,8 +814,13 @@ def main():
                     differing.append((case, found, outcomes))
                 if written is not None and written not in charted:
                     charted[written] = case.name
-            follow = [Case(f"chart of what {name} compiles to", "TarnChart", ["Bbs"],
-                           {"Bbs.Prm": data}) for data, name in charted.items()]
+            follow = []
+            for data, name in charted.items():
+                follow.append(Case(f"chart of what {name} compiles to", "TarnChart", ["Bbs"],
+                                   {"Bbs.Prm": data}))
+                follow.append(Case(f"decompile of what {name} compiles to", "TarnCtl",
+                                   ["--decompile", "Bbs"], {"Bbs.Prm": data}, with_example=True,
+                                   env=DRIVES))
             for case, found, outcomes, _ in pool.imap(run_pair, follow, chunksize=16):
                 runs += 2
                 if found:
@@ -701,8 +829,11 @@ def main():
         shutil.rmtree(scratch, ignore_errors=True)
 
     total = len(cases) + len(follow)
+    kinds = collections.Counter(kind_of(case) for case in cases + follow)
     print(f"compare_builds: {total} cases, {runs} runs in {time.monotonic() - started:.0f} s: "
-          f"{len(cases)} of the inputs, {len(follow)} charts of the parameter files compiled alike")
+          f"{len(cases)} of the inputs, {len(follow)} charts and decompiles of the parameter files "
+          f"compiled alike; {kinds['compile']} compiles, {kinds['check']} checks, "
+          f"{kinds['decompile']} decompiles, {kinds['chart']} charts, {kinds['other']} others")
     if not differing:
         print("compare_builds: no difference")
         return 0

@@ -5,13 +5,17 @@
 #   tests/compare_builds.sh OLD-COMMIT [--count N] [--seed N] [--jobs N] [--show N]
 #
 # The work tree is built as it stands, uncommitted changes included; OLD-COMMIT is checked out in
-# a temporary git worktree. Each run of either program happens in a fresh folder; its exit
+# a temporary git worktree. Each run of either program happens in a fresh folder (the second
+# build's in the one the first left, when that run left every file as it was placed); its exit
 # status, both streams and every file it leaves (name and bytes) must be the same for both
 # builds. The inputs are the fuzz seeds and regressions, the bundled example, the control files
 # that the tests write, and --count generated control files and as many parameter files (5000;
-# the same --seed gives the same files). Prints a summary and the first --show differences
-# (5), keeps the differing cases in build/compare/differences/, and exits with 1 on any
-# difference, 0 when there is none and 2 when it cannot compare.
+# the same --seed gives the same files). Each control file is compiled and also checked
+# (TarnCtl --check), each parameter file and each one that both compilers write alike is charted
+# and also decompiled (TarnCtl --decompile): on a pipe, and some checks and decompiles also
+# on a terminal, on one in a UTF-8 locale (LANG) or to /dev/full. Prints a summary and the first
+# --show differences (5), keeps the differing cases in build/compare/differences/, and exits with
+# 1 on any difference, 0 when there is none and 2 when it cannot compare.
 set -euo pipefail
 
 usage() {

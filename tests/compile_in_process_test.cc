@@ -13,6 +13,7 @@
 #include "language/compilation.h"
 #include "language/dispatcher.h"
 #include "language/text_reader.h"
+#include "support/byte_sources.h"
 #include "platform/platform.h"
 
 namespace tarn {
@@ -40,7 +41,7 @@ struct Outcome {
 Outcome compile(ByteSource& source) {
   const platform::RememberedFolders folders;
   const auto c = std::make_unique<Compilation>();
-  EXPECT_TRUE(start_compilation(*c));
+  start_compilation(*c);
   KeptFindings kept;
   c->sink = &kept;
   TextReader text(source);

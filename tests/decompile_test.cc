@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/version.h"
+#include "support/chart_text.h"
 #include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
 #include "support/parameter_fields.h"
@@ -124,6 +125,59 @@ TEST(Decompile, WhatIsHardToWriteBackComesBackByteForByte) {
     const RunResult run = decompile_control(c.name, c.control);
     EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
     expect_lines_in_order(run.out, c.lines, c.name);
+  }
+}
+
+// The texts that later lines replaced go to the statement whose setting their form fits: a
+// personal name to the sysop, an AT command to the modem, a display file named after a kind to
+// that kind; the round trip stays exact.
+TEST(Decompile, AReplacedTextGoesToTheSettingItsFormFits) {
+  const RunResult run = decompile_control(
+      "replaced texts",
+      "sysop Ada Pellworth\nmodem init ATZ\nsysop Morgan Tarnwell\nmodem init ATZ2\n"
+      "file bulletin C:\\HARBOR\\TXT\\BULLETIN\nfile byebye C:\\HARBOR\\TXT\\BYE\n"
+      "file bulletin C:\\HARBOR\\TXT\\NEWS\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  expect_lines_in_order(run.out,
+                        {"sysop Ada Pellworth", "modem init ATZ", "sysop Morgan Tarnwell",
+                         "modem init ATZ2", "file bulletin C:\\HARBOR\\TXT\\BULLETIN",
+                         "file byebye C:\\HARBOR\\TXT\\BYE", "file bulletin C:\\HARBOR\\TXT\\NEWS"},
+                        "replaced texts");
+}
+
+// The tidy form: each topic once and in the topics' order, no text that a later line replaced,
+// and the same chart when compiled, with status 0 for the same settings.
+TEST(Decompile, TheTidyFormKeepsTheTopicsOrderAndTheSettings) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"texts of many topics in the pool's order",
+       "file welcome C:\\TXT\\WELCOME\nsysop Morgan Tarnwell\nfile bulletin C:\\TXT\\NEWS\n"
+       "log TARN.LOG\nmodem init ATZ\nfile system C:\\BOARD\\\nextern zmodem DSZ.COM\n"
+       "baud 9600\nmatrix toss\ndefine normal time 60\n"},
+      {"replaced texts", "sysop Ada Pellworth\nsysop Morgan Tarnwell\nlog A.LOG\nlog B.LOG\n"},
+  };
+  const std::vector<std::string> headings = {
+      "The sysop, the baud rates, the log and the start-up modes", "Access classes and new callers",
+      "The modem, outside commands and dates", "Files and paths",
+      "Network mail (the Matrix) and echomail"};
+  for (const auto& [name, control] : cases) {
+    const Compiled compiled = compile(control);
+    ASSERT_TRUE(compiled.file) << name;
+    const RunResult tidy = decompile_file(*compiled.file, {"--decompile", "--tidy"});
+    EXPECT_EQ(tidy.status, 0) << name << "\n" << tidy.err;
+    EXPECT_EQ(tidy.out.find("continued"), std::string::npos) << name << "\n" << tidy.out;
+    EXPECT_EQ(tidy.out.find("Ada Pellworth"), std::string::npos) << name << "\n" << tidy.out;
+    EXPECT_EQ(tidy.out.find("A.LOG"), std::string::npos) << name << "\n" << tidy.out;
+    std::size_t last = 0;
+    for (const std::string& heading : headings) {
+      const std::size_t at = tidy.out.find(heading);
+      if (at == std::string::npos) continue;
+      EXPECT_GT(at, last) << name << ": " << heading;
+      EXPECT_EQ(tidy.out.find(heading, at + 1), std::string::npos) << name << ": " << heading;
+      last = at;
+    }
+    const Compiled again = compile(tidy.out);
+    ASSERT_TRUE(again.file) << name << "\n" << again.run.err;
+    EXPECT_EQ(chart_of(*again.file).out, chart_of(*compiled.file).out) << name;
   }
 }
 

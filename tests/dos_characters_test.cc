@@ -152,18 +152,41 @@ TEST(DosCharacters, TheParameterFileDoesNotDependOnTheTerminal) {
 
 // The decompiled control file shows its DOS characters on a UTF-8 terminal and keeps their bytes
 // in a file or a pipe, which is where a control file is written to.
-TEST(DosCharacters, TheDecompiledControlFileShowsThemOnAUtf8TerminalOnly) {
+// A decompiled control file whose texts hold DOS characters comes in UTF-8 behind the byte-order
+// mark in a UTF-8 locale, on a terminal or a pipe; in another locale, and with --cp437, in the DOS
+// bytes. Either compiles to the same bytes.
+TEST(DosCharacters, TheDecompiledControlFileIsInUtf8WithTheMarkInAUtf8Locale) {
   const std::string file = default_file_with({word_at(0x11E, 2)}) + dos_name + nul;
-  for (const bool on_terminal : {true, false}) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env;
+    bool on_terminal;
+    bool in_utf8;
+  };
+  std::vector<Case> cases = {
+      {{"--decompile"}, utf8_locale, true, true},
+      {{"--decompile"}, utf8_locale, false, true},
+      {{"--decompile", "--cp437"}, utf8_locale, false, false},
+  };
+  if (!testing_windows_programs()) {  // Wine gives every Windows program a UTF-8 locale
+    cases.push_back({{"--decompile"}, {{"LC_ALL", "C"}}, false, false});
+  }
+  for (const Case& c : cases) {
     ScratchFolder folder;
     folder.write("Bbs.Prm", file);
-    const RunResult run = run_tarnctl({.args = {"--decompile"},
+    const RunResult run = run_tarnctl({.args = c.args,
                                        .folder = folder.path(),
-                                       .env = utf8_locale,
-                                       .stdout_on_terminal = on_terminal});
+                                       .env = c.env,
+                                       .stdout_on_terminal = c.on_terminal});
     EXPECT_EQ(run.status, 0) << run.err;
-    const std::string line = "sysop " + (on_terminal ? name_in_utf8 : dos_name);
-    EXPECT_NE(run.out.find(line), std::string::npos) << on_terminal << "\n" << run.out;
+    EXPECT_EQ(run.out.rfind("\xEF\xBB\xBF", 0) == 0, c.in_utf8) << c.args.size();
+    const std::string line = "sysop " + (c.in_utf8 ? name_in_utf8 : dos_name);
+    EXPECT_NE(run.out.find(line), std::string::npos) << c.args.size() << "\n" << run.out;
+    if (c.on_terminal) continue;  // a terminal turns line ends into CR LF
+    ScratchFolder again;
+    again.write("Bbs.Ctl", run.out);
+    EXPECT_EQ(run_tarnctl({.folder = again.path()}).status, 0);
+    EXPECT_EQ(again.read("Bbs.Prm"), file);
   }
 }
 

@@ -175,13 +175,14 @@ TEST(EditMode, TextsAreWrittenInTheFilesCharacterSet) {
       {"a byte-order mark: the statement is written in UTF-8",
        "\xEF\xBB\xBFsysop J\xC3\xBCrgen\nbaud 2400\n", set({"sysop J\xC3\xB6rg"}),
        "\xEF\xBB\xBFsysop J\xC3\xB6rg\nbaud 2400\n",
-       // On a pipe the texts keep their DOS bytes, as every report writes them there.
-       "Bbs.Ctl:1: sysop: J\x81rgen -> J\x94rg\n", ""},
+       // The report is in the locale's character set: the texts as their characters in UTF-8.
+       "Bbs.Ctl:1: sysop: J\xC3\xBCrgen -> J\xC3\xB6rg\n", ""},
       {"without the mark, in the PC's character set", "sysop Ada\n", set({"sysop J\xC3\xB6rg"}),
-       "sysop J\x94rg\n", "Bbs.Ctl:1: sysop: Ada -> J\x94rg\n", ""},
+       "sysop J\x94rg\n", "Bbs.Ctl:1: sysop: Ada -> J\xC3\xB6rg\n", ""},
       {"in a locale that is not UTF-8 a statement's bytes are the PC's", "\xEF\xBB\xBFsysop Ada\n",
        set({"sysop J\x94rg"}), "\xEF\xBB\xBFsysop J\xC3\xB6rg\n",
-       "Bbs.Ctl:1: sysop: Ada -> J\x94rg\n", "", plain_locale},
+       // In any other locale every byte above 127 is escaped.
+       "Bbs.Ctl:1: sysop: Ada -> J\\x94rg\n", "", plain_locale},
       {"after the mark a first line is removed, the mark kept", "\xEF\xBB\xBFverbose\r\nexit 5\r\n",
        unset({"verbose"}),
        "\xEF\xBB\xBF"

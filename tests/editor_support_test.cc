@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "language/char_class.h"
@@ -398,6 +399,99 @@ TEST(VimSupport, FindsTheCommentCharacterAsTheCompilerDoes) {
   }
 }
 
+// A control file and what stands at some of its places: (line, byte column in vim's buffer, role).
+struct PieceCase {
+  std::string name;
+  std::string file;
+  std::vector<std::tuple<int, int, std::string>> shown;
+};
+
+TEST(VimSupport, ShowsEachPieceOfALongLineAsTheCompilerReadsIt) {
+  const auto pad = [](std::size_t count, char c = ' ') { return std::string(count, c); };
+  const std::vector<PieceCase> cases = {
+      {"pieces of 126 characters",
+       "; " + pad(124, 'x') + "Kill always\n" +             // 1: a statement after a comment
+           "sysop " + pad(120, 'M') + "Kill always\n" +     // 2: after a text
+           "sysop" + pad(121) + "Kill always\n" +           // 3: after blanks that end a piece
+           "kill" + pad(122) + "always\n" +                 // 4: a word read in no statement
+           "baud" + pad(122) + "2400\n" +                   // 5: nor a number
+           pad(123) + "verbose\n" +                         // 6: "ver" selects no statement
+           pad(121) + "verbose\n" +                         // 7: "verbo" selects verbose
+           "sysop " + pad(120, 'M') + "; a comment\n" +     // 8: a comment line of its own
+           "matrix after crash exit" + pad(102) + "5x\n" +  // 9: the value ends with its piece
+           pad(126) + pad(126, 'a') + "kill always\n",      // 10: the third piece
+       {{1, 1, "Comment"},     {1, 126, "Comment"},   {1, 127, "Statement"},
+        {1, 130, "Statement"}, {1, 132, "Keyword"},   {2, 126, "Text"},
+        {2, 127, "Statement"}, {2, 132, "Keyword"},   {3, 1, "Statement"},
+        {3, 127, "Statement"}, {3, 132, "Keyword"},   {4, 1, "Statement"},
+        {4, 127, ""},          {5, 127, ""},          {6, 124, ""},
+        {6, 127, ""},          {7, 122, "Statement"}, {7, 126, "Statement"},
+        {7, 127, ""},          {8, 126, "Text"},      {8, 127, "Comment"},
+        {8, 137, "Comment"},   {9, 126, "Number"},    {9, 127, ""},
+        {10, 127, ""},         {10, 252, ""},         {10, 253, "Statement"},
+        {10, 258, "Keyword"}}},
+      // A character of a file with the byte-order mark is one byte of the PC's character set;
+      // vim's columns count the bytes of its UTF-8.
+      {"characters of a UTF-8 file with a byte-order mark",
+       "\xEF\xBB\xBF; " +
+           [] {
+             std::string u;
+             for (int i = 0; i < 124; ++i) u += "\xC3\xBC";
+             return u;
+           }() +
+           "Kill always\n",
+       {{1, 249, "Comment"}, {1, 251, "Statement"}, {1, 256, "Keyword"}}},
+      // A file that is not UTF-8, read by vim as latin1: each of its bytes is a character.
+      {"bytes of a file that vim reads as latin1",
+       "; " + pad(124, '\x81') + "Kill always\n",
+       {{1, 249, "Comment"}, {1, 251, "Statement"}, {1, 256, "Keyword"}}},
+      // A UTF-8 file without the mark is read as its bytes, each character as several.
+      {"bytes of a UTF-8 file without a byte-order mark",
+       "; " +
+           [] {
+             std::string e;
+             for (int i = 0; i < 62; ++i) e += "\xC3\xA9";
+             return e;
+           }() +
+           "Kill always\n",
+       {{1, 125, "Comment"}, {1, 127, "Statement"}, {1, 132, "Keyword"}}},
+  };
+  ScratchFolder folder;
+  std::string body;
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string name = "Piece" + std::to_string(i) + ".Ctl";
+    folder.write(name, cases[i].file);
+    std::vector<std::pair<int, int>> places;
+    for (const auto& [line, column, role] : cases[i].shown) {
+      places.push_back({line, column});
+      expected.push_back(cases[i].name + ", line " + std::to_string(line) + " @" +
+                         std::to_string(column) + ": " + role);
+    }
+    body += roles_at(name, places);
+  }
+  const std::vector<std::string> roles = run_vim(folder, body);
+  ASSERT_EQ(roles.size(), expected.size() + 1);
+  EXPECT_EQ(roles.back(), "errors: ");
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(expected[i].substr(0, expected[i].rfind(": ") + 2) + roles[i], expected[i]);
+  }
+}
+
+TEST(VimSupport, ALineThatGrowsIsShownInItsPiecesToo) {
+  // Its second piece is a word that no statement begins with, its third a statement.
+  ScratchFolder folder;
+  folder.write("Grown.Ctl", "; a board\nverbose\n");
+  const std::string line = "; " + std::string(250, 'x') + "Kill always";
+  const std::string body = "edit Grown.Ctl\ncall append(2, '" + line +
+                           "')\n"
+                           "doautocmd TextChanged\n"
+                           "call add(out, join(map([126, 127, 252, 253, 258], {_, c -> Role(3, c)})"
+                           ", ','))\n";
+  EXPECT_EQ(run_vim(folder, body),
+            (std::vector<std::string>{"Comment,,,Statement,Keyword", "errors: "}));
+}
+
 TEST(VimSupport, TheCommentCharacterFollowsTheEdits) {
   ScratchFolder folder;
   folder.write("Edited.Ctl", "verbose\n# a comment\n; refused\n");
@@ -480,6 +574,41 @@ TEST(VimSupport, MakeFillsTheQuickfixListFromTheCheckOfAFaultyFile) {
                 "Missing.Ctl|0|0|e|1|No such file or directory",
                 "errors: ",
             }));
+}
+
+// A control file in UTF-8 behind the byte-order mark names a display file with a DOS character:
+// in a UTF-8 locale the check writes its whole line in UTF-8, so the quickfix list shows the
+// name as the editor shows the file, not the DOS byte.
+TEST(VimSupport, MakeShowsDosCharactersOfAMarkedFileInTheQuickfixList) {
+  ScratchFolder folder;
+  folder.write("Board.Ctl",
+               "\xEF\xBB\xBF; Gr\xC3\xBC\xC3\x9F"
+               "e\nuses welcome TXT\\BEGR\xC3\x9CSSUNG\n");
+  const std::string programs = fs::path(TARNCTL_PATH).parent_path().string();
+  const std::string body =
+      "set encoding=utf-8\nedit Board.Ctl\ncompiler tarnctl\nsilent make!\n" + quickfix_entries;
+  const std::vector<std::string> entries = run_vim(
+      folder, body, {{"PATH", programs + ":" + std::getenv("PATH")}, {"LC_ALL", "C.UTF-8"}});
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries[0], "Board.Ctl|2|14|e|1|File not found: 'TXT\\BEGR\xC3\x9CSSUNG.BBS'");
+  EXPECT_EQ(entries[1].rfind("Board.Ctl|2|14|n|1|looked for the file TXT/", 0), 0u) << entries[1];
+  EXPECT_NE(entries[1].find("BEGR\xC3\x9CSSUNG.BBS"), std::string::npos) << entries[1];
+}
+
+TEST(VimSupport, MakeRunsTheCheckOfTheProgramThatAVariableNames) {
+  // A build's TarnCtl in a folder whose name has a blank and that is not on PATH, named with ~.
+  ScratchFolder folder;
+  folder.write("Faulty.Ctl", "; a faulty control file\nbawd 19200\nsnoop off\n");
+  folder.make_folder("my build");
+  fs::create_symlink(TARNCTL_PATH, folder / "my build/TarnCtl");
+  const std::string body =
+      "let g:tarnctl_program = '~/my build/TarnCtl'\n"
+      "edit Faulty.Ctl\ncompiler tarnctl\nsilent make!\n"
+      "for e in getqflist()\n"
+      "  call add(out, join([e.bufnr == bufnr('%'), e.lnum, e.col, e.type, e.valid], '|'))\n"
+      "endfor\n";
+  EXPECT_EQ(run_vim(folder, body, {{"PATH", "/usr/bin:/bin"}}),
+            (std::vector<std::string>{"1|2|1|e|1", "1|3|7|w|1", "errors: "}));
 }
 
 }  // namespace

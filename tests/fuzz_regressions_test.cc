@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/chart_text.h"
@@ -17,6 +18,7 @@
 #include "support/round_trip.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
+#include "support/settings_runs.h"
 
 namespace tarn::test {
 namespace {
@@ -70,7 +72,9 @@ void expect_head_and_pool(const std::string& name, const std::string& file,
 }
 
 TEST(FuzzInputs, EveryCommittedControlFileEndsInAFileOrAReport) {
-  const std::vector<Input> inputs = fuzz_inputs("control_file");
+  std::vector<Input> inputs = fuzz_inputs("control_file");
+  // The check's target reads control files too.
+  for (Input& input : fuzz_inputs("check")) inputs.push_back(std::move(input));
   ASSERT_GE(inputs.size(), 10u) << "the control-file seeds were not found under " << FUZZ_DIR;
   const std::string old = "the parameter file of the last good run";
   for (const Input& input : inputs) {
@@ -121,6 +125,37 @@ TEST(FuzzInputs, EveryCommittedParameterFileIsChartedOrRefused) {
       EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Prm"}) << input.name;
       EXPECT_EQ(folder.read("Bbs.Prm"), input.bytes) << input.name;
     }
+  }
+}
+
+TEST(FuzzInputs, EveryCommittedParameterFileIsListedOrRefusedAndIsTheSameAsItself) {
+  const std::vector<Input> inputs = fuzz_inputs("parameter_file");
+  ASSERT_GE(inputs.size(), 10u) << "the parameter-file seeds were not found under " << FUZZ_DIR;
+  std::vector<std::string> documents;
+  for (const Input& input : inputs) {
+    ScratchFolder folder;
+    folder.write("Bbs.Prm", input.bytes);
+    const RunResult text = run_tarnchart({.args = {"--settings", "Bbs"}, .folder = folder.path()});
+    const RunResult json =
+        run_tarnchart({.args = {"--settings", "--json", "Bbs"}, .folder = folder.path()});
+    const RunResult diff =
+        run_tarnchart({.args = {"--diff", "Bbs", "Bbs"}, .folder = folder.path()});
+    for (const RunResult* run : {&text, &json, &diff}) {
+      EXPECT_EQ(run->signal, 0) << input.name;
+      EXPECT_FALSE(has_sanitizer_report(run->err)) << input.name << ":\n" << run->err;
+    }
+    EXPECT_TRUE(text.status == 0 || text.status == 1) << input.name << ": " << text.status;
+    EXPECT_EQ(json.status, text.status) << input.name;
+    // A file is always the same as itself; one that cannot be read is trouble.
+    EXPECT_EQ(diff.status, text.status == 0 ? 0 : 2) << input.name;
+    if (text.status == 0) {
+      EXPECT_EQ(diff.out, "no setting differs\n") << input.name;
+      documents.push_back(json.out);
+    }
+    EXPECT_EQ(folder.read("Bbs.Prm"), input.bytes) << input.name;
+  }
+  for (const std::string& violation : schema_violations("tarn-settings", documents)) {
+    EXPECT_EQ(violation, "");
   }
 }
 

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path source_dir = TARN_SOURCE_DIR;
-const std::vector<std::string> programs = {"TarnCtl", "TarnChart"};
+const std::vector<std::string> programs = {"TarnCtl", "TarnChart", "TarnSetup"};
 
 // Checks the programs, links, manual pages, reference and example under an installed prefix.
 void expect_installed_files(const fs::path& prefix) {
@@ -44,6 +44,10 @@ void expect_installed_files(const fs::path& prefix) {
   EXPECT_EQ(read_file(docs / "control-language.md"),
             read_file(source_dir / "doc/control-language.md"));
   EXPECT_EQ(read_file(docs / "LICENSE"), read_file(source_dir / "LICENSE"));
+  for (const char* schema :
+       {"tarn-settings.schema.json", "tarn-diff.schema.json", "tarn-plan.schema.json"}) {
+    EXPECT_EQ(read_file(docs / schema), read_file(source_dir / "doc" / schema)) << schema;
+  }
   for (const auto& entry : fs::recursive_directory_iterator(source_dir / "examples")) {
     if (!entry.is_regular_file() || entry.path().filename() == ".gitattributes") continue;
     const fs::path installed =
@@ -104,6 +108,46 @@ void expect_dependencies(const std::string& dpkg_deb, const fs::path& package,
   }
 }
 
+// Checks the language server's setup for Neovim and Emacs file by file, and that each editor
+// that is installed finds it under the prefix by itself: Neovim in the prefix's share/ among its
+// data folders, Emacs in the prefix's site-lisp on its load path.
+void expect_language_server_setup(const fs::path& prefix, const ScratchFolder& work) {
+  const std::pair<fs::path, fs::path> files[] = {
+      {"share/nvim/site/plugin/tarnctl.lua", "contrib/nvim/plugin/tarnctl.lua"},
+      {"share/nvim/site/ftdetect/tarnctl.vim", "contrib/vim/ftdetect/tarnctl.vim"},
+      {"share/emacs/site-lisp/tarnctl.el", "contrib/emacs/tarnctl.el"},
+  };
+  for (const auto& [installed, source] : files) {
+    EXPECT_TRUE(fs::is_regular_file(prefix / installed)) << installed;
+    EXPECT_EQ(read_file(prefix / installed), read_file(source_dir / source)) << installed;
+  }
+  if (const std::string nvim = TARN_NVIM; !nvim.empty()) {
+    const RunResult edit = run_program(
+        nvim, {.args = {"--headless", "-n", "-i", "NONE", "-c",
+                        "call writefile([&filetype, exists('#FileType#tarnctl')], 'nvim.out')",
+                        "-c", "qall!", "Bbs.Ctl"},
+               .folder = work.path(),
+               .env = {{"HOME", work.path()},
+                       {"XDG_CONFIG_HOME", work / "config"},
+                       {"XDG_DATA_HOME", work / "data"},
+                       {"XDG_STATE_HOME", work / "state"},
+                       {"XDG_DATA_DIRS", (prefix / "share").string()}}});
+    EXPECT_EQ(edit.status, 0) << edit.out << edit.err;
+    EXPECT_EQ(work.read("nvim.out"), "tarnctl\n1\n");
+  }
+  if (const std::string emacs = TARN_EMACS; !emacs.empty()) {
+    const RunResult edit = run_program(
+        emacs,
+        {.args = {"--batch", "-Q", "-L", (prefix / "share/emacs/site-lisp").string(), "--eval",
+                  "(progn (require 'tarnctl) (find-file \"Bbs.Ctl\")"
+                  " (princ major-mode))"},
+         .folder = work.path(),
+         .env = {{"HOME", work.path()}}});
+    EXPECT_EQ(edit.status, 0) << edit.err;
+    EXPECT_EQ(edit.out, "tarnctl-mode");
+  }
+}
+
 // Checks the editor and shell support file by file, and that vim and bash-completion find it under
 // the prefix: vim with the prefix's vimfiles on its runtime path, bash-completion with the
 // prefix's share/ among the folders where it looks for completions.
@@ -116,7 +160,8 @@ void expect_editor_support(const fs::path& prefix) {
   }
   const std::optional<std::string> completion =
       read_file(source_dir / "contrib/bash-completion/tarn");
-  const std::vector<std::string> names = {"TarnCtl", "tarnctl", "TarnChart", "tarnchart"};
+  const std::vector<std::string> names = {"TarnCtl",   "tarnctl",   "TarnChart",
+                                          "tarnchart", "TarnSetup", "tarnsetup"};
   std::string loaded;
   for (const std::string& name : names) {
     const fs::path installed = prefix / "share/bash-completion/completions" / name;
@@ -134,7 +179,8 @@ void expect_editor_support(const fs::path& prefix) {
   ScratchFolder work;
   const RunResult load =
       run_program(bash, {.args = {"-c", "source " + bash_completion +
-                                            "; for p in TarnCtl tarnctl TarnChart tarnchart; do "
+                                            "; for p in TarnCtl tarnctl TarnChart tarnchart "
+                                            "TarnSetup tarnsetup; do "
                                             "__load_completion $p && complete -p $p; done"},
                          .env = {{"XDG_DATA_DIRS", (prefix / "share").string()},
                                  {"BASH_COMPLETION_USER_DIR", work / "none"}}});
@@ -152,7 +198,8 @@ void expect_editor_support(const fs::path& prefix) {
                         .folder = work.path(),
                         .env = {{"HOME", work.path()}}});
   EXPECT_EQ(edit.status, 0) << edit.out << edit.err;
-  EXPECT_EQ(work.read("vim.out"), "tarnctl\ntarnctl\nTarnCtl --check %:S\n\n");
+  EXPECT_EQ(work.read("vim.out"), "tarnctl\ntarnctl\n'TarnCtl' --check %:S\n\n");
+  expect_language_server_setup(prefix, work);
 }
 
 // Runs the installed compiler and chart, under their lower-case names, on a copy of the installed

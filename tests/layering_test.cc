@@ -1,7 +1,8 @@
 // The layers of the sources, read from their include lines: platform/ includes nothing above it,
 // common/ nothing of either program, the language core no front end, the front ends (the modes)
-// nothing of each other, the chart nothing of the compiler's rooms, only the programs' mains the
-// modes, and only platform/ includes the operating system's own headers.
+// nothing of each other, the chart nothing of the compiler's rooms, the values of settings
+// (settings/) nothing of the language or of any mode, only the programs' mains the modes, and only
+// platform/ includes the operating system's own headers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,10 +28,17 @@ const std::map<std::string, std::set<std::string>> layers_below = {
     {"compile", {"language", "common", "platform"}},
     {"check", {"language", "common", "platform"}},
     {"decompile", {"language", "common", "platform"}},
+    {"plan", {"language", "settings", "common", "platform"}},
     {"edit", {"language", "common", "platform"}},
+    {"lsp", {"language", "common", "platform"}},
     {"chart", {"common", "platform"}},
+    {"settings", {"common", "platform"}},
+    {"list", {"settings", "common", "platform"}},
+    {"diff", {"settings", "common", "platform"}},
+    {"setup", {"language", "common", "platform"}},
     {"programs",
-     {"compile", "check", "decompile", "edit", "chart", "language", "common", "platform"}},
+     {"compile", "check", "decompile", "plan", "edit", "lsp", "chart", "list", "diff", "settings",
+      "setup", "language", "common", "platform"}},
 };
 
 // Headers of POSIX and Windows, which only the host layer includes.

@@ -3,6 +3,7 @@
 // statement with the settings it set, as the check hands them to an observer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -137,6 +138,43 @@ TEST(Origins, TheObserverSeesEveryStatementWithTheSettingsItSet) {
       EXPECT_STREQ(settings_catalogue()[record.set[k].setting].key, expected[i].second[k]);
     }
   }
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+// A disk of the test's own: the display files that exist are the names it holds.
+class FakeDisplayFiles final : public DisplayFiles {
+ public:
+  explicit FakeDisplayFiles(std::vector<std::string> names) : names_(std::move(names)) {}
+  bool exists(const std::string& dos_name) const override {
+    asked.push_back(dos_name);
+    return std::find(names_.begin(), names_.end(), dos_name) != names_.end();
+  }
+  mutable std::vector<std::string> asked;
+
+ private:
+  std::vector<std::string> names_;
+};
+
+TEST(DisplayFiles, AUsesStatementLooksWhereTheCallerSays) {
+  const std::string control = "uses welcome C:\\TXT\\WELCOME\nuses bulletin C:\\TXT\\NEWS\n";
+  MemorySource source(
+      std::span(reinterpret_cast<const std::uint8_t*>(control.data()), control.size()));
+  FakeDisplayFiles files({"C:\\TXT\\WELCOME.BBS"});
+  CheckOptions options;
+  options.display_files = &files;
+  KeptFindings kept;
+  CheckResult result;
+  check_control_source(source, options, kept, result);
+  EXPECT_EQ(files.asked, (std::vector<std::string>{"C:\\TXT\\WELCOME.BBS", "C:\\TXT\\NEWS.BBS"}));
+  ASSERT_EQ(kept.findings.size(), 1u);
+  EXPECT_STREQ(kept.findings[0].name, "file_not_found");
+  EXPECT_EQ(kept.findings[0].place.line, 2);
+  EXPECT_EQ(kept.findings[0].detail, "C:\\TXT\\NEWS.BBS");
 }
 
 }  // namespace

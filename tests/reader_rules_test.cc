@@ -95,9 +95,9 @@ TEST(StatementLookup, TheIndexFindsTheRowThatTheOrderedSearchFinds) {
 
 class ReadNumber : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(start_compilation(c)); }
+  void SetUp() override { start_compilation(c); }
   void set_line(const char* text) {
-    std::strcpy(c.reader.line_buffer.get(), text);
+    std::strcpy(c.reader.line_buffer.data(), text);
     c.reader.line_pos = 0;
   }
   Compilation c;
@@ -144,7 +144,7 @@ TEST_F(ReadNumber, NoDigitOnTheLineIsAFault) {
 // Counted in 64 bits, the line number of a fault past 2,147,483,647 lines is the true one.
 TEST(LineNumbers, AFaultPastTheSigned32BitLimitReportsTheTrueLine) {
   Compilation c;
-  ASSERT_TRUE(start_compilation(c));
+  start_compilation(c);
   c.reader.line_number = 2147483650;  // as if that many lines had been read already
   const std::string control = "\n\n\nverbose\nbawd 19200\n";
   MemorySource source(

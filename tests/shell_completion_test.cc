@@ -138,7 +138,8 @@ std::optional<Offered> offered_for(const ScratchFolder& folder, const std::strin
   const fs::path file = source_dir / "contrib/bash-completion/tarn";
   const std::string completions = folder.make_folder("completion-home/completions");
   if (found == Found::loaded) {
-    for (const char* program : {"TarnCtl", "tarnctl", "TarnChart", "tarnchart"}) {
+    for (const char* program :
+         {"TarnCtl", "tarnctl", "TarnChart", "tarnchart", "TarnSetup", "tarnsetup"}) {
       std::error_code exists;
       fs::create_symlink(file, fs::path(completions) / program, exists);
     }
@@ -207,7 +208,14 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
       {"TarnCtl Bbs.C", {{"Bbs.CTL", "Bbs.Ctl"}, {"TarnCtl", "Bbs.C"}}},
       // The modes, and the options of a mode: --help, which every mode has.
       {"TarnCtl -",
-       {{"--check", "--decompile", "--help", "--set", "--unset", "--version"}, {"TarnCtl", "--"}}},
+       {{"--check", "--decompile", "--help", "--lsp", "--plan", "--set", "--unset", "--version"},
+        {"TarnCtl", "--"}}},
+      // The language server takes --log and its file, and no base name.
+      {"TarnCtl --lsp -", {{"--help", "--log"}, {"TarnCtl", "--lsp", "--"}}},
+      {"TarnCtl --lsp ", {{}, {"TarnCtl", "--lsp"}}},
+      {"TarnCtl --lsp --log No", {{"Notes.Txt"}, {"TarnCtl", "--lsp", "--log", "Notes.Txt"}}},
+      {"TarnCtl --lsp --log Notes.Txt -",
+       {{"--help", "--log"}, {"TarnCtl", "--lsp", "--log", "Notes.Txt", "--"}}},
       {"TarnCtl --d", {{"--decompile"}, {"TarnCtl", "--decompile"}}},
       {"TarnCtl --check -", {{"--help"}, {"TarnCtl", "--check", "--help"}}},
       {"TarnCtl --version -", {{"--help"}, {"TarnCtl", "--version", "--help"}}},
@@ -245,8 +253,31 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
       {"TarnChart ", {parameter_files, {"TarnChart"}}},
       {"tarnchart O", {{"Old"}, {"tarnchart", "Old"}}},
       {"TarnChart BB", {{"BBs"}, {"TarnChart", "BBs"}}},
-      {"TarnChart -", {{"--help", "--version"}, {"TarnChart", "--"}}},
+      {"TarnChart -", {{"--diff", "--help", "--settings", "--version"}, {"TarnChart", "--"}}},
       {"TarnChart --decompile ", {{}, {"TarnChart", "--decompile"}}},
+      {"TarnChart --s", {{"--settings"}, {"TarnChart", "--settings"}}},
+      // The chart's modes: their options before the base names, then one or two base names.
+      {"TarnChart --settings ", {parameter_files, {"TarnChart", "--settings"}}},
+      {"TarnChart --settings -",
+       {{"--changed", "--help", "--json"}, {"TarnChart", "--settings", "--"}}},
+      {"TarnChart --settings --json --c",
+       {{"--changed"}, {"TarnChart", "--settings", "--json", "--changed"}}},
+      {"TarnChart --settings --json O", {{"Old"}, {"TarnChart", "--settings", "--json", "Old"}}},
+      {"TarnChart --settings Old ", {{}, {"TarnChart", "--settings", "Old"}}},
+      {"TarnChart --settings Old -", {{}, {"TarnChart", "--settings", "Old", "-"}}},
+      {"TarnChart --diff -", {{"--help", "--json"}, {"TarnChart", "--diff", "--"}}},
+      {"TarnChart --diff --j", {{"--json"}, {"TarnChart", "--diff", "--json"}}},
+      {"TarnChart --diff --help ", {{}, {"TarnChart", "--diff", "--help"}}},
+      {"TarnChart --diff Old ", {parameter_files, {"TarnChart", "--diff", "Old"}}},
+      {"TarnChart --diff --json Old b", {{"bbs"}, {"TarnChart", "--diff", "--json", "Old", "bbs"}}},
+      {"TarnChart --diff Old bbs ", {{}, {"TarnChart", "--diff", "Old", "bbs"}}},
+      // The setup takes control files, after --no-compile too, and has no --check.
+      {"TarnSetup ", {control_files, {"TarnSetup"}}},
+      {"tarnsetup Ma", {{"Main"}, {"tarnsetup", "Main"}}},
+      {"TarnSetup -", {{"--help", "--no-compile", "--version"}, {"TarnSetup", "--"}}},
+      {"TarnSetup --no-compile ", {control_files, {"TarnSetup", "--no-compile"}}},
+      {"TarnSetup --check ", {{}, {"TarnSetup", "--check"}}},
+      {"TarnSetup Bbs ", {{}, {"TarnSetup", "Bbs"}}},
   };
   for (const CompletionCase& c : cases) {
     ScratchFolder folder;
@@ -290,7 +321,8 @@ TEST(ShellCompletion, TheFileSourcedByHandCompletesTheProgramsOfABuild) {
   // bash looks up the completion of build/example/TarnCtl under its last part, TarnCtl.
   const std::vector<CompletionCase> cases = {
       {"../build/example/TarnCtl Ma", {{"Main"}, {"../build/example/TarnCtl", "Main"}}},
-      {"build/TarnChart --", {{"--help", "--version"}, {"build/TarnChart", "--"}}},
+      {"build/TarnChart --",
+       {{"--diff", "--help", "--settings", "--version"}, {"build/TarnChart", "--"}}},
   };
   for (const CompletionCase& c : cases) {
     ScratchFolder folder;

@@ -259,7 +259,8 @@ TEST(WindowsPrograms, TheZipHoldsTheProgramsTheirDocumentsAndAnExampleThatCompil
   const std::string top = "unpacked/tarn-" + std::string(TARN_VERSION) + "-windows-x86_64";
   EXPECT_EQ(scratch.list(top),
             (std::vector<std::string>{"LICENSE", "README.md", "TarnChart.exe", "TarnCtl.exe",
-                                      "control-language.md", "examples"}));
+                                      "control-language.md", "examples", "tarn-diff.schema.json",
+                                      "tarn-plan.schema.json", "tarn-settings.schema.json"}));
   const RunResult compiled = run_program(
       scratch / (top + "/TarnCtl.exe"), {.args = {"Bbs"}, .folder = scratch / (top + "/examples")});
   EXPECT_EQ(compiled.status, 0) << compiled.err;

@@ -8,7 +8,6 @@
 
 #include "common/file_names.h"
 #include "language/reader.h"
-#include "platform/platform.h"
 
 namespace tarn {
 namespace {
@@ -110,7 +109,9 @@ void cut_rest_at_blanks(Compilation& c) {
 std::string stored_text(Compilation& c, NameKind kind, const std::string& name) {
   if (kind == NameKind::existing_display_file) {
     const std::string derived = with_extension(name, DISPLAY_EXTENSION);
-    if (!platform::ordinary_file_size(derived, platform::NameCharacters::dos)) {
+    const DisplayFiles disk;
+    const DisplayFiles& files = c.display_files != nullptr ? *c.display_files : disk;
+    if (!files.exists(derived)) {
       control_file_error(c, Fault::file_not_found, derived.c_str());
     }
   }

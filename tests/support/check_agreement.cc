@@ -1,6 +1,10 @@
 // The compile's fault read back from its error stream, and the check's text of it.
 #include "support/check_agreement.h"
 
+#include <cstdio>
+
+#include "platform/code_page.h"
+
 namespace tarn::test {
 
 std::optional<CompileFault> compile_fault_of(const std::string& err) {
@@ -23,17 +27,25 @@ std::optional<CompileFault> compile_fault_of(const std::string& err) {
   return fault;
 }
 
-bool carries_fault(const std::string& check_text, const CompileFault& fault) {
+bool carries_fault(const std::string& check_text, const CompileFault& fault, bool utf8) {
   std::string expected = fault.message + ": '";
-  for (const char ch : fault.detail) {
-    const auto byte = static_cast<unsigned char>(ch);
+  const std::string& detail = fault.detail;
+  for (std::size_t i = 0; i < detail.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(detail[i]);
     if (byte < 32) {
       expected += '^';
       expected += static_cast<char>(byte + 64);
     } else if (byte == 127) {
       expected += "^?";
+    } else if (byte >= 128) {
+      // A DOS character: in UTF-8 as itself, in ASCII as \xNN.
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      expected += utf8 ? platform::dos_text_in_utf8(detail.substr(i, 1)) : escaped;
+    } else if (!utf8 && byte == '\\' && i + 1 < detail.size() && detail[i + 1] == 'x') {
+      expected += "\\x5C";
     } else {
-      expected += ch;
+      expected += detail[i];
     }
   }
   expected += "'";

@@ -20,7 +20,8 @@ struct CompileFault {
 std::optional<CompileFault> compile_fault_of(const std::string& err);
 
 /// Whether the text of a check's error is the compile's message and detail, the detail quoted
-/// with its control characters as "^X", followed by nothing or a suggestion.
-bool carries_fault(const std::string& check_text, const CompileFault& fault);
+/// with its control characters as "^X" and its DOS characters in the character set of the check's
+/// output (UTF-8, or ASCII with \xNN), followed by nothing or a suggestion.
+bool carries_fault(const std::string& check_text, const CompileFault& fault, bool utf8);
 
 }  // namespace tarn::test

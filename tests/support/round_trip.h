@@ -12,7 +12,8 @@ namespace tarn::test {
 /// Runs `TarnCtl --decompile` (or the given arguments) in a fresh folder that holds
 /// `parameter_file` as Bbs.Prm.
 RunResult decompile_file(const std::string& parameter_file,
-                         const std::vector<std::string>& args = {"--decompile"});
+                         const std::vector<std::string>& args = {"--decompile"},
+                         const std::string& locale = "C");
 
 /// Expects what every decompiled control file promises: a first line that names the parameter
 /// file and the program behind the comment character, every line within one piece of

@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -182,6 +184,7 @@ RunResult run_once(const std::string& binary, const RunOptions& options,
     throw std::runtime_error("pipe");
   }
   int out_fd = -1;
+  int in_pipe[2] = {-1, -1};
   pid_t pid;
   if (options.stdout_on_terminal) {
     int master;
@@ -201,14 +204,21 @@ RunResult run_once(const std::string& binary, const RunOptions& options,
   } else {
     int out_pipe[2];
     if (pipe(out_pipe) != 0) throw std::runtime_error("pipe");
+    if (options.input && pipe(in_pipe) != 0) throw std::runtime_error("pipe");
     if (options.stdout_reader_closed) {
       close(out_pipe[0]);
       out_pipe[0] = -1;
     }
     pid = fork();
     if (pid == 0) {
-      const int null_input = open("/dev/null", O_RDONLY);
-      dup2(null_input, STDIN_FILENO);
+      if (options.input) {
+        dup2(in_pipe[0], STDIN_FILENO);
+        close(in_pipe[0]);
+        close(in_pipe[1]);
+      } else {
+        const int null_input = open("/dev/null", O_RDONLY);
+        dup2(null_input, STDIN_FILENO);
+      }
       if (!options.stdout_file.empty()) {
         const int file = open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(file, STDOUT_FILENO);
@@ -227,8 +237,26 @@ RunResult run_once(const std::string& binary, const RunOptions& options,
   }
   if (pid < 0) throw std::runtime_error("fork");
   close(err_pipe[1]);
+  // The input is written while the output is read, so that neither pipe can fill up and stop both.
+  std::thread writer;
+  if (in_pipe[1] >= 0) {
+    // A program that ends before it has read all of its input must not end the test with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    close(in_pipe[0]);
+    writer = std::thread([fd = in_pipe[1], &input = *options.input] {
+      std::size_t done = 0;
+      while (done < input.size()) {
+        const ssize_t written = write(fd, input.data() + done, input.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        done += static_cast<std::size_t>(written);
+      }
+      close(fd);
+    });
+  }
   RunResult result;
   drain(out_fd, err_pipe[0], result);
+  if (writer.joinable()) writer.join();
   int status = 0;
   rusage usage{};
   while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
@@ -243,13 +271,18 @@ RunResult run_once(const std::string& binary, const RunOptions& options,
 }
 
 // Wine itself fails now and then on a loaded machine, before the program runs or after it has
-// ended: its loader trips an assertion as the process ends (status 127), or the process ends with
-// a failure before the program has written a byte. Such a run says nothing of the program (ours
+// ended: its loader trips an assertion as the process ends (status 127), it cannot map the shared
+// user data as the process starts, or the process ends with a failure before the program has
+// written a byte. Such a run says nothing of the program (ours
 // always write something when they fail, unless the test closed standard output's reader), so it
 // is made again.
 bool wine_failed(const RunResult& result, const RunOptions& options) {
   if (result.status == 127 &&
       result.err.find("Inconsistency detected by ld.so") != std::string::npos) {
+    return true;
+  }
+  if (result.status != 0 && result.out.empty() &&
+      result.err.find("wine: failed to map the shared user data") != std::string::npos) {
     return true;
   }
   return result.status != 0 && result.out.empty() && result.err.empty() &&
@@ -266,7 +299,7 @@ RunResult run_program(const std::string& program, const RunOptions& options) {
   const std::string& binary = copy ? copy->path() : program;
   std::vector<std::string> environment = child_environment(binary, options);
   RunResult result = run_once(binary, options, environment);
-  if (!is_windows_program(binary)) return result;
+  if (!is_windows_program(binary) || options.binary_output) return result;
   for (int attempt = 1; attempt < wine_attempts && wine_failed(result, options); ++attempt) {
     result = run_once(binary, options, environment);
   }

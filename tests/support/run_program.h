@@ -19,6 +19,8 @@ struct RunOptions {
   std::string stdout_file;              // when set, standard output goes to this file instead
   bool stdout_reader_closed = false;    // standard output on a pipe that nobody reads any more
   std::optional<unsigned> user_id;      // the user and group the program runs as (needs root)
+  std::optional<std::string> input;     // standard input on a pipe that gives these bytes
+  bool binary_output = false;           // the streams as written, line ends of Windows kept
 };
 
 struct RunResult {

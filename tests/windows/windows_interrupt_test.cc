@@ -1,6 +1,7 @@
 // Ctrl-C or Ctrl-Break while the new parameter file lies written under its temporary name: the
 // host layer removes the temporary file, the program ends with status 1, and the earlier parameter
-// file stays as it was. The replace runs in a child of this program, on a console of its own.
+// file stays as it was; meanwhile the temporary file does not open without sharing. The replace
+// runs in a child of this program, on a console of its own.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -128,7 +129,17 @@ DWORD interrupted_replace(DWORD event) {
                                nullptr, &startup, &child.process));
     const bool at_the_moment = WaitForSingleObject(ready, 60000) == WAIT_OBJECT_0;
     EXPECT_TRUE(at_the_moment);
-    EXPECT_EQ(names_in(folder).size(), 2u) << "the temporary file lies beside the parameter file";
+    const std::vector<std::wstring> names = names_in(folder);
+    EXPECT_EQ(names.size(), 2u) << "the temporary file lies beside the parameter file";
+    // While it is written, the temporary file does not open without sharing: a later compile
+    // never takes it for a leftover.
+    if (names.size() == 2) {
+      const HANDLE opened = CreateFileW((folder / names[0]).c_str(), GENERIC_READ | DELETE, 0,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      EXPECT_EQ(opened, INVALID_HANDLE_VALUE);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+      if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+    }
     SetEvent(go);
     EXPECT_EQ(WaitForSingleObject(child.process.hProcess, 60000), WAIT_OBJECT_0);
     GetExitCodeProcess(child.process.hProcess, &status);

@@ -3,6 +3,11 @@
 "
 " :compiler tarnctl, then :make checks the control file of the current buffer and fills the
 " quickfix list with its errors, warnings and notes. The check writes no parameter file.
+"
+" The check is run by TarnCtl on PATH, or by the program that b:tarnctl_program or
+" g:tarnctl_program names, such as that of a build:
+"   let g:tarnctl_program = '~/tarn/build/example/TarnCtl'
+" before :compiler tarnctl.
 
 if exists('current_compiler')
   finish
@@ -16,7 +21,13 @@ endif
 let s:cpo_save = &cpo
 set cpo&vim
 
-CompilerSet makeprg=TarnCtl\ --check\ %:S
+let s:program = get(b:, 'tarnctl_program', get(g:, 'tarnctl_program', 'TarnCtl'))
+if s:program =~# '^\~'
+  let s:program = expand(s:program)
+endif
+execute 'CompilerSet makeprg=' . escape(shellescape(s:program) . ' --check %:S', ' \|"')
+unlet s:program
+
 " FILE:LINE:COLUMN: error|warning|note: TEXT, and FILE: error: REASON for a file that cannot be
 " read.
 CompilerSet errorformat=%f:%l:%c:\ %trror:\ %m,%f:%l:%c:\ %tarning:\ %m,%f:%l:%c:\ %tote:\ %m,

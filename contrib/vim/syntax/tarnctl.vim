@@ -6,7 +6,8 @@
 " statement is followed word by word as the compiler reads it, so that a level name, a number, a
 " file name or a stored text is shown where the compiler takes one. The comment character is
 " found as the compiler finds it: the first punctuation character that begins a line, or a word
-" that a statement reads.
+" that a statement reads. A line longer than 126 characters is shown in the pieces of 126 that
+" the compiler reads, each a statement of its own.
 
 if exists('b:current_syntax')
   finish
@@ -144,17 +145,61 @@ let s:nodes.kill = {'role': 'Keyword', 'rows': s:Then([
       \ ['always', 'alway', 5], ['ask', 'ask', 3], ['never', 'never', 5]], 'end')}
 
 " ---------------------------------------------------------------------------------------------
+" The pieces of a line: the compiler reads a line in pieces of 126 characters of the PC's
+" character set (its bytes), and each piece is a statement of its own. Every item lies in one
+" piece, a region that ends where the next begins.
+
+" Whether the buffer holds the bytes of the file as they are, rather than characters read from
+" them one byte each (a file with a UTF-8 byte-order mark, read as code page 437, or a file read
+" in an encoding of its own, such as latin1).
+function! s:HoldsFileBytes() abort
+  return !(&bomb && &fileencoding =~? '^utf-\=8$')
+        \ && (&fileencoding ==# '' || &fileencoding ==# &encoding)
+endfunction
+
+" Where the pieces after the first begin in the buffer's lines, as a pattern of their lines and
+" columns. A piece is 126 bytes of what the compiler reads: 126 characters of the buffer when each
+" stands for a byte, 126 bytes when the buffer holds the file's bytes. Without a long line, a
+" pattern that matches nowhere (line 0).
+function! s:PieceBoundary() abort
+  let places = []
+  let per_byte = s:HoldsFileBytes()
+  for lnum in range(1, line('$'))
+    let text = getline(lnum)
+    if strlen(text) <= 126
+      continue
+    endif
+    for start in range(126, (per_byte ? strlen(text) : strchars(text)) - 1, 126)
+      let column = per_byte ? start + 1 : byteidxcomp(text, start) + 1
+      call add(places, '\%' . lnum . 'l\%' . column . 'c')
+    endfor
+  endfor
+  return empty(places) ? '\%0l' : '\%(' . join(places, '\|') . '\)'
+endfunction
+
+" The end of a word: no letter, digit or underscore follows it in its piece.
+function! s:WordEnd() abort
+  return '\%(\%(' . s:boundary . '\)\@!\w\)\@!'
+endfunction
+
+" ---------------------------------------------------------------------------------------------
 " The syntax items, made from the tables.
 
-" The pattern of the words that a row selects.
+" The pattern of the words that a row selects. The letters that count must lie in one piece: no
+" piece begins after the first of them, which is looked for behind them (a character takes at most
+" four bytes), so only where they match. A word that goes on into the next piece ends with its own.
 function! s:RowPattern(row, raw) abort
   let [prefix, length] = a:row[1 : 2]
   let exact = length > strlen(prefix)
-  let letters = escape(exact ? prefix : strpart(prefix, 0, length), '\/.*$^~[]')
+  let counted = exact ? prefix : strpart(prefix, 0, length)
+  let letters = escape(counted, '\/.*$^~[]')
+  let letter_count = strchars(counted)
+  let in_one_piece = letter_count < 2 ? ''
+        \ : '\%(' . s:boundary . '.\{1,' . (letter_count - 1) . '}\)\@' . (4 * letter_count) . '<!'
   if a:raw
-    return '\C' . letters . (exact ? '$' : '')
+    return '\C' . letters . in_one_piece . (exact ? '\%($\|' . s:boundary . '\)' : '')
   endif
-  return letters . (exact ? '\w\@!' : '\w*')
+  return letters . in_one_piece . (exact ? s:WordEnd() : '\w*')
 endfunction
 
 function! s:RowGroup(node, index) abort
@@ -182,8 +227,12 @@ function! s:NextGroups(step) abort
   return groups
 endfunction
 
-function! s:Define(group, pattern, contained, next) abort
-  execute 'syn match' a:group '/' . a:pattern . '/' (a:contained ? 'contained' : '')
+" Every item is contained: the statement words and the comment lines follow the blanks that begin
+" a piece, the rest follow them, and a piece keeps its end, so that nothing goes on into the next.
+" The patterns of the words use the backtracking engine (\%#=1), which tries a look-around only
+" where a match gets to it: the automaton engine was some ten times slower with them.
+function! s:Define(group, pattern, next) abort
+  execute 'syn match' a:group '/\%#=1' . a:pattern . '/ contained'
         \ 'nextgroup=' . join(s:NextGroups(a:next), ',') 'skipwhite'
   execute 'hi def link' a:group matchstr(a:group, '^tarnctl\a\+')
 endfunction
@@ -197,30 +246,35 @@ function! s:DefineNode(name) abort
     let row = node.rows[index]
     let pattern = s:RowPattern(row, raw)
     let unclaimed = empty(earlier) ? '' : '\%(' . join(earlier, '\|') . '\)\@!'
-    let start = a:name ==# 'statement' ? '^\s*\zs' : ''
-    call s:Define(s:RowGroup(a:name, index), start . unclaimed . pattern,
-          \ a:name !=# 'statement', row[3])
+    call s:Define(s:RowGroup(a:name, index), unclaimed . pattern, row[3])
     call add(earlier, pattern)
   endfor
   if has_key(node, 'other')
     let [pattern, role, next] = node.other
     let unclaimed = empty(earlier) ? '' : '\%(' . join(earlier, '\|') . '\)\@!'
-    call s:Define(s:OtherGroup(a:name), unclaimed . pattern, 1, next)
+    let pattern = substitute(pattern, '\V\\w\\@!', escape(s:WordEnd(), '\'), 'g')
+    call s:Define(s:OtherGroup(a:name), unclaimed . pattern, next)
   endif
 endfunction
 
-for s:name in keys(s:nodes)
-  call s:DefineNode(s:name)
-endfor
-unlet s:name
-
-" Stored as written (or in capitals), blanks and any comment character included.
-syn match tarnctlText /\S.*/ contained
-" A file name ends at its first blank; a comment character written right after it is part of it.
-syn match tarnctlName /\S\+/ contained nextgroup=tarnctlCommentAfter skipwhite
-" A statement that reads a number passes over everything before the first digit.
-syn match tarnctlBeforeNumber /[^0-9 \t][^0-9]*/ contained nextgroup=tarnctlNumber
-syn match tarnctlNumber /[0-9]\+/ contained nextgroup=tarnctlCommentAfter skipwhite
+" The items of the words, names, numbers and texts, and the pieces.
+function! s:DefineStatements() abort
+  for name in keys(s:nodes)
+    call s:DefineNode(name)
+  endfor
+  " Stored as written (or in capitals), blanks and any comment character included.
+  syn match tarnctlText /\S.*/ contained
+  " A file name ends at its first blank; a comment character written right after it is part of it.
+  syn match tarnctlName /\S\+/ contained nextgroup=tarnctlCommentAfter skipwhite
+  " A statement that reads a number passes over everything before the first digit.
+  syn match tarnctlBeforeNumber /[^0-9 \t][^0-9]*/ contained nextgroup=tarnctlNumber
+  syn match tarnctlNumber /[0-9]\+/ contained nextgroup=tarnctlCommentAfter skipwhite
+  " The start of a piece is looked for at every column, so it is one item, before all the rows.
+  execute 'syn region tarnctlPiece start=/\%(^\|' . s:boundary . '\)/'
+        \ 'end=/.\zs' . s:boundary . '\|$/ keepend contains=tarnctlPieceStart'
+  execute 'syn match tarnctlPieceStart /\%(^\|' . s:boundary . '\)\s*/ contained nextgroup='
+        \ . join(s:NextGroups('statement') + ['tarnctlComment', 'tarnctlError'], ',')
+endfunction
 
 " ---------------------------------------------------------------------------------------------
 " The comment character, found as the compiler finds it.
@@ -387,32 +441,52 @@ function! s:DefineComments(byte) abort
   endfor
   let others = filter(range(33, 47) + range(58, 64) + range(91, 96) + range(123, 126),
         \ {_, c -> c != a:byte})
-  execute 'syn match tarnctlError /^\s*\zs[' . join(map(others, {_, c -> '\d' . c}), '') . '].*/'
+  execute 'syn match tarnctlError /[' . join(map(others, {_, c -> '\d' . c}), '') . '].*/ contained'
   if a:byte >= 0
     let char = s:CharPattern(a:byte)
-    execute 'syn match tarnctlComment /^\s*' . char . '.*/'
+    execute 'syn match tarnctlComment /' . char . '.*/ contained'
     execute 'syn match tarnctlCommentAfter /' . char . '.*/ contained'
   endif
 endfunction
 
-" Looks for the comment character again after a change before the line that gave it (or anywhere
-" while there is none), and shows the comments anew when it is another.
+" Every item, for the pieces that begin where `boundary` matches.
+function! s:DefineAll(boundary) abort
+  syn clear
+  syn case ignore
+  let b:tarnctl_boundary = a:boundary
+  let s:boundary = a:boundary
+  call s:DefineStatements()
+  let [b:tarnctl_comment_char, b:tarnctl_comment_line] = s:CommentChar()
+  call s:DefineComments(b:tarnctl_comment_char)
+  let b:current_syntax = 'tarnctl'
+endfunction
+
+" After a change: every item is made anew when the pieces of the long lines have moved, the
+" comments when the comment character has changed. It is looked for again after a change before
+" the line that gave it, or anywhere while there is none.
 function! s:Refresh() abort
   if get(b:, 'current_syntax', '') !=# 'tarnctl'
-        \ || (b:tarnctl_comment_line > 0 && line("'[") > b:tarnctl_comment_line)
+    return
+  endif
+  let boundary = s:PieceBoundary()
+  if boundary !=# b:tarnctl_boundary
+    call s:DefineAll(boundary)
+    return
+  endif
+  if b:tarnctl_comment_line > 0 && line("'[") > b:tarnctl_comment_line
     return
   endif
   let [byte, b:tarnctl_comment_line] = s:CommentChar()
   if byte != b:tarnctl_comment_char
     let b:tarnctl_comment_char = byte
+    let s:boundary = b:tarnctl_boundary
     call s:DefineComments(byte)
   endif
 endfunction
 
-let [b:tarnctl_comment_char, b:tarnctl_comment_line] = s:CommentChar()
-call s:DefineComments(b:tarnctl_comment_char)
+call s:DefineAll(s:PieceBoundary())
 
-" The comment character changes as the file is edited.
+" The comment character and the pieces change as the file is edited.
 augroup tarnctl_comment_character
   autocmd! * <buffer>
   autocmd TextChanged,InsertLeave <buffer> call <SID>Refresh()

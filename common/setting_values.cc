@@ -1,0 +1,25 @@
+// The words of codes and levels.
+#include "common/setting_values.h"
+
+#include "common/privilege.h"
+
+namespace tarn {
+
+const char* word_of_code(std::span<const CodeWord> words, int code) {
+  for (const CodeWord& word : words) {
+    if (word.code == code) return word.word;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> level_word(std::int16_t level) {
+  for (const PrivilegeEntry& entry : privilege_table) {
+    if (entry.level != level) continue;
+    std::string word = entry.name;
+    for (char& c : word) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return word;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tarn

@@ -1,0 +1,43 @@
+// The check of an open document: the check's findings on the document's bytes, run in the
+// document's folder, and what each statement gave the host, for hover, symbols and fixes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "language/findings.h"
+#include "language/origins.h"
+
+namespace tarn::lsp {
+
+/// One setting that a statement set, with its value as the host gets it, in words.
+struct SetSetting {
+  std::size_t setting = 0;  // the row of the catalogue
+  ByteSpan value;           // the value's words in the file
+  std::string stored;       // "19", "dd mmm yy", "\"MORGAN\"", "on"
+};
+
+/// One statement that the check carried out.
+struct SeenStatement {
+  std::int64_t line = 0;  // the physical line, from 1
+  std::uint64_t line_start = 0;
+  ByteSpan statement;
+  std::array<SetSetting, MOST_SET_BY_ONE_STATEMENT> set{};
+  std::size_t set_count = 0;
+};
+
+/// What a check of a document found.
+struct Analysis {
+  std::vector<Finding> findings;
+  std::vector<SeenStatement> statements;  // in the order of the file
+  char comment_char = 0;                  // as it stood at the end; 0 when none was settled
+};
+
+/// Checks the control file `bytes` as `TarnCtl --check` does in the folder `folder` (the current
+/// one when it is empty or cannot be entered), its texts in UTF-8.
+Analysis analyse(std::string_view bytes, const std::string& folder);
+
+}  // namespace tarn::lsp

@@ -1,0 +1,55 @@
+// What the server offers on an open document, each as the protocol's JSON: its diagnostics, the
+// hover of a place, the completions at a place, its symbols by topic and the quick fixes of its
+// findings.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "lsp/analysis.h"
+#include "lsp/document.h"
+
+namespace tarn::lsp {
+
+/// An open document with its latest check.
+struct OpenDocument {
+  std::string uri;
+  std::int64_t version = 0;
+  std::string text;  // as the editor holds it, UTF-8
+  ByteForm form = ByteForm::utf8;
+  bool mark_in_text = false;
+  std::string folder;  // the host folder of its file, where the check runs; "" for none
+  bool checked = false;
+  bool published = false;
+  Analysis analysis;
+  std::vector<std::size_t> protocol_lines;  // of `text`
+  std::vector<std::size_t> check_lines;
+};
+
+/// Takes a new text of the document: its lines, and whether a check is due.
+void set_text(OpenDocument& document, std::string text);
+
+/// Checks the document's current text, if it has not been checked.
+void check_document(OpenDocument& document);
+
+/// The parameters of textDocument/publishDiagnostics for the document's check.
+nlohmann::json diagnostics_of(const OpenDocument& document, PositionEncoding encoding);
+
+/// The Hover at a place, or null.
+nlohmann::json hover_at(const OpenDocument& document, const Position& place,
+                        PositionEncoding encoding);
+
+/// The completion items at a place (an empty list inside a comment).
+nlohmann::json completions_at(const OpenDocument& document, const Position& place,
+                              PositionEncoding encoding);
+
+/// The document's symbols: a symbol for each topic, with its statements inside.
+nlohmann::json symbols_of(const OpenDocument& document, PositionEncoding encoding);
+
+/// The quick fixes of the findings whose range meets the lines from `first` to `last`.
+nlohmann::json code_actions_for(const OpenDocument& document, const Position& first,
+                                const Position& last, PositionEncoding encoding);
+
+}  // namespace tarn::lsp

@@ -1,0 +1,100 @@
+// Reading and writing the frames of the protocol.
+#include "lsp/framing.h"
+
+#include <charconv>
+
+namespace tarn::lsp {
+namespace {
+
+// A header larger than this, without its empty line, is no header.
+constexpr std::size_t header_limit = 64 * 1024;
+// The bytes before `start_` are let go once there are this many of them.
+constexpr std::size_t compact_threshold = 1 << 20;
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool names_content_length(std::string_view name) {
+  constexpr std::string_view wanted = "content-length";
+  if (name.size() != wanted.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (lower(name[i]) != wanted[i]) return false;
+  }
+  return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// The body length that a header gives, or nothing with `problem` said.
+std::optional<std::size_t> content_length(std::string_view header, std::string& problem) {
+  std::optional<std::size_t> length;
+  while (!header.empty()) {
+    std::size_t end = header.find("\r\n");
+    if (end == std::string_view::npos) end = header.size();
+    const std::string_view line = header.substr(0, end);
+    header.remove_prefix(std::min(header.size(), end + 2));
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+      problem = "a header line without a colon";
+      return std::nullopt;
+    }
+    if (!names_content_length(trimmed(line.substr(0, colon)))) continue;
+    const std::string_view value = trimmed(line.substr(colon + 1));
+    std::size_t number = 0;
+    const auto [at, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || at != value.data() + value.size() || value.empty()) {
+      problem = "a Content-Length that is not a number";
+      return std::nullopt;
+    }
+    length = number;
+  }
+  if (!length) problem = "a header without Content-Length";
+  return length;
+}
+
+}  // namespace
+
+void FrameReader::add(std::string_view bytes) {
+  if (start_ >= compact_threshold) {
+    buffer_.erase(0, start_);
+    start_ = 0;
+  }
+  buffer_ += bytes;
+}
+
+std::optional<Frame> FrameReader::next() {
+  const std::string_view pending = std::string_view(buffer_).substr(start_);
+  const std::size_t header_end = pending.find("\r\n\r\n");
+  if (header_end == std::string_view::npos) {
+    if (pending.size() <= header_limit) return std::nullopt;
+    // No header ends: the bytes are dropped up to the last line end, or all of them.
+    const std::size_t last = pending.rfind("\r\n");
+    start_ += last == std::string_view::npos ? pending.size() : last;
+    return Frame{{}, "a header longer than 64 KiB"};
+  }
+  Frame frame;
+  const std::optional<std::size_t> length =
+      content_length(pending.substr(0, header_end), frame.problem);
+  if (!length) {
+    start_ += header_end + 4;
+    return frame;
+  }
+  const std::size_t body_start = header_end + 4;
+  if (pending.size() - body_start < *length) return std::nullopt;
+  frame.body = std::string(pending.substr(body_start, *length));
+  start_ += body_start + *length;
+  return frame;
+}
+
+std::string framed(std::string_view body) {
+  std::string frame = "Content-Length: ";
+  frame += std::to_string(body.size());
+  frame += "\r\n\r\n";
+  frame += body;
+  return frame;
+}
+
+}  // namespace tarn::lsp

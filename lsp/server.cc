@@ -1,0 +1,138 @@
+// The server's loop: a reader thread turns standard input into frames as they come, and the loop
+// handles every frame that has come before it checks, so that of changes that queued up while a
+// check ran only the newest text is checked.
+#include "lsp/server.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "lsp/document.h"
+#include "lsp/framing.h"
+#include "lsp/session.h"
+#include "platform/output.h"
+#include "platform/platform.h"
+#include "platform/serving.h"
+
+namespace tarn {
+namespace {
+
+// The frames that the reader thread has read and the loop not yet handled; shared by the two.
+struct Inbox {
+  std::mutex lock;
+  std::condition_variable arrived;
+  std::deque<lsp::Frame> frames;
+  bool ended = false;  // the input ended or failed
+  int error = 0;
+};
+
+void read_frames(const std::shared_ptr<Inbox>& inbox) {
+  lsp::FrameReader reader;
+  std::vector<std::uint8_t> block(64 * 1024);
+  for (;;) {
+    int error = 0;
+    const long got = platform::read_standard_input(block, error);
+    std::vector<lsp::Frame> frames;
+    if (got > 0) {
+      reader.add(std::string_view(reinterpret_cast<const char*>(block.data()),
+                                  static_cast<std::size_t>(got)));
+      while (auto frame = reader.next()) frames.push_back(std::move(*frame));
+    }
+    const std::lock_guard<std::mutex> hold(inbox->lock);
+    for (lsp::Frame& frame : frames) inbox->frames.push_back(std::move(frame));
+    if (got <= 0) {
+      inbox->ended = true;
+      inbox->error = got < 0 ? error : 0;
+    }
+    inbox->arrived.notify_one();
+    if (got <= 0) return;
+  }
+}
+
+// The log file of --log, and whether a write of it failed (said once, on the error stream).
+struct LogFile {
+  std::optional<std::string> path;
+  bool failed = false;
+};
+
+// Appends the session's log lines to the log file, if there is one.
+void write_log(lsp::Session& session, LogFile& log) {
+  if (log.path && !log.failed && !session.log.empty()) {
+    std::string text;
+    for (const std::string& line : session.log) {
+      text += line;
+      text += '\n';
+    }
+    if (const int error = platform::append_to_file(*log.path, text)) {
+      log.failed = true;
+      platform::print_error("TarnCtl --lsp: %s: %s\n", log.path->c_str(),
+                            platform::error_description(error).c_str());
+    }
+  }
+  session.log.clear();
+}
+
+// Sends what the session has to send; false when standard output is gone.
+bool send_outbox(lsp::Session& session) {
+  std::string bytes;
+  for (const std::string& body : session.outbox) bytes += lsp::framed(body);
+  session.outbox.clear();
+  if (bytes.empty()) return true;
+  const int error = platform::write_standard_output(bytes);
+  if (error != 0)
+    session.log.push_back(lsp::concat("standard output: ", platform::error_description(error)));
+  return error == 0;
+}
+
+}  // namespace
+
+int run_language_server(const std::optional<std::string>& log_file) {
+  LogFile log{log_file};
+  lsp::Session session;
+  session.log.push_back("TarnCtl --lsp started");
+  const auto inbox = std::make_shared<Inbox>();
+  // The reader may be blocked in a read when the loop ends: it owns its share of the inbox and
+  // ends with the process.
+  std::thread(read_frames, inbox).detach();
+  for (;;) {
+    std::deque<lsp::Frame> frames;
+    bool ended = false;
+    {
+      std::unique_lock<std::mutex> hold(inbox->lock);
+      inbox->arrived.wait(hold, [&] { return !inbox->frames.empty() || inbox->ended; });
+      frames.swap(inbox->frames);
+      ended = inbox->ended;
+      if (ended && inbox->error != 0) {
+        session.log.push_back(
+            lsp::concat("standard input: ", platform::error_description(inbox->error)));
+      }
+    }
+    bool output_open = true;
+    for (const lsp::Frame& frame : frames) {
+      if (frame.problem.empty()) {
+        lsp::handle_message(session, frame.body);
+      } else {
+        lsp::handle_malformed_frame(session, frame.problem);
+      }
+      output_open = send_outbox(session) && output_open;
+      if (session.exit_status) break;
+    }
+    if (!session.exit_status) {
+      lsp::publish_changed_documents(session);
+      output_open = send_outbox(session) && output_open;
+    }
+    write_log(session, log);
+    if (session.exit_status) return *session.exit_status;
+    if (ended || !output_open) {
+      session.log.push_back(ended ? "the input ended without exit" : "the output is gone");
+      write_log(session, log);
+      return 1;
+    }
+  }
+}
+
+}  // namespace tarn

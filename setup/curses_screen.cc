@@ -1,0 +1,174 @@
+// The setup's terminal through curses: the grid drawn cell by cell, the looks as colours or as
+// bold, reverse and underline, the terminfo keys turned into the model's keys.
+#include <curses.h>
+
+#include <cwchar>
+
+#include "platform/platform.h"
+#include "platform/terminal.h"
+#include "setup/terminal.h"
+
+namespace tarn::setup {
+namespace {
+
+// The colour pairs of the looks, after pair 0, the terminal's own.
+enum ColourPair : short { changed_pair = 1, warning_pair, status_pair, selected_pair };
+
+class CursesTerminal final : public Terminal {
+ public:
+  CursesTerminal(SCREEN* screen, bool colour, bool unicode)
+      : screen_(screen), colour_(colour), unicode_(unicode) {}
+  ~CursesTerminal() override {
+    endwin();
+    delscreen(screen_);
+  }
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  int rows() const override { return LINES; }
+  int columns() const override { return COLS; }
+
+  void show(const Grid& grid) override {
+    for (int row = 0; row < grid.rows && row < LINES; ++row) {
+      for (int column = 0; column < grid.columns && column < COLS; ++column) {
+        // The last cell of the screen is left alone: writing it scrolls some terminals.
+        if (row == LINES - 1 && column == COLS - 1) continue;
+        draw_cell(row, column, grid.at(row, column));
+      }
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  TerminalEvent next_event(int milliseconds) override {
+    timeout(milliseconds);
+    wint_t input = 0;
+    const int kind = get_wch(&input);
+    if (kind == ERR) return {};
+    if (kind == KEY_CODE_YES) return function_key(static_cast<int>(input));
+    return {TerminalEvent::Kind::key, character_key(static_cast<char32_t>(input))};
+  }
+
+ private:
+  attr_t attributes_of(Look look) const {
+    switch (look) {
+      case Look::normal:
+        return A_NORMAL;
+      case Look::selected:
+        return colour_ ? COLOR_PAIR(selected_pair) | A_BOLD : A_REVERSE | A_BOLD;
+      case Look::changed:
+        return colour_ ? COLOR_PAIR(changed_pair) | A_BOLD : A_BOLD;
+      case Look::warning:
+        return colour_ ? COLOR_PAIR(warning_pair) | A_BOLD : A_UNDERLINE;
+      case Look::status:
+        return colour_ ? COLOR_PAIR(status_pair) : A_REVERSE;
+    }
+    return A_NORMAL;
+  }
+
+  void draw_cell(int row, int column, const Cell& cell) {
+    wchar_t text[2] = {static_cast<wchar_t>(cell.character), L'\0'};
+    if (!unicode_ && cell.character >= 0x80) text[0] = L'?';
+    // The wide calls take the colour pair apart from the other attributes.
+    const attr_t attributes = attributes_of(cell.look);
+    cchar_t shown;
+    setcchar(&shown, text, attributes & ~A_COLOR, static_cast<short>(PAIR_NUMBER(attributes)),
+             nullptr);
+    mvadd_wch(row, column, &shown);
+  }
+
+  static TerminalEvent function_key(int key) {
+    const auto pressed = [](KeyCode code) {
+      return TerminalEvent{TerminalEvent::Kind::key, {code, 0}};
+    };
+    switch (key) {
+      case KEY_RESIZE:
+        return {TerminalEvent::Kind::resized, {}};
+      case KEY_UP:
+        return pressed(KeyCode::up);
+      case KEY_DOWN:
+        return pressed(KeyCode::down);
+      case KEY_LEFT:
+        return pressed(KeyCode::left);
+      case KEY_RIGHT:
+        return pressed(KeyCode::right);
+      case KEY_ENTER:
+        return pressed(KeyCode::enter);
+      case KEY_BTAB:
+        return pressed(KeyCode::back_tab);
+      case KEY_PPAGE:
+        return pressed(KeyCode::page_up);
+      case KEY_NPAGE:
+        return pressed(KeyCode::page_down);
+      case KEY_HOME:
+        return pressed(KeyCode::home);
+      case KEY_END:
+        return pressed(KeyCode::end);
+      case KEY_BACKSPACE:
+        return pressed(KeyCode::backspace);
+      case KEY_DC:
+        return pressed(KeyCode::delete_key);
+      default:
+        return {};
+    }
+  }
+
+  static Key character_key(char32_t character) {
+    switch (character) {
+      case U'\r':
+      case U'\n':
+        return {KeyCode::enter, 0};
+      case U'\t':
+        return {KeyCode::tab, 0};
+      case 0x1B:
+        return {KeyCode::escape, 0};
+      case 0x7F:
+      case 0x08:
+        return {KeyCode::backspace, 0};
+      default:
+        return typed(character);
+    }
+  }
+
+  SCREEN* screen_;
+  bool colour_;
+  bool unicode_;
+};
+
+bool colour_wanted() {
+  const std::optional<std::string> no_colour = platform::environment("NO_COLOR");
+  return !(no_colour && !no_colour->empty()) && has_colors();
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> open_terminal(std::string& error) {
+  const bool unicode = platform::use_terminal_characters();
+  // The Escape key alone is told from the start of a key's sequence after this long.
+  set_escdelay(25);
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    const std::optional<std::string> term = platform::environment("TERM");
+    error = "the terminal " + (term ? "\"" + *term + "\"" : std::string("of no TERM")) +
+            " is not known to terminfo";
+    return nullptr;
+  }
+  set_term(screen);
+  cbreak();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  curs_set(0);
+  const bool colour = colour_wanted();
+  if (colour) {
+    start_color();
+    use_default_colors();
+    init_pair(changed_pair, COLOR_YELLOW, -1);
+    init_pair(warning_pair, COLOR_RED, -1);
+    init_pair(status_pair, COLOR_BLACK, COLOR_CYAN);
+    init_pair(selected_pair, COLOR_WHITE, COLOR_BLUE);
+  }
+  return std::make_unique<CursesTerminal>(screen, colour, unicode);
+}
+
+}  // namespace tarn::setup

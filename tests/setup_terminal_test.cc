@@ -1,0 +1,295 @@
+// TarnSetup as a user runs it: the built program on a copy of the example, on a real terminal
+// under tmux (a private server, keys sent with send-keys, the screen read with capture-pane,
+// polled rather than waited for): start, move about, leave; leave without saving; a resize; colour
+// and NO_COLOR; a signal; and the refusals to start.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+
+namespace tarn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string tmux = TARN_TMUX;
+
+// A tmux server of its own, with one window of the given size that runs `command` in `folder`.
+class TerminalSession {
+ public:
+  TerminalSession(const std::string& folder, const std::string& command, int columns = 80,
+                  int rows = 24)
+      : socket_("tarn-setup-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
+    EXPECT_FALSE(tmux.empty()) << "tmux is needed to run TarnSetup on a terminal: apt-get install "
+                                  "tmux, then configure again";
+    const RunResult started =
+        tmux_command({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(columns), "-y",
+                      std::to_string(rows), "-c", folder, command});
+    EXPECT_EQ(started.status, 0) << started.err;
+  }
+  ~TerminalSession() { tmux_command({"kill-server"}); }
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  RunResult tmux_command(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"-L", socket_});
+    return run_program(tmux, {.args = args});
+  }
+
+  // The screen as text, a line a row; with `escapes`, with the escape sequences of its looks.
+  std::string screen(bool escapes = false) const {
+    std::vector<std::string> args = {"capture-pane", "-p", "-t", "0"};
+    if (escapes) args.push_back("-e");
+    return tmux_command(args).out;
+  }
+
+  void keys(const std::vector<std::string>& keys) const {
+    std::vector<std::string> args = {"send-keys", "-t", "0"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    tmux_command(args);
+  }
+
+  // Polls the screen until `shows` holds for it; the last screen is returned either way.
+  std::string wait_for(const std::function<bool(const std::string&)>& shows) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    std::string last;
+    while (std::chrono::steady_clock::now() < deadline) {
+      last = screen();
+      if (shows(last)) return last;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ADD_FAILURE() << "the screen did not show what was awaited:\n" << last;
+    return last;
+  }
+
+  std::string wait_for_text(const std::string& text) const {
+    return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; });
+  }
+
+ private:
+  static inline int count_ = 0;
+  std::string socket_;
+};
+
+// A copy of the example, compiled, for the setup to open.
+struct Board {
+  ScratchFolder folder;
+  std::string control_file;
+  std::string parameter_file;
+  Board() {
+    fs::copy(TARN_EXAMPLES_DIR, folder.path(), fs::copy_options::recursive);
+    const RunResult compile = run_tarnctl({.args = {"Bbs"}, .folder = folder.path()});
+    EXPECT_EQ(compile.status, 0) << compile.err;
+    control_file = folder.read("Bbs.Ctl").value_or("");
+    parameter_file = folder.read("Bbs.Prm").value_or("");
+  }
+  void expect_unchanged() const {
+    EXPECT_EQ(folder.read("Bbs.Ctl"), control_file);
+    EXPECT_EQ(folder.read("Bbs.Prm"), parameter_file);
+  }
+};
+
+// The shell line that runs the setup with `arguments`: the terminal's settings taken before and
+// compared after, its process number in the file `pid`, and its status shown when it ends.
+std::string setup_command(const std::string& arguments, const std::string& environment = "") {
+  return "sh -c 'before=$(stty -g); " + environment +
+         " sh -c \"echo \\$\\$ >pid; exec \\\"\\$0\\\" " + arguments + "\" " + TARNSETUP_PATH +
+         "; status=$?; after=$(stty -g); "
+         "if [ \"$before\" = \"$after\" ]; then echo TERMINAL-RESTORED; else echo "
+         "TERMINAL-CHANGED; "
+         "fi; echo STATUS=$status; sleep 600'";
+}
+
+pid_t setup_pid(const Board& board) {
+  std::string pid;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (pid.empty() && std::chrono::steady_clock::now() < deadline) {
+    pid = board.folder.read("pid").value_or("");
+    if (pid.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return static_cast<pid_t>(std::stol(pid));
+}
+
+// Whether a select graphic rendition sequence of the text sets a colour other than the
+// terminal's own (39 and 49 put that back).
+bool sets_a_colour(const std::string& text) {
+  for (std::size_t at = text.find("\x1b["); at != std::string::npos;
+       at = text.find("\x1b[", at + 1)) {
+    const std::size_t end = text.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || text[end] != 'm') continue;
+    std::string parameters = text.substr(at + 2, end - at - 2) + ";";
+    for (std::size_t start = 0, semicolon;
+         (semicolon = parameters.find(';', start)) != std::string::npos; start = semicolon + 1) {
+      const std::string parameter = parameters.substr(start, semicolon - start);
+      if (parameter.size() == 2 && (parameter[0] == '3' || parameter[0] == '4') &&
+          parameter[1] != '9') {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool ended(const std::string& screen) { return screen.find("STATUS=") != std::string::npos; }
+
+TEST(SetupTerminal, StartMoveAboutAndLeave) {
+  Board board;
+  TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
+  const std::string menu = terminal.wait_for_text("Enter open  / search  s save  q quit");
+  EXPECT_EQ(menu.substr(0, menu.find('\n')), " TarnSetup  Bbs.Ctl");
+  // The example changes all of the first topic's settings but the terse log and the version.
+  EXPECT_NE(menu.find("   The sysop, the baud rates, the log and the start-up modes  11 of 13 "
+                      "changed\n"),
+            std::string::npos)
+      << menu;
+
+  terminal.keys({"Enter"});
+  const std::string list = terminal.wait_for_text("  *  baud");
+  EXPECT_NE(list.find("\n  *  sysop                          Morgan Tarnwell\n"
+                      "  *  baud                           19200\n"
+                      "  *  minimum                        1200\n"),
+            std::string::npos)
+      << list;
+
+  terminal.keys({"Down", "Enter"});
+  const std::string form = terminal.wait_for_text("(*) 19200");
+  EXPECT_NE(form.find(" baud: The highest baud rate of the modem; 0 leaves it unset.\n"),
+            std::string::npos)
+      << form;
+  terminal.keys({"Escape"});
+  terminal.wait_for_text("Enter edit  ? help");
+  terminal.keys({"?"});
+  const std::string help = terminal.wait_for_text("Help: baud");
+  EXPECT_NE(help.find("   Chart line: Maximum baud rate for system\n"), std::string::npos) << help;
+  terminal.keys({"Escape"});
+  terminal.wait_for_text("Enter edit  ? help");
+  terminal.keys({"/", "k", "e", "r", "m", "i", "t", "Enter"});
+  const std::string found = terminal.wait_for_text("Settings found for \"kermit\"");
+  EXPECT_NE(found.find("\n  *  extern_kermit                  C:\\XFER\\KERMIT.EXE"),
+            std::string::npos)
+      << found;
+
+  terminal.keys({"q"});
+  const std::string after = terminal.wait_for(ended);
+  EXPECT_NE(after.find("TERMINAL-RESTORED\nSTATUS=0\n"), std::string::npos) << after;
+  board.expect_unchanged();
+}
+
+TEST(SetupTerminal, LeavingWithoutSavingChangesNothing) {
+  Board board;
+  TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
+  terminal.wait_for_text("Enter open");
+  // The baud rate to 9600: four rates below 19200.
+  terminal.keys({"Enter", "Down", "Enter", "Up", "Up", "Up", "Up", "Enter"});
+  const std::string edited = terminal.wait_for_text("1 unsaved change");
+  EXPECT_NE(edited.find("\n +*  baud                           9600\n"), std::string::npos)
+      << edited;
+  terminal.keys({"q"});
+  terminal.wait_for_text("Save the changes before leaving?");
+  terminal.keys({"n"});
+  const std::string after = terminal.wait_for(ended);
+  EXPECT_NE(after.find("TERMINAL-RESTORED\nSTATUS=0\n"), std::string::npos) << after;
+  board.expect_unchanged();
+}
+
+TEST(SetupTerminal, ASignalPutsTheTerminalBackAndChangesNothing) {
+  if (testing_windows_programs()) GTEST_SKIP() << terminal_is_posix_only;
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    Board board;
+    TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
+    terminal.wait_for_text("Enter open");
+    // In the middle of an edit: a form open over an unsaved change.
+    terminal.keys({"Enter", "Down", "Enter", "Up", "Enter", "Enter"});
+    terminal.wait_for_text("Up/Down move  Enter choose");
+    ASSERT_EQ(kill(setup_pid(board), signal_number), 0);
+    const std::string after = terminal.wait_for(ended);
+    EXPECT_NE(after.find("TERMINAL-RESTORED\nSTATUS=" + std::to_string(128 + signal_number) + "\n"),
+              std::string::npos)
+        << "signal " << signal_number << ":\n"
+        << after;
+    // The screen that the program took over is given back: no trace of it.
+    EXPECT_EQ(after.find("TarnSetup"), std::string::npos) << after;
+    board.expect_unchanged();
+  }
+}
+
+TEST(SetupTerminal, AResizeRedrawsTheScreen) {
+  Board board;
+  TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
+  terminal.wait_for_text("Enter open");
+  terminal.keys({"Enter"});
+  terminal.wait_for_text("  *  baud");
+  terminal.tmux_command({"resize-window", "-t", "0", "-x", "100", "-y", "30"});
+  const std::string larger = terminal.wait_for([](const std::string& s) {
+    return std::count(s.begin(), s.end(), '\n') == 30 &&
+           s.ends_with(
+               " Enter edit  ? help  d default  / search  Tab topic  Esc back  s save  q "
+               "quit\n");
+  });
+  EXPECT_NE(larger.find("\n  *  baud                           19200\n"), std::string::npos)
+      << larger;
+  terminal.tmux_command({"resize-window", "-t", "0", "-x", "60", "-y", "20"});
+  const std::string small = terminal.wait_for_text("this one has 60 columns and 20 lines.");
+  EXPECT_EQ(small.substr(0, small.find("\n\n")),
+            "TarnSetup needs a terminal of at least 80 columns and 24\n"
+            "lines; this one has 60 columns and 20 lines. q leaves.");
+  terminal.tmux_command({"resize-window", "-t", "0", "-x", "80", "-y", "24"});
+  terminal.wait_for_text("  *  baud                           19200");
+  terminal.keys({"q"});
+  EXPECT_NE(terminal.wait_for(ended).find("STATUS=0"), std::string::npos);
+}
+
+TEST(SetupTerminal, ColourOnlyWhereNoColorIsUnset) {
+  Board board;
+  for (const bool no_colour : {false, true}) {
+    TerminalSession terminal(board.folder.path(),
+                             setup_command("Bbs", no_colour ? "NO_COLOR=1" : "env -u NO_COLOR"));
+    terminal.wait_for_text("Enter open");
+    const std::string looks = terminal.screen(true);
+    const bool coloured = sets_a_colour(looks);
+    EXPECT_EQ(coloured, !no_colour) << looks;
+    // Without colour, the cursor's item and the status line are in reverse video.
+    if (no_colour) {
+      EXPECT_NE(looks.find("\x1b[7m"), std::string::npos) << looks;
+    }
+    terminal.keys({"q"});
+    terminal.wait_for(ended);
+  }
+}
+
+TEST(SetupTerminal, WhatStopsItFromStarting) {
+  Board board;
+  // No terminal.
+  const RunResult piped =
+      run_program(TARNSETUP_PATH, {.args = {"Bbs"}, .folder = board.folder.path()});
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(piped.out, "");
+  EXPECT_EQ(piped.err, "TarnSetup: standard input and standard output must be a terminal\n");
+
+  // A control file that cannot be read, and a terminal that terminfo does not know.
+  board.folder.make_folder("Folder.Ctl");
+  for (const auto& [arguments, environment, message] :
+       std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"Folder", "", "TarnSetup: Folder.Ctl: Is a directory"},
+           {"Bbs", "TERM=no-such-terminal", "TarnSetup: the terminal \"no-such-terminal\""}}) {
+    TerminalSession terminal(board.folder.path(), setup_command(arguments, environment));
+    const std::string after = terminal.wait_for(ended);
+    EXPECT_NE(after.find(message), std::string::npos) << after;
+    EXPECT_NE(after.find("TERMINAL-RESTORED\nSTATUS=1\n"), std::string::npos) << after;
+  }
+  board.expect_unchanged();
+}
+
+}  // namespace
+}  // namespace tarn::test
