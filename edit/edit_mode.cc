@@ -61,20 +61,23 @@ int usage_error(EditKind kind) {
   return 1;
 }
 
-// Reads the whole file; returns 0 or the error.
+// Reads the whole file into `bytes`, straight into its room; returns 0 or the error.
 int read_whole(const std::string& name, std::string& bytes) {
   platform::InputFile file;
   if (const int error = platform::open_for_reading(name, file)) return error;
-  bytes.clear();
-  // Read into its room at once: a file of many megabytes is not copied as it grows.
-  bytes.reserve(platform::ordinary_file_size(name).value_or(0) + 1);
-  std::vector<std::uint8_t> block(1 << 16);
+  // A file of many megabytes is read where it is to lie, not copied as it grows.
+  bytes.resize(platform::ordinary_file_size(name).value_or(0) + (1 << 16));
+  std::size_t size = 0;
   int error = 0;
   for (;;) {
-    const long count = platform::read_block(file, block, error);
+    if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+    const long count = platform::read_block(
+        file, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()) + size, bytes.size() - size),
+        error);
     if (count <= 0) break;
-    bytes.append(reinterpret_cast<const char*>(block.data()), static_cast<std::size_t>(count));
+    size += static_cast<std::size_t>(count);
   }
+  bytes.resize(size);
   platform::close_file(file);
   return error;
 }

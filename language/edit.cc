@@ -208,9 +208,32 @@ struct SharedLine {
   std::vector<std::size_t> settings;
 };
 
+// Where a statement lies, for a note about it.
+struct Seen {
+  std::int64_t line = 0;
+  std::uint64_t line_start = 0;
+  std::uint64_t begin = 0;
+};
+
+// The statements that set a setting that a set rewrites: how many, the first, and the last few,
+// the one that wins among them.
+struct Recent {
+  static constexpr std::size_t kept = 4;
+  std::size_t count = 0;
+  Seen first;
+  std::array<Seen, kept> last{};  // the latest at (count - 1) % kept
+
+  void add(const Seen& seen) {
+    if (count == 0) first = seen;
+    last[count % kept] = seen;
+    ++count;
+  }
+};
+
 struct Reading {
-  std::vector<Statement> statements;  // those that set a watched setting, in file order
+  std::vector<Statement> statements;  // those that set a setting to unset, in file order
   std::vector<SharedLine> shared_lines;
+  std::array<Recent, SETTING_COUNT> recent{};  // of the settings to set
   std::vector<Finding> errors;
   std::vector<std::uint8_t> parameters;
   Origins origins;
@@ -227,11 +250,18 @@ struct Reading {
 
 using Watched = std::array<bool, SETTING_COUNT>;
 
+// What a reading keeps: of the settings to unset every statement, of those to set the few that
+// the notes name.
+struct Watch {
+  Watched whole{};
+  Watched recent{};
+};
+
 // Keeps the statements that set a watched setting, the lines that hold several, and where the
 // comment character was settled; it runs for every statement, so it does little.
 class Watcher final : public StatementObserver {
  public:
-  Watcher(const Watched& watched, Reading& reading) : watched_(watched), reading_(reading) {}
+  Watcher(const Watch& watch, Reading& reading) : watch_(watch), reading_(reading) {}
 
   void statement_done(const Compilation& c, const StatementRecord& record) override {
     if (!settled_ && c.reader.comment_char != 0) {
@@ -240,13 +270,20 @@ class Watcher final : public StatementObserver {
     }
     if (!settled_) reading_.comment_settled = record.statement.end;
     bool keep = false;
-    for (std::size_t i = 0; i < record.set_count; ++i) keep |= watched_[record.set[i].setting];
+    for (std::size_t i = 0; i < record.set_count; ++i) {
+      const std::size_t setting = record.set[i].setting;
+      keep |= watch_.whole[setting];
+      if (watch_.recent[setting]) {
+        reading_.recent[setting].add({record.line, record.line_start, record.statement.begin});
+      }
+    }
     if (keep) reading_.statements.push_back({record, 1});
     if (record.line != line_) {
       line_ = record.line;
       line_from_ = reading_.statements.size() - (keep ? 1 : 0);
       on_line_ = 1;
-      first_ = record;
+      first_count_ = record.set_count;
+      for (std::size_t i = 0; i < record.set_count; ++i) first_[i] = record.set[i].setting;
       return;
     }
     ++on_line_;
@@ -254,21 +291,24 @@ class Watcher final : public StatementObserver {
       reading_.statements[k].statements_on_line = on_line_;
     }
     auto& shared = reading_.shared_lines;
-    if (shared.empty() || shared.back().line != line_)
-      shared.push_back({line_, settings_of(first_)});
+    if (shared.empty() || shared.back().line != line_) {
+      shared.push_back({line_, {first_.begin(), first_.begin() + first_count_}});
+    }
     for (std::size_t i = 0; i < record.set_count; ++i) {
       shared.back().settings.push_back(record.set[i].setting);
     }
   }
 
  private:
-  const Watched& watched_;
+  const Watch& watch_;
   Reading& reading_;
   bool settled_ = false;
   std::int64_t line_ = 0;
   std::size_t line_from_ = 0;
   int on_line_ = 0;
-  StatementRecord first_;  // the first statement of the current line
+  // What the first statement of the current line set.
+  std::array<std::size_t, MOST_SET_BY_ONE_STATEMENT> first_{};
+  std::size_t first_count_ = 0;
 };
 
 // Keeps the errors.
@@ -285,9 +325,9 @@ class KeptErrors final : public FindingSink {
 
 // The check's reading of the whole file, without the warnings about traps, which only the lines
 // that an edit writes are checked for.
-Reading read_control(std::string_view bytes, const Watched& watched, DosTextForm form) {
+Reading read_control(std::string_view bytes, const Watch& watch, DosTextForm form) {
   Reading reading;
-  Watcher watcher(watched, reading);
+  Watcher watcher(watch, reading);
   KeptErrors sink(reading.errors);
   CheckOptions options;
   options.texts = form;
@@ -597,7 +637,7 @@ class Editor {
   EditOutcome run(std::span<const Edit> edits) {
     for (std::size_t order = 0; order < edits.size(); ++order) interpret(edits[order], order);
     if (refused_ || !edited_once()) return std::move(outcome_);
-    old_ = read_control(control_, watched_, options_.texts);
+    old_ = read_control(control_, watch_, options_.texts);
     for (const SetRequest& request : sets_) plan_set(request);
     for (const UnsetRequest& request : unsets_) plan_unset(request);
     if (refused_) return std::move(outcome_);
@@ -713,6 +753,7 @@ class Editor {
     }
     request.settings = settings_of(*request.alone.record);
     for (const std::size_t setting : request.settings) {
+      watch_.recent[setting] = true;
       const SettingKind kind = setting_at_row(setting).kind;
       note_edited(setting, kind == SettingKind::attribute_bits || kind == SettingKind::flag);
     }
@@ -753,6 +794,7 @@ class Editor {
       return;
     }
     request.setting = setting_index(*setting);
+    watch_.whole[request.setting] = true;
     note_edited(request.setting, false);
     unsets_.push_back(std::move(request));
   }
@@ -962,30 +1004,30 @@ class Editor {
     }
   }
 
+  // The earlier lines that the winning one overrides: the nearest few by name, the rest counted.
   void note_earlier_lines(std::size_t setting, const ValueOrigin& winner) {
-    constexpr std::size_t most_named = 3;
-    std::vector<const StatementRecord*> earlier;
-    for (const Statement& statement : old_.statements) {
-      const StatementRecord& record = statement.record;
-      if (record.line != winner.line && value_set(record, setting) != nullptr) {
-        earlier.push_back(&record);
-      }
-    }
+    const Recent& recent = old_.recent[setting];
+    if (recent.count < 2) return;
+    const std::size_t earlier = recent.count - 1;
+    const std::size_t named = std::min(earlier, Recent::kept - 1);
     const char* const key = setting_at_row(setting).key;
     const auto wins = static_cast<long long>(new_line_of(winner.line, winner.line_start));
-    const std::size_t unnamed = earlier.size() - std::min(earlier.size(), most_named);
-    if (unnamed > 0) {
-      const StatementRecord& first = *earlier.front();
-      const StatementRecord& named = *earlier[unnamed];
-      add(Severity::note, "also_sets", new_line_of(first.line, first.line_start),
-          first.statement.begin - first.line_start + 1,
-          formatted(more_also_set_format, unnamed,
-                    static_cast<long long>(new_line_of(named.line, named.line_start)), key));
+    // The statement `back` places before the winning one.
+    const auto seen = [&](std::size_t back) -> const Seen& {
+      return recent.last[(recent.count - 1 - back) % Recent::kept];
+    };
+    const auto column = [](const Seen& at) { return at.begin - at.line_start + 1; };
+    if (earlier > named) {
+      const Seen& nearest = seen(named);
+      add(Severity::note, "also_sets", new_line_of(recent.first.line, recent.first.line_start),
+          column(recent.first),
+          formatted(more_also_set_format, earlier - named,
+                    static_cast<long long>(new_line_of(nearest.line, nearest.line_start)), key));
     }
-    for (std::size_t i = unnamed; i < earlier.size(); ++i) {
-      const StatementRecord& record = *earlier[i];
-      const std::int64_t line = new_line_of(record.line, record.line_start);
-      add(Severity::note, "also_sets", line, record.statement.begin - record.line_start + 1,
+    for (std::size_t back = named; back >= 1; --back) {
+      const Seen& at = seen(back);
+      const std::int64_t line = new_line_of(at.line, at.line_start);
+      add(Severity::note, "also_sets", line, column(at),
           formatted(also_sets_format, static_cast<long long>(line), key, wins));
     }
   }
@@ -1293,7 +1335,7 @@ class Editor {
     if (old_.errors.empty()) {
       if (auto compiled = compile_in_memory(edited)) return compiled;
     }
-    Reading now = read_control(edited, watched_, options_.texts);
+    Reading now = read_control(edited, Watch{}, options_.texts);
     if (!errors_kept(now)) return std::nullopt;
     return std::move(now.parameters);
   }
@@ -1432,8 +1474,9 @@ class Editor {
   std::vector<VocabularyTable> tables_;
   std::vector<AttributeWord> attributes_;
   std::vector<std::uint8_t> defaults_;
-  Watched watched_{};
-  Watched added_up_{};
+  Watched watched_{};   // every setting that an edit changes
+  Watched added_up_{};  // those that a flag or attribute statement adds up to
+  Watch watch_;
   std::vector<SetRequest> sets_;
   std::vector<UnsetRequest> unsets_;
   Reading old_;

@@ -113,6 +113,13 @@ TEST(EditMode, ASetReplacesOnlyTheValueAndKeepsEveryOtherByte) {
       {"a setting given twice: the line that wins, and a note about the other",
        "exit 40\nexit 50\n", set({"exit 5"}), "exit 40\nexit 5\n", "Bbs.Ctl:2: exit: 50 -> 5\n",
        "Bbs.Ctl:1:1: note: line 1 also sets exit; line 2 wins\n"},
+      {"a setting given many times: the nearest three named, the rest counted",
+       "exit 1\nexit 2\nexit 3\nexit 4\nexit 5\nexit 6\n", set({"exit 9"}),
+       "exit 1\nexit 2\nexit 3\nexit 4\nexit 5\nexit 9\n", "Bbs.Ctl:6: exit: 6 -> 9\n",
+       "Bbs.Ctl:1:1: note: 2 more lines before line 3 also set exit\n"
+       "Bbs.Ctl:3:1: note: line 3 also sets exit; line 6 wins\n"
+       "Bbs.Ctl:4:1: note: line 4 also sets exit; line 6 wins\n"
+       "Bbs.Ctl:5:1: note: line 5 also sets exit; line 6 wins\n"},
       {"a class limit", "define normal time 45\n", set({"define normal time 60"}),
        "define normal time 60\n", "Bbs.Ctl:1: classes.normal.time: 45 -> 60\n", ""},
       {"a method with its command", "outside run C:\\DOOR.BAT /N1\n",
