@@ -325,12 +325,13 @@ class KeptErrors final : public FindingSink {
 
 // The check's reading of the whole file, without the warnings about traps, which only the lines
 // that an edit writes are checked for.
-Reading read_control(std::string_view bytes, const Watch& watch, DosTextForm form) {
+Reading read_control(std::string_view bytes, const Watch& watch, const EditOptions& edit) {
   Reading reading;
   Watcher watcher(watch, reading);
   KeptErrors sink(reading.errors);
   CheckOptions options;
-  options.texts = form;
+  options.texts = edit.texts;
+  options.display_files = edit.display_files;
   options.observer = &watcher;
   options.traps = false;
   CheckResult result;
@@ -367,7 +368,7 @@ class FirstStatement final : public StatementObserver {
 
 // Reads `text`, in the file's characters, as the one statement of a control file whose comment
 // character is already `comment_char`.
-Alone read_alone(std::string_view text, bool utf8, char comment_char, DosTextForm form) {
+Alone read_alone(std::string_view text, bool utf8, char comment_char, const EditOptions& edit) {
   std::string file;
   if (utf8) file += byte_order_mark;
   if (comment_char != 0) {
@@ -381,7 +382,8 @@ Alone read_alone(std::string_view text, bool utf8, char comment_char, DosTextFor
   FirstStatement first;
   KeptFindings findings;
   CheckOptions options;
-  options.texts = form;
+  options.texts = edit.texts;
+  options.display_files = edit.display_files;
   options.observer = &first;
   CheckResult result;
   MemorySource source(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
@@ -637,7 +639,7 @@ class Editor {
   EditOutcome run(std::span<const Edit> edits) {
     for (std::size_t order = 0; order < edits.size(); ++order) interpret(edits[order], order);
     if (refused_ || !edited_once()) return std::move(outcome_);
-    old_ = read_control(control_, watch_, options_.texts);
+    old_ = read_control(control_, watch_, options_);
     for (const SetRequest& request : sets_) plan_set(request);
     for (const UnsetRequest& request : unsets_) plan_unset(request);
     if (refused_) return std::move(outcome_);
@@ -740,7 +742,7 @@ class Editor {
     request.order = order;
     request.given = given;
     request.text = utf8_ ? platform::dos_text_in_utf8(*dos) : *dos;
-    request.alone = read_alone(request.text, utf8_, 0, options_.texts);
+    request.alone = read_alone(request.text, utf8_, 0, options_);
     const std::string shown_given = shown(given);
     if (!request.alone.errors.empty()) {
       refuse_for_fault(request.given, request.alone.errors.front());
@@ -917,13 +919,13 @@ class Editor {
 
   void plan_replacement(const SetRequest& request, std::size_t setting, const ValueOrigin& origin) {
     const char comment = old_.comment_at(origin.statement.begin);
-    const Alone argument = read_alone(request.text, utf8_, comment, options_.texts);
+    const Alone argument = read_alone(request.text, utf8_, comment, options_);
     if (!argument.errors.empty() || !argument.record || !value_set(*argument.record, setting)) {
       refuse_statement(request, argument);
       return;
     }
     const Range span{origin.statement.begin, origin.statement.end};
-    const Alone was = read_alone(text_of(control_, span), utf8_, comment, options_.texts);
+    const Alone was = read_alone(text_of(control_, span), utf8_, comment, options_);
     if (!was.record || !value_set(*was.record, setting)) {
       refuse("cannot_say", origin.line, 1,
              formatted(statement_cannot_say_format, static_cast<long long>(origin.line),
@@ -977,7 +979,7 @@ class Editor {
     std::uint64_t end = shape.value.end;
     for (const Splice& splice : splices) end = std::max(end, splice.end);
     const std::string text = applied(control_, shape.begin, end, splices);
-    const Alone alone = read_alone(text, utf8_, comment, options_.texts);
+    const Alone alone = read_alone(text, utf8_, comment, options_);
     if (!alone.errors.empty() || !alone.record || alone.record->set_count != 1 ||
         alone.record->set[0].setting != setting ||
         value_of(setting_at_row(setting), alone.parameters) != expected) {
@@ -1065,7 +1067,7 @@ class Editor {
       text = "\n" + request.text + "\n";
     }
     const char comment = old_.comment_at(at);
-    const Alone argument = read_alone(request.text, utf8_, comment, options_.texts);
+    const Alone argument = read_alone(request.text, utf8_, comment, options_);
     if (!argument.errors.empty() || !argument.record ||
         settings_of(*argument.record) != request.settings) {
       refuse_statement(request, argument);
@@ -1283,7 +1285,7 @@ class Editor {
       std::uint64_t begin = line.begin;
       if (begin == 0 && utf8_) begin = byte_order_mark.size();
       const Alone alone = read_alone(std::string_view(edited).substr(begin, line.end - begin),
-                                     utf8_, line.comment_char, options_.texts);
+                                     utf8_, line.comment_char, options_);
       // What the line was warned about before the edit is not the edit's.
       std::map<std::string, int> before;
       if (line.old_start) {
@@ -1291,7 +1293,7 @@ class Editor {
         const LineEnd end = line_end_after(start);
         const std::string_view text = control_.substr(start, end.next - end.text.size() - start);
         for (const Finding& warning :
-             read_alone(text, utf8_, line.comment_char, options_.texts).warnings) {
+             read_alone(text, utf8_, line.comment_char, options_).warnings) {
           ++before[std::string(warning.name) + '\n' + warning.message];
         }
       }
@@ -1333,9 +1335,11 @@ class Editor {
   // only where there are errors to tell apart or to report.
   std::optional<std::vector<std::uint8_t>> parameters_of(const std::string& edited) {
     if (old_.errors.empty()) {
-      if (auto compiled = compile_in_memory(edited)) return compiled;
+      if (auto compiled = compile_in_memory(edited, nullptr, options_.display_files)) {
+        return compiled;
+      }
     }
-    Reading now = read_control(edited, Watch{}, options_.texts);
+    Reading now = read_control(edited, Watch{}, options_);
     if (!errors_kept(now)) return std::nullopt;
     return std::move(now.parameters);
   }

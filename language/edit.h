@@ -1,6 +1,7 @@
 // The edit of a control file in place: statements set and settings unset, each by the fewest bytes
 // that say it, every other byte kept as it was; an edit that would change any other setting, or
-// bring in an error, is refused. No disk is touched but for the display files of uses statements.
+// bring in an error, is refused. No disk is touched but for the display files of uses statements,
+// which a caller may look for itself.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,8 @@ enum class StatementCharacters : std::uint8_t {
 
 struct EditOptions {
   StatementCharacters characters = StatementCharacters::utf8;
-  DosTextForm texts = DosTextForm::bytes;  // how findings show the texts of the control file
+  DosTextForm texts = DosTextForm::bytes;       // how findings show the texts of the control file
+  const DisplayFiles* display_files = nullptr;  // where uses statements look; none: the disk
 };
 
 /// The bytes from `begin` to `end` of the old file, replaced by `text`.

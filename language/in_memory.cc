@@ -11,10 +11,12 @@
 namespace tarn {
 
 std::optional<std::vector<std::uint8_t>> compile_in_memory(std::string_view control,
-                                                           FindingSink* sink) {
+                                                           FindingSink* sink,
+                                                           const DisplayFiles* display_files) {
   const auto compilation = std::make_unique<Compilation>();
   start_compilation(*compilation);
   compilation->sink = sink;
+  compilation->display_files = display_files;
   MemorySource source(
       std::span(reinterpret_cast<const std::uint8_t*>(control.data()), control.size()));
   TextReader text(source);

@@ -11,9 +11,13 @@
 
 namespace tarn {
 
+class DisplayFiles;
+
 /// The parameter file that `control` compiles to, its faults and warnings handed to `sink`;
-/// nothing when it does not compile.
-std::optional<std::vector<std::uint8_t>> compile_in_memory(std::string_view control,
-                                                           FindingSink* sink = nullptr);
+/// nothing when it does not compile. Uses statements look for their display files in
+/// `display_files`, or on the disk when there is none.
+std::optional<std::vector<std::uint8_t>> compile_in_memory(
+    std::string_view control, FindingSink* sink = nullptr,
+    const DisplayFiles* display_files = nullptr);
 
 }  // namespace tarn

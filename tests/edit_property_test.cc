@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/settings.h"
+#include "language/compilation.h"
 #include "language/edit.h"
 #include "language/in_memory.h"
 
@@ -371,6 +372,27 @@ TEST(EditProperty, AnUnsetRemovesWholeLinesAndGivesTheSettingItsDefault) {
     ++edits;
   }
   EXPECT_GT(edits, 300);
+}
+
+// Display files as an editor that holds them knows them, without the disk.
+class KnownFiles final : public DisplayFiles {
+ public:
+  bool exists(const std::string& dos_name) const override { return dos_name == "WELCOME.BBS"; }
+};
+
+TEST(EditProperty, TheDisplayFilesOfUsesAreLookedForWhereTheCallerSays) {
+  const KnownFiles files;
+  EditOptions options;
+  options.display_files = &files;
+  const std::string control = "uses welcome Welcome\nverbose\n";
+  const Edit known{EditKind::set, "uses bulletin Welcome"};
+  const EditOutcome kept = edit_control_file(control, std::span(&known, 1), options);
+  EXPECT_EQ(kept.bytes, "uses welcome Welcome\nuses bulletin Welcome\nverbose\n");
+  const Edit unknown{EditKind::set, "uses bulletin Nowhere"};
+  const EditOutcome refused = edit_control_file(control, std::span(&unknown, 1), options);
+  EXPECT_FALSE(refused.bytes);
+  ASSERT_FALSE(refused.findings.empty());
+  EXPECT_STREQ(refused.findings[0].name, "statement_fault");
 }
 
 }  // namespace
