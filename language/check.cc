@@ -222,7 +222,7 @@ class Checker {
       report_fault();
       return false;
     }
-    const StatementRecord record = record_of_statement(statement_pos);
+    const StatementRecord& record = record_of_statement(statement_pos);
     record_statement(result_.origins, record);
     observer_.statement_done(c_, record);
     if (traps_) check_statement(line_before.data(), statement_pos);
@@ -254,8 +254,11 @@ class Checker {
   }
 
   // The statement's record, its places turned into the file's offsets.
-  StatementRecord record_of_statement(std::size_t statement_pos) const {
-    StatementRecord record;
+  // Filled in place, field by field: a record made anew, its values zeroed, for every statement
+  // of a long file costs more than the rest of it. Only the first `set_count` values count.
+  const StatementRecord& record_of_statement(std::size_t statement_pos) {
+    StatementRecord& record = record_;
+    record.set_count = 0;
     record.line = positions_.line();
     record.compile_line = c_.reader.line_number;
     record.line_start = positions_.line_start();
@@ -757,6 +760,7 @@ class Checker {
   std::size_t piece_length_ = 0;
   const Keyword<Statement>* statement_ = nullptr;  // the row of the statement being read
   std::size_t word_end_ = 0;                       // where the statement word ends on the line
+  StatementRecord record_;                         // of the statement just read
   std::array<std::optional<Given>, SETTING_COUNT> given_{};
   const std::vector<std::string>& punctuated_words_;
   bool statement_read_ = false;
