@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """What the two programs cost, measured against the plainest commands that read and write the
 same files: TarnCtl on a large control file against `wc -l` and `cat`, TarnCtl on the example
-against `dd` writing its parameter file, TarnChart against `cat` of the parameter file, and its
-settings and diff modes against the plain chart of the same file. Prints the
+against `dd` writing its parameter file, TarnChart against `cat` of the parameter file, its
+settings and diff modes against the plain chart of the same file, and an edit of 10 MB of short
+statements by TarnCtl --set against its compile. Prints the
 median of several runs of each, the ratios and their targets, and the peak resident memory of each
 program on a small and on a large input, the chart's also on a parameter file made 3 GB long by a
 hole. Timings are reported, never judged: the exit status only says whether the benchmark itself
@@ -34,6 +35,7 @@ GNU_TIME = "/usr/bin/time"
 POOL_CAPACITY = 32767
 HEAD_SIZE = 316
 HUGE_FILE_SIZE = 3 << 30  # a parameter file with a hole: all but its first bytes never stored
+EDIT_SIZE = 10 * 1000 * 1000  # the control file that an edit is measured on
 
 # One block of the large control file: statements that store no text, comments, blank lines, TABs,
 # and long lines, which the compiler reads in pieces of 126 characters.
@@ -450,9 +452,10 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     typical = os.path.join(work, "typical")
     shutil.copytree(os.path.join(ROOT, "examples"), typical)
-    large, crlf, full, short_lf, short_crlf = (
-        os.path.join(work, name) for name in ("large", "crlf", "full", "short", "short-crlf"))
-    for folder in (large, crlf, full, short_lf, short_crlf):
+    large, crlf, full, short_lf, short_crlf, edit = (
+        os.path.join(work, name)
+        for name in ("large", "crlf", "full", "short", "short-crlf", "edit"))
+    for folder in (large, crlf, full, short_lf, short_crlf, edit):
         os.makedirs(folder)
     size_bytes = int(arguments.size_mb * 1024 * 1024)
     write_large_control_file(os.path.join(large, "Large.Ctl"), size_bytes, "\n")
@@ -460,6 +463,13 @@ def main():
     write_full_pool_control_file(os.path.join(full, "Full.Ctl"))
     write_short_control_file(os.path.join(short_lf, "Short.Ctl"), size_bytes, "\n")
     write_short_control_file(os.path.join(short_crlf, "Short.Ctl"), size_bytes, "\r\n")
+    # The edit of a control file of short statements of 10 MB (less in a smoke run), made anew
+    # from its first bytes before each run.
+    edit_bytes = min(EDIT_SIZE, size_bytes)
+    edit_original = os.path.join(edit, "Edit.Original")
+    write_short_control_file(edit_original, edit_bytes, "\n")
+    edit_ctl = os.path.join(edit, "Edit.Ctl")
+    shutil.copyfile(edit_original, edit_ctl)
 
     compile_once(tarnctl, typical, "Bbs")
     for folder, base in ((large, "Large"), (crlf, "Large"), (short_lf, "Short"),
@@ -497,6 +507,9 @@ def main():
     wc_short = Command(["wc", "-l", short_ctl], short_lf)
     ctl_short_crlf = Command([tarnctl, "Short"], short_crlf)
     wc_short_crlf = Command(["wc", "-l", short_crlf_ctl], short_crlf)
+    ctl_edit = Command([tarnctl, "Edit"], edit)
+    set_edit = Command([tarnctl, "--set", "Edit", "baud 4800", "define normal time 60"], edit,
+                       before=lambda: shutil.copyfile(edit_original, edit_ctl))
     check_large = Command([tarnctl, "--check", "Large"], large)
     check_short = Command([tarnctl, "--check", "Short"], short_lf)
     plan_short = Command([tarnctl, "--plan", "Short"], short_lf)
@@ -526,7 +539,8 @@ def main():
                   diff_typical, settings_full, diff_full]
 
     time_alternating([ctl_large, wc_large, cat_large, ctl_crlf, wc_crlf, ctl_short, wc_short,
-                      ctl_short_crlf, wc_short_crlf, check_large, check_short, plan_short],
+                      ctl_short_crlf, wc_short_crlf, check_large, check_short, plan_short,
+                      ctl_edit, set_edit],
                      arguments.rounds)
     time_alternating(short, arguments.short_rounds)
 
@@ -555,6 +569,8 @@ def main():
     compare("TarnCtl --check large file / TarnCtl", check_large, ctl_large, 1.5)
     compare("TarnCtl --check short statements / TarnCtl", check_short, ctl_short, 1.5)
     compare("TarnCtl --plan short statements / TarnCtl", plan_short, ctl_short, 1.5)
+    compare(f"TarnCtl --set on {edit_bytes / 1e6:.0f} MB of short statements / TarnCtl on it",
+            set_edit, ctl_edit, 4)
     compare("TarnCtl example / dd conv=fsync of its Bbs.Prm", ctl_typical, dd_typical, 1.5)
     compare("TarnCtl full pool / dd conv=fsync of its Full.Prm", ctl_full, dd_full)
     if have_chart:
@@ -602,7 +618,7 @@ def main():
 
     for folder in (large, crlf):
         os.remove(os.path.join(folder, "Large.Ctl"))
-    for path in (short_ctl, short_crlf_ctl):
+    for path in (short_ctl, short_crlf_ctl, edit_ctl, edit_original):
         os.remove(path)
     os.remove(huge_prm)
 

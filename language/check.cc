@@ -98,6 +98,7 @@ class CheckObserver final : public StatementObserver {
   void number_read(std::size_t from, std::size_t digits, std::size_t end) override {
     last_no_match_ = false;
     numbers_.push_back({from, digits, end});
+    if (outer_ != nullptr) outer_->number_read(from, digits, end);
   }
 
   // The words of every table that one subject was tried in count for its suggestion, in the order
@@ -183,6 +184,7 @@ class Checker {
         text_(text),
         positions_(positions),
         form_(options.texts),
+        traps_(options.traps),
         sink_(sink),
         result_(result),
         observer_(options.observer),
@@ -197,8 +199,10 @@ class Checker {
   // rest of the physical line is to be passed over.
   bool check_line(std::size_t length) {
     piece_length_ = length;
-    warn_about_long_line();
-    look_for_hidden_text();
+    if (traps_) {
+      warn_about_long_line();
+      look_for_hidden_text();
+    }
     observer_.begin_statement();
     compile_findings_.findings.clear();
     result_.origins.pending_count = 0;
@@ -207,8 +211,10 @@ class Checker {
     try {
       if (!read_statement_word(c_, text_)) return true;
       statement_read_ = true;
-      std::memcpy(line_before.data(), line(), LINE_BUFFER_SIZE);
-      statement_ = find_statement(current_word(c_));
+      if (traps_) {
+        std::memcpy(line_before.data(), line(), LINE_BUFFER_SIZE);
+        statement_ = find_statement(current_word(c_));
+      }
       statement_pos = c_.reader.line_pos - std::strlen(current_word(c_));
       word_end_ = c_.reader.line_pos;
       dispatch_statement(c_);
@@ -219,7 +225,7 @@ class Checker {
     const StatementRecord record = record_of_statement(statement_pos);
     record_statement(result_.origins, record);
     observer_.statement_done(c_, record);
-    check_statement(line_before.data(), statement_pos);
+    if (traps_) check_statement(line_before.data(), statement_pos);
     return true;
   }
 
@@ -253,13 +259,17 @@ class Checker {
     record.line = positions_.line();
     record.compile_line = c_.reader.line_number;
     record.line_start = positions_.line_start();
-    record.statement = {positions_.offset(statement_pos), positions_.offset(word_end_)};
+    record.statement = {positions_.offset(statement_pos), positions_.offset_behind(word_end_)};
     const Origins& origins = result_.origins;
     for (std::size_t i = 0; i < origins.pending_count; ++i) {
       const PendingValue& value = origins.pending[i];
       SetValue& set = record.set[record.set_count++];
       set.setting = value.setting;
-      set.value = {positions_.offset(value.begin), positions_.offset(value.end)};
+      // An empty value lies just behind what comes before it, never among the line end's bytes.
+      set.value = value.end > value.begin ? ByteSpan{positions_.offset(value.begin),
+                                                     positions_.offset_behind(value.end)}
+                                          : ByteSpan{positions_.offset_behind(value.begin),
+                                                     positions_.offset_behind(value.begin)};
       set.pool_offset = value.pool_offset;
       set.pool_size = value.pool_size;
       record.statement.end = std::max(record.statement.end, set.value.end);
@@ -739,6 +749,7 @@ class Checker {
   const TextReader& text_;
   FilePositions& positions_;
   DosTextForm form_;
+  bool traps_;
   FindingSink& sink_;
   CheckResult& result_;
   CheckObserver observer_;
@@ -786,8 +797,9 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
       if (text.error() != 0) break;
     }
   }
-  if (text.error() == 0 && !text.foreign_text()) checker.finish(bytes, source);
+  if (options.traps && text.error() == 0 && !text.foreign_text()) checker.finish(bytes, source);
   result.parameter_file = parameter_file_bytes(c->parameters);
+  result.comment_char = c->reader.comment_char;
 }
 
 void record_statement(Origins& origins, const StatementRecord& statement) {

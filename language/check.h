@@ -21,8 +21,9 @@ enum class DosTextForm : std::uint8_t {
 
 struct CheckOptions {
   DosTextForm texts = DosTextForm::bytes;
-  StatementObserver* observer = nullptr;  // told of every statement carried out, if set
+  StatementObserver* observer = nullptr;  // told of every statement carried out and number read
   const DisplayFiles* display_files = nullptr;  // where uses looks; none: the disk
+  bool traps = true;  // the warnings about the traps of the language; without them, errors only
 };
 
 /// What a check leaves besides its findings.
@@ -32,6 +33,7 @@ struct CheckResult {
   // The parameter file that the statements without errors give: the check runs the compile's own
   // statements, so where no error was found this is what the compile writes.
   std::optional<std::vector<std::uint8_t>> parameter_file;
+  char comment_char = 0;  // the file's comment character; 0 when none is settled
 };
 
 /// Checks the control file whose bytes come from `source`, handing each finding to `sink` as soon

@@ -58,6 +58,7 @@ void FilePositions::follow_piece(std::size_t length) {
   if (follow_straight_piece(length)) return;
   straight_ = false;
   columns_.resize(length + 1);
+  behind_.resize(length + 1);
   std::uint8_t last = 0;
   std::size_t i = 0;
   if (!byte_order_mark_) {
@@ -70,6 +71,7 @@ void FilePositions::follow_piece(std::size_t length) {
       if (k == ahead.size()) break;
       columns_[i] = column_base + k;
       last = ahead[k++];
+      behind_[i] = column_base + k;
     }
     next_ += k;
   }
@@ -78,6 +80,7 @@ void FilePositions::follow_piece(std::size_t length) {
     columns_[i] = static_cast<std::size_t>(next_ - line_start_) + 1;
     last = bytes_.at(next_);
     next_ += character_length();
+    behind_[i] = static_cast<std::size_t>(next_ - line_start_) + 1;
   }
   columns_[length] = static_cast<std::size_t>(next_ - line_start_) + 1;
   ends_line_ = length > 0 && last == '\n';
@@ -124,6 +127,14 @@ std::size_t FilePositions::column(std::size_t pos) const {
   }
   if (columns_.empty()) return 1;
   return columns_[std::min(pos, columns_.size() - 1)];
+}
+
+std::uint64_t FilePositions::offset_behind(std::size_t pos) const {
+  if (pos == 0) return offset(0);
+  // A straight piece takes one byte a character, and its carriage return is no character.
+  if (straight_) return piece_line_start_ + column(pos - 1);
+  if (behind_.size() < 2) return offset(pos);
+  return piece_line_start_ + behind_[std::min(pos, behind_.size() - 1) - 1] - 1;
 }
 
 }  // namespace tarn

@@ -54,6 +54,10 @@ class FilePositions {
   /// The file offset of character `pos` of the piece (or of the place just behind it).
   std::uint64_t offset(std::size_t pos) const { return piece_line_start_ + column(pos) - 1; }
 
+  /// The file offset just behind character `pos - 1` of the piece: the end of a stretch that ends
+  /// there, without the carriage return of a line end that follows it. `offset(0)` for 0.
+  std::uint64_t offset_behind(std::size_t pos) const;
+
   /// The byte of the file where character `pos` of the piece lies.
   std::uint8_t byte_at(std::size_t pos) const { return bytes_.at(offset(pos)); }
 
@@ -90,6 +94,7 @@ class FilePositions {
   bool ends_line_ = false;
   bool continues_line_ = false;
   std::vector<std::size_t> columns_;
+  std::vector<std::size_t> behind_;  // the column just behind each character
   // A straight piece: columns from straight_base_ on, one a character, but for a CR LF line end.
   bool straight_ = false;
   bool straight_cr_ = false;

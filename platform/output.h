@@ -42,6 +42,10 @@ std::string host_path_in(CharacterSet set, std::string_view path);
 /// Writes the bytes to the stream as they are; returns 0 or the error code of a failed write.
 int write_to_stream(Stream stream, std::string_view bytes);
 
+/// Writes the bytes to the stream exactly as they are, with no line ends made on Windows either:
+/// the bytes of a file, such as a diff of it that `patch` is to apply. Returns 0 or the error code.
+int write_as_they_are(Stream stream, std::string_view bytes);
+
 /// The same with the arguments as a va_list.
 int print_to_v(Stream stream, const char* format, std::va_list arguments);
 

@@ -105,6 +105,35 @@ bool remove_stale_leftover(std::string_view dos_name, std::uint32_t process_id);
 /// removed.
 int remove_stale_temporaries(std::string_view dos_name);
 
+/// A lock file that this process holds: on POSIX its descriptor, with an exclusive flock on it; on
+/// Windows its handle, open without sharing, which removes the file when it closes. -1: none.
+struct LockFile {
+  std::intptr_t handle = -1;
+};
+
+/// Who holds a lock file that another run took: the process id written in it (0 when it holds
+/// none that can be read yet), and whether that process runs on this host.
+struct LockHolder {
+  std::uint32_t process_id = 0;
+  bool runs = true;
+};
+
+/// The host name of the lock file of the file of that name: its host path with ".lock" added.
+std::string lock_file_name(std::string_view dos_name);
+
+/// Takes the lock file of the file of that name: created exclusively, holding this process's id
+/// in decimal and a line end. A lock file that another run holds is tried again every tenth of a
+/// second for up to `wait_milliseconds`; one whose holder is gone by the rule of
+/// `remove_stale_leftover`, for the process id it holds, is removed and taken over. Returns 0;
+/// EEXIST with `holder` set when another run still holds it; or the error code. Until it is
+/// released, an interrupt (SIGINT, SIGTERM, SIGHUP; on Windows the end of the process, however it
+/// ends) removes it, a replace in the meantime included.
+int take_lock_file(std::string_view dos_name, int wait_milliseconds, LockFile& lock,
+                   LockHolder& holder);
+
+/// Removes the lock file and closes it.
+void release_lock_file(LockFile& lock);
+
 /// The system's description of an error code; "Not an ordinary file" for NOT_AN_ORDINARY_FILE.
 std::string error_description(int error);
 
@@ -130,5 +159,10 @@ struct Arguments {
 
 /// The arguments of `main`, or on Windows those of the wide command line.
 Arguments program_arguments(int argc, char** argv);
+
+/// Whether the program's arguments are written in UTF-8: on POSIX when the character set of the
+/// locale that the environment names (LC_ALL, LC_CTYPE, LANG) is UTF-8; on Windows always, since
+/// they are read wide and turned into UTF-8. Otherwise they are taken as DOS bytes.
+bool arguments_in_utf8();
 
 }  // namespace tarn::platform

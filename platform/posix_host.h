@@ -1,11 +1,14 @@
 // What the parts of the host layer's POSIX side share: the removal of leftovers of runs killed
-// outright, in a folder that is open as a handle.
+// outright, in a folder that is open as a handle, and whether a process still runs.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace tarn::platform::posix {
+
+/// Whether the process runs on this host; 0, which names no process, counts as running.
+bool process_runs(std::uint32_t process_id);
 
 /// Removes the entry `name` of the folder open as `folder` when it is a leftover of the process
 /// `process_id` that nothing uses any more (see `remove_stale_leftover`). Returns whether it did.

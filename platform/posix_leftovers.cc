@@ -20,15 +20,16 @@
 #include "platform/temporary_names.h"
 
 namespace tarn::platform::posix {
-namespace {
 
-// Whether the process runs on this host. One that may not be asked about (EPERM) runs; a number
-// that no process can have runs nowhere; 0 would ask about our own process group.
+// One that may not be asked about (EPERM) runs; a number that no process can have runs nowhere; 0
+// would ask about our own process group.
 bool process_runs(std::uint32_t process_id) {
   if (process_id == 0) return true;
   if (process_id > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max())) return false;
   return kill(static_cast<pid_t>(process_id), 0) == 0 || errno != ESRCH;
 }
+
+namespace {
 
 // What the entry must be before anything else is asked: an ordinary file, not a link, of the user
 // running, unchanged for longer than LEFTOVER_AGE_SECONDS. A modification time in the future (a

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/output.h"
+#include "platform/platform.h"
 
 namespace tarn::platform {
 namespace {
@@ -33,6 +34,8 @@ bool locale_is_utf8() {
 
 }  // namespace
 
+bool arguments_in_utf8() { return locale_is_utf8(); }
+
 bool shows_dos_characters(Stream stream) {
   return isatty(descriptor_of(stream)) == 1 && locale_is_utf8();
 }
@@ -46,6 +49,10 @@ int write_to_stream(Stream stream, std::string_view bytes) {
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_of(stream)) == bytes.size()) return 0;
   return errno != 0 ? errno : EIO;
+}
+
+int write_as_they_are(Stream stream, std::string_view bytes) {
+  return write_to_stream(stream, bytes);
 }
 
 int flush_stream(Stream stream) {

@@ -29,11 +29,29 @@ constexpr int link_limit = 40;
 char temporary_name[4096];
 int temporary_folder = -1;
 volatile std::sig_atomic_t temporary_exists = 0;
+// The handlers that were there before the guard's, each of which gets the signal next.
+struct sigaction earlier_actions[std::size(interrupt_signals)];
+
+// Hands the signal on to the handler that was there before (the one of a held lock file, which
+// removes it in turn), or to the default, which ends the program.
+void pass_on(int signal_number) {
+  for (std::size_t i = 0; i < std::size(interrupt_signals); ++i) {
+    if (interrupt_signals[i] != signal_number) continue;
+    const auto handler = earlier_actions[i].sa_handler;
+    if ((earlier_actions[i].sa_flags & SA_SIGINFO) == 0 && handler != SIG_DFL &&
+        handler != SIG_IGN) {
+      sigaction(signal_number, &earlier_actions[i], nullptr);
+      std::raise(signal_number);
+      return;
+    }
+  }
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
 
 extern "C" void remove_temporary_and_stop(int signal_number) {
   if (temporary_exists) unlinkat(temporary_folder, temporary_name, 0);
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  pass_on(signal_number);
 }
 
 // Installs the interrupt handlers for as long as it lives, and restores the earlier ones.
@@ -44,19 +62,16 @@ class InterruptGuard {
     action.sa_handler = remove_temporary_and_stop;
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < std::size(interrupt_signals); ++i) {
-      sigaction(interrupt_signals[i], &action, &saved_[i]);
+      sigaction(interrupt_signals[i], &action, &earlier_actions[i]);
     }
   }
   ~InterruptGuard() {
     for (std::size_t i = 0; i < std::size(interrupt_signals); ++i) {
-      sigaction(interrupt_signals[i], &saved_[i], nullptr);
+      sigaction(interrupt_signals[i], &earlier_actions[i], nullptr);
     }
   }
   InterruptGuard(const InterruptGuard&) = delete;
   InterruptGuard& operator=(const InterruptGuard&) = delete;
-
- private:
-  struct sigaction saved_[std::size(interrupt_signals)];
 };
 
 // The folder in which the file is replaced, open for as long as it lives: every step names the

@@ -43,6 +43,9 @@ int error_number(std::uint32_t windows_error);
 /// The error number of the calling thread's last Windows error.
 int last_error_number();
 
+/// Whether the process runs on this computer.
+bool process_runs(std::uint32_t process_id);
+
 /// Removes the file at the full path when it is a leftover of the process `process_id` that
 /// nothing uses any more (see `remove_stale_leftover`). Returns whether it did.
 bool remove_stale_leftover_at(const std::wstring& path, std::uint32_t process_id);

@@ -15,10 +15,9 @@
 #include "platform/windows_host.h"
 
 namespace tarn::platform::windows {
-namespace {
 
-// Whether the process runs on this computer. One that may not be asked about runs; so does one
-// whose exit code is the one that stands for running.
+// One that may not be asked about runs; so does one whose exit code is the one that stands for
+// running.
 bool process_runs(std::uint32_t process_id) {
   const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
   if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
@@ -27,6 +26,8 @@ bool process_runs(std::uint32_t process_id) {
   CloseHandle(process);
   return runs;
 }
+
+namespace {
 
 // Whether the file's owner is the user running, or the owner that the user's new files get (the
 // Administrators group, for a program run as administrator).

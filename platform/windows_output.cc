@@ -101,6 +101,8 @@ PendingOutput::~PendingOutput() { write_out(Stream::output, bytes); }
 
 }  // namespace
 
+bool arguments_in_utf8() { return true; }
+
 bool shows_dos_characters(Stream stream) { return is_console(handle_of(stream)); }
 
 namespace {
@@ -133,12 +135,16 @@ CharacterSet stream_character_set(Stream stream) {
   return GetACP() == CP_UTF8 ? CharacterSet::utf8 : CharacterSet::ascii;
 }
 
-int write_to_stream(Stream stream, std::string_view bytes) {
+int write_as_they_are(Stream stream, std::string_view bytes) {
   use_binary_mode();
-  if (stream == Stream::error) return write_out(stream, with_dos_line_ends(bytes));
-  pending_output.bytes += with_dos_line_ends(bytes);
+  if (stream == Stream::error) return write_out(stream, bytes);
+  pending_output.bytes += bytes;
   if (pending_output.bytes.size() < output_buffer_size) return 0;
   return flush_stream(stream);
+}
+
+int write_to_stream(Stream stream, std::string_view bytes) {
+  return write_as_they_are(stream, with_dos_line_ends(bytes));
 }
 
 int flush_stream(Stream stream) {

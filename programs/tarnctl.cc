@@ -1,10 +1,11 @@
-// TarnCtl: compiles a control file into the parameter file of the Tarn host, checks it, or writes
-// one back from a parameter file.
+// TarnCtl: compiles a control file into the parameter file of the Tarn host, checks it, edits it
+// in place, or writes one back from a parameter file.
 
 #include "check/check.h"
 #include "common/command_line.h"
 #include "compile/driver.h"
 #include "decompile/decompile_mode.h"
+#include "edit/edit_mode.h"
 #include "lsp/server.h"
 #include "plan/plan_mode.h"
 #include "platform/platform.h"
@@ -38,6 +39,14 @@ constexpr const char* usage_text =
     "                          line a setting, with the line that sets its new\n"
     "                          value; writes no file; status 0 when nothing\n"
     "                          changes, 1 when something does, 2 for trouble\n"
+    "  TarnCtl --set [--dry-run] BASE STATEMENT...\n"
+    "                          sets what each STATEMENT says in BASE.Ctl, in place:\n"
+    "                          the value's word is replaced, or a line added, and\n"
+    "                          every other byte is kept; refused when it would\n"
+    "                          change another setting or bring in an error\n"
+    "  TarnCtl --unset [--dry-run] BASE KEY...\n"
+    "                          removes the lines that set each KEY, which goes back\n"
+    "                          to its default (KEY.WORD: one message attribute)\n"
     "  TarnCtl --lsp [--log FILE]\n"
     "                          serves an editor as a language server on standard\n"
     "                          input and output: the check's findings as you type,\n"
@@ -102,6 +111,39 @@ constexpr const char* lsp_help =
     "  --log FILE              appends what the server does to FILE\n"
     "  TarnCtl --lsp --help    shows this text\n";
 
+constexpr const char* set_help =
+    "Usage: TarnCtl --set [--dry-run] BASE STATEMENT...\n"
+    "Sets in the control file BASE.Ctl, in place, what each STATEMENT of the control\n"
+    "language says ('baud 9600', 'define normal time 60', 'snoop'). In the line whose\n"
+    "value wins today only the value's word is replaced, and the statement's words\n"
+    "where they differ; a setting that no line gives, a flag and a message attribute\n"
+    "get their statement as a line of their own after the last line of their topic.\n"
+    "Every other byte stays as it was. The edit is refused, and the file left as it\n"
+    "was, when it would change another setting or bring in an error. Writes one line\n"
+    "a setting changed on standard output, FILE:LINE: KEY: OLD -> NEW, and notes and\n"
+    "refusals on the error stream, as FILE:LINE:COLUMN: error|note: TEXT. Ends with\n"
+    "status 0 when the file was written or says this already, 1 when the edit was\n"
+    "refused.\n"
+    "\n"
+    "  --dry-run  shows the change as a unified diff that patch applies, and writes\n"
+    "             nothing\n"
+    "  --help     shows this text\n";
+
+constexpr const char* unset_help =
+    "Usage: TarnCtl --unset [--dry-run] BASE KEY...\n"
+    "Removes from the control file BASE.Ctl every line that sets the setting of each\n"
+    "KEY of the catalogue (baud, classes.normal.time, modem_port), which goes back to\n"
+    "its default; KEY.WORD removes only the lines that add one message attribute\n"
+    "(matrix_ask.crash). Every other byte stays as it was. A line that sets another\n"
+    "setting too is not removed: the edit is refused, as it is when it would change\n"
+    "another setting or bring in an error. Writes one line a setting changed on\n"
+    "standard output and notes and refusals on the error stream, as --set does; ends\n"
+    "with status 0 when the file was written or says this already, 1 otherwise.\n"
+    "\n"
+    "  --dry-run  shows the change as a unified diff that patch applies, and writes\n"
+    "             nothing\n"
+    "  --help     shows this text\n";
+
 constexpr const char* version_help =
     "Usage: TarnCtl --version\n"
     "Shows the version of TarnCtl and of the parameter file it writes.\n";
@@ -120,6 +162,12 @@ int decompile(const tarn::CommandLine& line) {
                               tidy ? tarn::DecompileForm::tidy : tarn::DecompileForm::exact,
                               tarn::has_option(line, "--cp437"));
 }
+
+int set(const tarn::CommandLine& line) { return tarn::run_edit(tarn::EditKind::set, line); }
+
+int unset(const tarn::CommandLine& line) { return tarn::run_edit(tarn::EditKind::unset, line); }
+
+constexpr tarn::ModeOption edit_options[] = {{.name = "--dry-run"}};
 
 int serve(const tarn::CommandLine& line) {
   return tarn::run_language_server(tarn::option_value(line, "--log"));
@@ -142,6 +190,16 @@ constexpr tarn::Mode modes[] = {
      .arguments = "[BASE]",
      .options = plan_options,
      .usage_status = 2},
+    {.name = "--set",
+     .help = set_help,
+     .run = set,
+     .arguments = "BASE STATEMENT...",
+     .options = edit_options},
+    {.name = "--unset",
+     .help = unset_help,
+     .run = unset,
+     .arguments = "BASE KEY...",
+     .options = edit_options},
     {.name = "--lsp", .help = lsp_help, .run = serve, .options = lsp_options},
     {.name = "--help", .help = usage_text, .run = tarn::show_usage},
     {.name = "--version", .help = version_help, .run = tarn::show_version},

@@ -15,6 +15,7 @@
 
 #include "common/version.h"
 #include "language/check_messages.h"
+#include "language/edit_messages.h"
 #include "language/vocabulary.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
@@ -100,6 +101,26 @@ TEST(Documentation, EveryTextOfTheCheckIsQuotedInTheReference) {
       if (part.size() >= 4) {
         EXPECT_NE(doc.find(part), std::string::npos)
             << "\"" << part << "\" of the check's text \"" << text
+            << "\" is not in doc/control-language.md";
+      }
+      start = text.find_first_of("scdu", end) + 1;
+      if (start == 0) break;
+    }
+  }
+}
+
+TEST(Documentation, EveryTextOfTheEditIsQuotedInTheReference) {
+  const std::string doc = reference();
+  for (const char* format : edit_formats) {
+    const std::string text = format;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('%', start);
+      if (end == std::string::npos) end = text.size();
+      const std::string part = text.substr(start, end - start);
+      if (part.size() >= 4) {
+        EXPECT_NE(doc.find(part), std::string::npos)
+            << "\"" << part << "\" of the edit's text \"" << text
             << "\" is not in doc/control-language.md";
       }
       start = text.find_first_of("scdu", end) + 1;

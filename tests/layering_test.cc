@@ -29,6 +29,7 @@ const std::map<std::string, std::set<std::string>> layers_below = {
     {"check", {"language", "common", "platform"}},
     {"decompile", {"language", "common", "platform"}},
     {"plan", {"language", "settings", "common", "platform"}},
+    {"edit", {"language", "common", "platform"}},
     {"lsp", {"language", "common", "platform"}},
     {"chart", {"common", "platform"}},
     {"settings", {"common", "platform"}},
@@ -36,8 +37,8 @@ const std::map<std::string, std::set<std::string>> layers_below = {
     {"diff", {"settings", "common", "platform"}},
     {"setup", {"language", "common", "platform"}},
     {"programs",
-     {"compile", "check", "decompile", "plan", "lsp", "chart", "list", "diff", "settings", "setup",
-      "language", "common", "platform"}},
+     {"compile", "check", "decompile", "plan", "edit", "lsp", "chart", "list", "diff", "settings",
+      "setup", "language", "common", "platform"}},
 };
 
 // Headers of POSIX and Windows, which only the host layer includes.

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "common/settings.h"
+#include "support/run_program.h"
 #include "support/scratch_folder.h"
 
 namespace tarn::test {
@@ -206,7 +208,8 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
       {"TarnCtl Bbs.C", {{"Bbs.CTL", "Bbs.Ctl"}, {"TarnCtl", "Bbs.C"}}},
       // The modes, and the options of a mode: --help, which every mode has.
       {"TarnCtl -",
-       {{"--check", "--decompile", "--help", "--lsp", "--plan", "--version"}, {"TarnCtl", "--"}}},
+       {{"--check", "--decompile", "--help", "--lsp", "--plan", "--set", "--unset", "--version"},
+        {"TarnCtl", "--"}}},
       // The language server takes --log and its file, and no base name.
       {"TarnCtl --lsp -", {{"--help", "--log"}, {"TarnCtl", "--lsp", "--"}}},
       {"TarnCtl --lsp ", {{}, {"TarnCtl", "--lsp"}}},
@@ -221,6 +224,20 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
       {"TarnCtl --decompile ", {parameter_files, {"TarnCtl", "--decompile"}}},
       {"TarnCtl --decompile sub/", {{"Deep"}, {"TarnCtl", "--decompile", "sub/Deep"}}},
       {"TarnCtl --decompile OL", {{"OLd"}, {"TarnCtl", "--decompile", "OLd"}}},
+      // The edits: their options, the control files, and after the base name of --unset the
+      // keys of the settings, message attributes as KEY.WORD; nothing for a statement to set.
+      {"TarnCtl --set -", {{"--dry-run", "--help"}, {"TarnCtl", "--set", "--"}}},
+      {"TarnCtl --unset --dry-run Ma", {{"Main"}, {"TarnCtl", "--unset", "--dry-run", "Main"}}},
+      {"TarnCtl --unset Bbs modem_",
+       {{"modem_busy", "modem_init", "modem_port"}, {"TarnCtl", "--unset", "Bbs", "modem_"}}},
+      {"TarnCtl --unset Bbs baud exi", {{"exit"}, {"TarnCtl", "--unset", "Bbs", "baud", "exit"}}},
+      {"TarnCtl --unset Bbs matrix_ask.file_",
+       {{"matrix_ask.file_attach", "matrix_ask.file_request", "matrix_ask.file_update"},
+        {"TarnCtl", "--unset", "Bbs", "matrix_ask.file_"}}},
+      {"TarnCtl --unset Bbs classes.twit.f",
+       {{"classes.twit.file_baud", "classes.twit.file_limit"},
+        {"TarnCtl", "--unset", "Bbs", "classes.twit.file_"}}},
+      {"TarnCtl --set Bbs ", {{}, {"TarnCtl", "--set", "Bbs"}}},
       // After "--" a base name follows, whatever it begins with.
       {"TarnCtl -- ", {control_files, {"TarnCtl", "--"}}},
       {"TarnCtl --check -- Ma", {{"Main"}, {"TarnCtl", "--check", "--", "Main"}}},
@@ -269,6 +286,26 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
     ASSERT_TRUE(offered.has_value()) << "bash did not answer for \"" << c.line << "\"";
     EXPECT_EQ(*offered, c.offered) << "for \"" << c.line << "\"";
   }
+}
+
+TEST(ShellCompletion, TheKeysOfferedAfterUnsetAreEveryKeyOfTheCatalogueThatAStatementSets) {
+  const std::string bash = TARN_BASH;
+  ASSERT_FALSE(bash.empty()) << "bash is needed to test contrib/bash-completion";
+  const RunResult run = run_program(
+      bash, {.args = {"-c", "source " + (source_dir / "contrib/bash-completion/tarn").string() +
+                                " && _tarn_keys"}});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> expected;
+  for (const Setting& setting : settings_catalogue()) {
+    if (!is_settable(setting)) continue;
+    expected.emplace_back(setting.key);
+    if (setting.kind != SettingKind::attribute_bits) continue;
+    for (const char* word : {"priv", "crash", "file_attach", "file_request", "file_update", "kill",
+                             "audit", "receipt"}) {
+      expected.push_back(std::string(setting.key) + "." + word);
+    }
+  }
+  EXPECT_EQ(split(run.out.substr(0, run.out.find_last_not_of('\n') + 1), " "), expected);
 }
 
 TEST(ShellCompletion, ANameInTheHomeFolderIsOfferedWithItsTilde) {

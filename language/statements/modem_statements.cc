@@ -1,6 +1,7 @@
 // The modem, outside, zero and date statements.
 #include "language/statements/modem_statements.h"
 
+#include <algorithm>
 #include <string>
 
 #include "language/reader.h"
@@ -90,7 +91,13 @@ void parse_method(Compilation& c, std::uint8_t ParameterRecord::*method, StringS
 void parse_date(Compilation& c) {
   const std::string style = read_rest_of_line(c);
   record_of(c).date_style = find_or_report(c, date_styles, style.c_str());
-  note_set(c, offsets::date_style);
+  if (c.origins != nullptr) {
+    // The value is the style's words, not what follows them on the line.
+    const auto* row = find_row(date_styles, style.c_str());
+    const auto compared = static_cast<std::size_t>(row->match_length);
+    c.reader.read_end = c.reader.read_begin + std::min(compared, style.size());
+    note_value(c, offsets::date_style);
+  }
 }
 
 }  // namespace tarn

@@ -1,0 +1,232 @@
+// The edit modes: the lock beside the control file, the read, the edit, the read again that makes
+// sure nobody changed the file meanwhile, the replace; the changes on standard output, the notes
+// and refusals on the error stream in the check's form.
+#include "edit/edit_mode.h"
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "common/file_names.h"
+#include "edit/unified_diff.h"
+#include "language/control_file.h"
+#include "language/report_text.h"
+#include "platform/code_page.h"
+#include "platform/output.h"
+#include "platform/platform.h"
+
+namespace tarn {
+namespace {
+
+using platform::Stream;
+
+// How long an edit waits for another that holds the lock.
+constexpr int lock_wait_milliseconds = 3000;
+
+constexpr char held_format[] = "another edit holds the lock (process %lu); nothing is written";
+constexpr char held_by_nobody_format[] = "another edit holds the lock; nothing is written";
+constexpr char held_by_gone_format[] =
+    "the lock names process %lu, which no longer runs: it is taken over once it is %d minutes "
+    "old, or remove it by hand; nothing is written";
+constexpr char changed_meanwhile_text[] =
+    "the file changed while it was being edited; nothing is written";
+constexpr char not_in_place_format[] =
+    "%s: the new control file is in place, but may not survive "
+    "a power loss";
+constexpr char not_written_format[] = "%s; the control file is as it was";
+
+// A finding on the error stream in its one character set, as the check writes its report: in
+// UTF-8 the DOS texts as their characters and the host paths as they are; in any other, every
+// byte above 127 escaped.
+void write_finding(const std::string& file, const Finding& finding) {
+  const bool utf8 = platform::stream_character_set(Stream::error) == platform::CharacterSet::utf8;
+  const std::string text = editor_form(utf8 ? platform::host_path_in_utf8(file) : file, finding);
+  platform::write_to_stream(Stream::error, utf8 ? text : platform::escaped_to_ascii(text));
+}
+
+void report(const std::string& file, Severity severity, const std::string& text) {
+  Finding finding;
+  finding.severity = severity;
+  finding.message = text;
+  write_finding(file, finding);
+}
+
+int usage_error(EditKind kind) {
+  const char* mode = kind == EditKind::set ? "--set" : "--unset";
+  const char* item = kind == EditKind::set ? "STATEMENT" : "KEY";
+  platform::print_error(
+      "TarnCtl: %s needs a base name and at least one %s: TarnCtl %s "
+      "[--dry-run] BASE %s...\n",
+      mode, item, mode, item);
+  return 1;
+}
+
+// Reads the whole file; returns 0 or the error.
+int read_whole(const std::string& name, std::string& bytes) {
+  platform::InputFile file;
+  if (const int error = platform::open_for_reading(name, file)) return error;
+  bytes.clear();
+  // Read into its room at once: a file of many megabytes is not copied as it grows.
+  bytes.reserve(platform::ordinary_file_size(name).value_or(0) + 1);
+  std::vector<std::uint8_t> block(1 << 16);
+  int error = 0;
+  for (;;) {
+    const long count = platform::read_block(file, block, error);
+    if (count <= 0) break;
+    bytes.append(reinterpret_cast<const char*>(block.data()), static_cast<std::size_t>(count));
+  }
+  platform::close_file(file);
+  return error;
+}
+
+// The lock of the control file, held for as long as it lives.
+class HeldLock {
+ public:
+  HeldLock() = default;
+  ~HeldLock() { platform::release_lock_file(lock_); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+  /// Takes it; reports why it cannot on the error stream.
+  bool take(const std::string& control_name) {
+    platform::LockHolder holder;
+    const int error = platform::take_lock_file(control_name, lock_wait_milliseconds, lock_, holder);
+    if (error == 0) return true;
+    const std::string lock_name = platform::lock_file_name(control_name);
+    const auto process = static_cast<unsigned long>(holder.process_id);
+    if (error != EEXIST) {
+      report(lock_name, Severity::error, platform::error_description(error));
+    } else if (holder.process_id == 0) {
+      report(lock_name, Severity::error, held_by_nobody_format);
+    } else if (holder.runs) {
+      report(lock_name, Severity::error, formatted(held_format, process));
+    } else {
+      report(lock_name, Severity::error,
+             formatted(held_by_gone_format, process, platform::LEFTOVER_AGE_SECONDS / 60));
+    }
+    return false;
+  }
+
+ private:
+  platform::LockFile lock_;
+};
+
+void report_findings(const std::string& file, const std::vector<Finding>& findings) {
+  for (const Finding& finding : findings) write_finding(file, finding);
+}
+
+// One line a setting changed, "Bbs.Ctl:14: baud: 2400 -> 9600", in the character set of standard
+// output.
+int report_changes(const std::string& file, const std::vector<SettingChange>& changes) {
+  const platform::CharacterSet set = platform::stream_character_set(Stream::output);
+  const std::string name = platform::host_path_in(set, file);
+  std::string text;
+  for (const SettingChange& change : changes) {
+    text += formatted("%s:%lld: %s: %s -> %s\n", name.c_str(), static_cast<long long>(change.line),
+                      change.name.c_str(), platform::dos_text_in(set, shown(change.before)).c_str(),
+                      platform::dos_text_in(set, shown(change.after)).c_str());
+  }
+  const int error = platform::write_to_stream(Stream::output, text);
+  const int flushed = platform::flush_stream(Stream::output);
+  return error != 0 ? error : flushed;
+}
+
+int report_output_error(int error) {
+  platform::print_error("standard output: %s\n", platform::error_description(error).c_str());
+  return 1;
+}
+
+struct Found {
+  std::string name;   // the DOS name under which the control file was found
+  std::string shown;  // its host path, as findings name it
+};
+
+// Finds the control file of the base name as a compile finds it.
+std::optional<Found> find_control_file(const std::string& base) {
+  const std::string name = control_file_name(base);
+  FoundControlFile found;
+  if (const int error = open_control_file(name, found)) {
+    report(platform::host_path(name).value_or(name), Severity::error,
+           platform::error_description(error));
+    return std::nullopt;
+  }
+  platform::close_file(found.file);
+  return Found{found.name, platform::host_path(found.name).value_or(found.name)};
+}
+
+// Reads the control file and edits it in memory; nothing when it cannot be read.
+std::optional<EditOutcome> edited(const Found& found, const std::vector<Edit>& edits,
+                                  std::string& bytes) {
+  if (const int error = read_whole(found.name, bytes)) {
+    report(found.shown, Severity::error, platform::error_description(error));
+    return std::nullopt;
+  }
+  // The uses statements look up display files in the same few folders, in each reading.
+  const platform::RememberedFolders folders;
+  EditOptions options;
+  options.characters =
+      platform::arguments_in_utf8() ? StatementCharacters::utf8 : StatementCharacters::dos;
+  options.texts = platform::stream_character_set(Stream::error) == platform::CharacterSet::utf8
+                      ? DosTextForm::utf8
+                      : DosTextForm::bytes;
+  EditOutcome outcome = edit_control_file(bytes, edits, options);
+  report_findings(found.shown, outcome.findings);
+  return outcome;
+}
+
+int show_diff(const Found& found, const std::string& bytes, const EditOutcome& outcome) {
+  const std::string diff = unified_diff(found.shown, bytes, outcome.splices);
+  const int error = platform::write_as_they_are(Stream::output, diff);
+  const int flushed = platform::flush_stream(Stream::output);
+  if (error != 0 || flushed != 0) return report_output_error(error != 0 ? error : flushed);
+  return 0;
+}
+
+// Writes the edited bytes in place of the file, unless it changed since it was read.
+bool write_back(const Found& found, const std::string& bytes, const std::string& edited_bytes) {
+  std::string again;
+  if (const int error = read_whole(found.name, again)) {
+    report(found.shown, Severity::error, platform::error_description(error));
+    return false;
+  }
+  if (again != bytes) {
+    report(found.shown, Severity::error, changed_meanwhile_text);
+    return false;
+  }
+  const platform::ReplaceOutcome replaced = platform::replace_file(
+      found.name,
+      std::span(reinterpret_cast<const std::uint8_t*>(edited_bytes.data()), edited_bytes.size()));
+  if (replaced.error == 0) return true;
+  const std::string reason = platform::error_description(replaced.error);
+  report(found.shown, Severity::error,
+         formatted(replaced.new_file_in_place ? not_in_place_format : not_written_format,
+                   reason.c_str()));
+  return false;
+}
+
+}  // namespace
+
+int run_edit(EditKind kind, const CommandLine& line) {
+  if (line.arguments.size() < 2) return usage_error(kind);
+  const bool dry_run = has_option(line, "--dry-run");
+  const auto found = find_control_file(cut_base_name(line.arguments.front()));
+  if (!found) return 1;
+  std::vector<Edit> edits;
+  for (std::size_t i = 1; i < line.arguments.size(); ++i) {
+    edits.push_back({kind, line.arguments[i]});
+  }
+  HeldLock lock;
+  if (!dry_run && !lock.take(found->name)) return 1;
+  std::string bytes;
+  const auto outcome = edited(*found, edits, bytes);
+  if (!outcome || !outcome->bytes) return 1;
+  if (dry_run) return show_diff(*found, bytes, *outcome);
+  if (*outcome->bytes == bytes) return 0;
+  if (!write_back(*found, bytes, *outcome->bytes)) return 1;
+  if (const int error = report_changes(found->shown, outcome->changes)) {
+    return report_output_error(error);
+  }
+  return 0;
+}
+
+}  // namespace tarn

@@ -1,0 +1,16 @@
+// TarnCtl's edit modes, --set and --unset: the control file found as a compile finds it, edited in
+// place under its lock by the language core's edit, and written back with the atomic, durable
+// replace; or, with --dry-run, the change shown as a unified diff and nothing written.
+#pragma once
+
+#include "common/command_line.h"
+#include "language/edit.h"
+
+namespace tarn {
+
+/// Runs TarnCtl --set or --unset [--dry-run] BASE ITEM...: each ITEM a statement to set or a key
+/// to unset. Returns the exit status: 0 when the file was written or already said it, 1 when the
+/// edit is refused or fails.
+int run_edit(EditKind kind, const CommandLine& line);
+
+}  // namespace tarn

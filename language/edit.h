@@ -1,0 +1,74 @@
+// The edit of a control file in place: statements set and settings unset, each by the fewest bytes
+// that say it, every other byte kept as it was; an edit that would change any other setting, or
+// bring in an error, is refused. No disk is touched but for the display files of uses statements.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "language/check.h"
+#include "language/findings.h"
+
+namespace tarn {
+
+enum class EditKind : std::uint8_t {
+  set,    // a statement of the control language that sets one setting (trace: two)
+  unset,  // a key of the catalogue, or KEY.WORD for one attribute bit (matrix_ask.crash)
+};
+
+struct Edit {
+  EditKind kind = EditKind::set;
+  std::string text;
+};
+
+/// The character set in which the texts of the edits are written.
+enum class StatementCharacters : std::uint8_t {
+  utf8,  // the locale's UTF-8, as a terminal or an editor gives it
+  dos,   // the PC's character set (code page 437), byte for byte
+};
+
+struct EditOptions {
+  StatementCharacters characters = StatementCharacters::utf8;
+  DosTextForm texts = DosTextForm::bytes;  // how findings show the texts of the control file
+};
+
+/// The bytes from `begin` to `end` of the old file, replaced by `text`.
+struct Splice {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  std::string text;
+};
+
+/// A setting whose value the edit changed.
+struct SettingChange {
+  std::string name;       // its key, or KEY.WORD
+  std::int64_t line = 0;  // the line of the new file that now gives it; of a removal, the old one's
+  std::string before;     // its value's words, DOS bytes: "2400", "on", "priv, crash", "default"
+  std::string after;
+};
+
+/// What an edit of a control file gives.
+struct EditOutcome {
+  std::optional<std::string> bytes;  // the control file as edited; nothing when refused
+  std::vector<Splice> splices;       // what replaced what, in the old file's offsets, in file order
+  std::vector<SettingChange> changes;
+  // The errors that refuse the edit; warnings about the lines it writes; notes: earlier lines that
+  // the edited one wins over, settings that already say it, errors that were in the file before.
+  std::vector<Finding> findings;
+};
+
+/// Edits the control file `control`: each edit in turn, all of them or none. A set replaces, in
+/// the statement whose value wins today, only the value's word and the statement's words where
+/// they differ, or adds its statement after the last line of the setting's topic (before the end
+/// of the file and its Ctrl-Z when the topic has none); an unset removes every line that sets the
+/// setting (that adds the bit). The new bytes are checked and compiled in memory: the edit is
+/// refused when they hold an error that the old ones did not, or give any setting besides those of
+/// the edit a value other than before. Settings that already say what is asked change nothing.
+EditOutcome edit_control_file(std::string_view control, std::span<const Edit> edits,
+                              const EditOptions& options = {});
+
+}  // namespace tarn

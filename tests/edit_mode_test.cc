@@ -1,0 +1,391 @@
+// TarnCtl --set and --unset, run as a sysop or a script runs them: small control files edited in a
+// fresh folder, the whole file before and after, the changes on standard output and the notes and
+// refusals on the error stream, and the file left byte for byte as it was by every refusal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+
+namespace tarn::test {
+namespace {
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+const Environment utf8_locale = {{"LC_ALL", "C.UTF-8"}};
+const Environment plain_locale = {{"LC_ALL", "C"}};
+
+struct Edited {
+  RunResult run;
+  std::optional<std::string> control;
+  std::vector<std::string> files;
+};
+
+// Runs TarnCtl with `args` in a fresh folder that holds `control` as Bbs.Ctl and the display file
+// Display/Welcome.Bbs.
+Edited edit(const std::string& control, const std::vector<std::string>& args,
+            const Environment& env = utf8_locale) {
+  ScratchFolder folder;
+  folder.write("Bbs.Ctl", control);
+  folder.write("Display/Welcome.Bbs", "Welcome!\n");
+  RunResult run = run_tarnctl({.args = args, .folder = folder.path(), .env = env});
+  return {run, folder.read("Bbs.Ctl"), folder.list()};
+}
+
+std::vector<std::string> set(const std::vector<std::string>& statements) {
+  std::vector<std::string> args = {"--set", "Bbs"};
+  args.insert(args.end(), statements.begin(), statements.end());
+  return args;
+}
+
+std::vector<std::string> unset(const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"--unset", "Bbs"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  return args;
+}
+
+struct Case {
+  const char* name;
+  std::string before;
+  std::vector<std::string> args;
+  std::string after;
+  std::string out;
+  std::string err;
+  Environment env = utf8_locale;
+};
+
+// A Windows program gets its arguments in UTF-8 whatever the locale, and Wine makes UTF-8 of bytes
+// that are not.
+bool locale_matters(const Case& c) {
+  if (c.env != plain_locale) {
+    for (const std::string& arg : c.args) {
+      for (const char ch : arg) {
+        if (static_cast<unsigned char>(ch) == 0xFF) return true;
+      }
+    }
+    return false;
+  }
+  return true;
+}
+
+void expect_edits(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    if (testing_windows_programs() && locale_matters(c)) continue;
+    const Edited edited = edit(c.before, c.args, c.env);
+    EXPECT_EQ(edited.control, c.after) << c.name;
+    EXPECT_EQ(edited.run.out, c.out) << c.name;
+    EXPECT_EQ(edited.run.err, c.err) << c.name;
+    EXPECT_EQ(edited.run.status, 0) << c.name;
+    // No lock file and no temporary file is left beside it.
+    EXPECT_EQ(edited.files, (std::vector<std::string>{"Bbs.Ctl", "Display"})) << c.name;
+  }
+}
+
+// A line longer than one piece: its value in the first 126 characters, a comment in the second.
+const std::string long_line = "baud 2400" + std::string(120, ' ') + "; past the first piece\n";
+
+TEST(EditMode, ASetReplacesOnlyTheValueAndKeepsEveryOtherByte) {
+  expect_edits({
+      {"a number, LF line ends", "; my board\nbaud 2400\n", set({"baud 9600"}),
+       "; my board\nbaud 9600\n", "Bbs.Ctl:2: baud: 2400 -> 9600\n", ""},
+      {"CR LF line ends: the value, and a new line with the line end of the one it follows",
+       "sysop Ada\r\nbaud 2400\r\n\r\nkill ask\r\n", set({"baud 9600", "snoop"}),
+       "sysop Ada\r\nbaud 9600\r\nsnoop\r\n\r\nkill ask\r\n",
+       "Bbs.Ctl:2: baud: 2400 -> 9600\nBbs.Ctl:3: snoop: off -> on\n", ""},
+      {"a trailing comment", "; my board\nbaud 2400 ; the modem\n", set({"baud 9600"}),
+       "; my board\nbaud 9600 ; the modem\n", "Bbs.Ctl:2: baud: 2400 -> 9600\n", ""},
+      {"TAB alignment", "baud\t\t2400\t\t; the modem\n", set({"baud 9600"}),
+       "baud\t\t9600\t\t; the modem\n", "Bbs.Ctl:1: baud: 2400 -> 9600\n", ""},
+      {"upper-case statement words are kept where they are the same words",
+       "DEFINE Normal TIME 45\n", set({"define normal time 60"}), "DEFINE Normal TIME 60\n",
+       "Bbs.Ctl:1: classes.normal.time: 45 -> 60\n", ""},
+      {"the value's whole word", "baud 96OO\n", set({"baud 9600"}), "baud 9600\n",
+       "Bbs.Ctl:1: baud: 96OO -> 9600\n", ""},
+      {"words passed over before a number are kept", "baud rate 2400\n", set({"baud 9600"}),
+       "baud rate 9600\n", "Bbs.Ctl:1: baud: 2400 -> 9600\n", ""},
+      {"a line with a second piece keeps its length", long_line, set({"baud 9600"}),
+       "baud 9600" + std::string(120, ' ') + "; past the first piece\n",
+       "Bbs.Ctl:1: baud: 2400 -> 9600\n", ""},
+      {"a setting given twice: the line that wins, and a note about the other",
+       "exit 40\nexit 50\n", set({"exit 5"}), "exit 40\nexit 5\n", "Bbs.Ctl:2: exit: 50 -> 5\n",
+       "Bbs.Ctl:1:1: note: line 1 also sets exit; line 2 wins\n"},
+      {"a class limit", "define normal time 45\n", set({"define normal time 60"}),
+       "define normal time 60\n", "Bbs.Ctl:1: classes.normal.time: 45 -> 60\n", ""},
+      {"a method with its command", "outside run C:\\DOOR.BAT /N1\n",
+       set({"outside exit D:\\OUT.BAT"}), "outside exit D:\\OUT.BAT\n",
+       "Bbs.Ctl:1: outside: run C:\\DOOR.BAT /N1 -> exit D:\\OUT.BAT\n", ""},
+      {"a method word in another case is the same word", "Outside RUN C:\\OLD.BAT\n",
+       set({"outside run C:\\NEW.BAT"}), "Outside RUN C:\\NEW.BAT\n",
+       "Bbs.Ctl:1: outside: RUN C:\\OLD.BAT -> RUN C:\\NEW.BAT\n", ""},
+      {"a word of the statement that differs: com1 becomes com2, the comment stays",
+       "modem com1 ; the first port\n", set({"modem com2"}), "modem com2 ; the first port\n",
+       "Bbs.Ctl:1: modem_port: com1 -> com2\n", ""},
+      {"the words of another option of the same setting", "logon pre-register\n",
+       set({"logon level normal"}), "logon level normal\n",
+       "Bbs.Ctl:1: new_user_level: pre-register -> normal\n", ""},
+      {"another statement word of the same setting", "uses welcome Display\\Welcome\n",
+       set({"file welcome Display\\Other"}), "file welcome Display\\Other\n",
+       "Bbs.Ctl:1: file_welcome: Display\\Welcome -> Display\\Other\n", ""},
+      {"a text with the comment character is the value, comment and all",
+       "; my board\nsysop Morgan ; the boss\n", set({"sysop Ada"}), "; my board\nsysop Ada\n",
+       "Bbs.Ctl:2: sysop: Morgan ; the boss -> Ada\n", ""},
+      {"a text that takes in the comment character is warned about", "; my board\nsysop Ada\n",
+       set({"sysop Morgan ; the boss"}), "; my board\nsysop Morgan ; the boss\n",
+       "Bbs.Ctl:2: sysop: Ada -> Morgan ; the boss\n",
+       "Bbs.Ctl:2:14: warning: the comment character `;' becomes part of the text, which is "
+       "stored as 'Morgan ; the boss': the statement keeps the whole rest of its line; keep "
+       "comments off this line\n"},
+  });
+}
+
+TEST(EditMode, ASettingThatNoLineGivesGetsALineAfterTheLastOneOfItsTopic) {
+  expect_edits({
+      {"after the last line of its topic", "; my board\nsysop Ada\nverbose\n\nkill ask\n",
+       set({"baud 9600"}), "; my board\nsysop Ada\nverbose\nbaud 9600\n\nkill ask\n",
+       "Bbs.Ctl:4: baud: default -> 9600\n", ""},
+      {"a class limit after the other limits", "define normal time 45\nkill ask\n",
+       set({"define twit cume 5"}), "define normal time 45\ndefine twit cume 5\nkill ask\n",
+       "Bbs.Ctl:2: classes.twit.cume: default -> 5\n", ""},
+      {"a topic without a line: before the end of the file and its Ctrl-Z", "verbose\r\n\x1a",
+       set({"kill ask"}), "verbose\r\nkill ask\r\n\x1a", "Bbs.Ctl:2: kill: default -> ask\n", ""},
+      {"what follows the Ctrl-Z is kept", "verbose\n\x1agarbage\n", set({"exit 5"}),
+       "verbose\nexit 5\n\x1agarbage\n", "Bbs.Ctl:2: exit: default -> 5\n", ""},
+      {"a last line without its line end gets a LF before the new one", "verbose", set({"exit 5"}),
+       "verbose\nexit 5\n", "Bbs.Ctl:2: exit: default -> 5\n", ""},
+      {"so does one that ends at a Ctrl-Z; lines added at one place follow the edits' order",
+       "exit 6\x1a", set({"kill ask", "snoop"}), "exit 6\nkill ask\nsnoop\n\x1a",
+       "Bbs.Ctl:2: kill: default -> ask\nBbs.Ctl:3: snoop: off -> on\n", ""},
+      {"an empty file", "", set({"baud 9600"}), "baud 9600\n", "Bbs.Ctl:1: baud: default -> 9600\n",
+       ""},
+      {"message attributes add up: each is a line of its own", "matrix ask crash\n",
+       set({"matrix ask file attach"}), "matrix ask crash\nmatrix ask file attach\n",
+       "Bbs.Ctl:2: matrix_ask: crash -> crash, file attach\n", ""},
+      {"a flag is switched on by its statement; trace switches verbose on too",
+       "sysop Ada\nkill ask\n", set({"trace"}), "sysop Ada\ntrace\nkill ask\n",
+       "Bbs.Ctl:2: verbose: off -> on\nBbs.Ctl:2: trace: off -> on\n", ""},
+  });
+}
+
+TEST(EditMode, TextsAreWrittenInTheFilesCharacterSet) {
+  expect_edits({
+      {"a byte-order mark: the statement is written in UTF-8",
+       "\xEF\xBB\xBFsysop J\xC3\xBCrgen\nbaud 2400\n", set({"sysop J\xC3\xB6rg"}),
+       "\xEF\xBB\xBFsysop J\xC3\xB6rg\nbaud 2400\n",
+       // The report is in the locale's character set: the texts as their characters in UTF-8.
+       "Bbs.Ctl:1: sysop: J\xC3\xBCrgen -> J\xC3\xB6rg\n", ""},
+      {"without the mark, in the PC's character set", "sysop Ada\n", set({"sysop J\xC3\xB6rg"}),
+       "sysop J\x94rg\n", "Bbs.Ctl:1: sysop: Ada -> J\xC3\xB6rg\n", ""},
+      {"in a locale that is not UTF-8 a statement's bytes are the PC's", "\xEF\xBB\xBFsysop Ada\n",
+       set({"sysop J\x94rg"}), "\xEF\xBB\xBFsysop J\xC3\xB6rg\n",
+       // In any other locale every byte above 127 is escaped.
+       "Bbs.Ctl:1: sysop: Ada -> J\\x94rg\n", "", plain_locale},
+      {"after the mark a first line is removed, the mark kept", "\xEF\xBB\xBFverbose\r\nexit 5\r\n",
+       unset({"verbose"}),
+       "\xEF\xBB\xBF"
+       "exit 5\r\n",
+       "Bbs.Ctl:1: verbose: on -> off\n", ""},
+  });
+}
+
+TEST(EditMode, AnUnsetRemovesEveryLineThatGivesTheSetting) {
+  expect_edits({
+      {"every line of the key", "baud 2400\nexit 5\nbaud 4800\n", unset({"baud"}), "exit 5\n",
+       "Bbs.Ctl:3: baud: 4800 -> default\n", ""},
+      {"one message attribute: only the lines that add it",
+       "matrix ask crash\nmatrix ask priv\nmatrix ask crash\n", unset({"matrix_ask.crash"}),
+       "matrix ask priv\n", "Bbs.Ctl:3: matrix_ask.crash: priv, crash -> priv\n", ""},
+      {"a line that sets two settings goes when both are unset", "verbose\ntrace\n",
+       unset({"verbose", "trace"}), "",
+       "Bbs.Ctl:2: verbose: on -> off\nBbs.Ctl:2: trace: on -> off\n", ""},
+      {"a last line without its line end", "verbose\nexit 5", unset({"exit"}), "verbose\n",
+       "Bbs.Ctl:2: exit: 5 -> default\n", ""},
+  });
+}
+
+TEST(EditMode, WhatTheFileSaysAlreadyChangesNothing) {
+  const std::vector<Case> cases = {
+      {"the value given", "baud 9600\n", set({"baud 9600"}), "baud 9600\n", "",
+       "Bbs.Ctl:1:1: note: baud is 9600 already\n"},
+      {"the default", "verbose\n", set({"modem com1"}), "verbose\n", "",
+       "Bbs.Ctl: note: no line sets modem_port, and its default is what 'modem com1' says\n"},
+      {"a flag that is on", "snoop\n", set({"snoop"}), "snoop\n", "",
+       "Bbs.Ctl:1:1: note: snoop is on already\n"},
+      {"a key that no line sets", "verbose\n", unset({"baud"}), "verbose\n", "",
+       "Bbs.Ctl: note: no line sets baud: it has its default already\n"},
+      {"an attribute that no line adds", "matrix ask priv\n", unset({"matrix_ask.crash"}),
+       "matrix ask priv\n", "", "Bbs.Ctl: note: no line adds crash to matrix_ask\n"},
+  };
+  expect_edits(cases);
+}
+
+// Each refusal leaves the file as it was, ends with status 1 and says why on the error stream.
+void expect_refusals(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    if (testing_windows_programs() && locale_matters(c)) continue;
+    const Edited edited = edit(c.before, c.args, c.env);
+    EXPECT_EQ(edited.control, c.before) << c.name;
+    EXPECT_EQ(edited.run.out, "") << c.name;
+    EXPECT_EQ(edited.run.err, c.err) << c.name;
+    EXPECT_EQ(edited.run.status, 1) << c.name;
+    EXPECT_EQ(edited.files, (std::vector<std::string>{"Bbs.Ctl", "Display"})) << c.name;
+  }
+}
+
+// Sysop statements whose texts leave 41 bytes of the pool free: each text takes its 100 letters
+// and a NUL, and the pool's first two bytes are never used.
+std::string nearly_full_pool() {
+  std::string control;
+  for (int i = 0; i < 324; ++i) control += "sysop " + std::string(100, 'x') + "\n";
+  return control;
+}
+
+TEST(EditMode, AStatementThatCannotBeWrittenAsItIsIsRefused) {
+  expect_refusals({
+      {"an ESC", "baud 2400\n", set({"baud 9600\x1b"}), "", "",
+       "Bbs.Ctl: error: the statement 'baud 9600^[' holds a control character: a statement is "
+       "one line, without line ends, Ctrl-Z or ESC\n"},
+      {"a line end", "baud 2400\n", set({"baud 9600\nexit 5"}), "", "",
+       "Bbs.Ctl: error: the statement 'baud 9600^Jexit 5' holds a control character: a "
+       "statement is one line, without line ends, Ctrl-Z or ESC\n"},
+      {"a character that the PC's character set lacks", "sysop Ada\n",
+       set({"sysop \xE2\x82\xAC"
+            "uro"}),
+       "", "",
+       "Bbs.Ctl: error: the statement 'sysop \xE2\x82\xAC"
+       "uro' holds '\xE2\x82\xAC', which the PC's character set lacks\n"},
+      {"bytes that are not UTF-8 in a UTF-8 locale", "sysop Ada\n", set({"sysop \xFF"}), "", "",
+       "Bbs.Ctl: error: the statement 'sysop \xFF' is not UTF-8, the character set of the "
+       "locale\n"},
+      {"longer than a line", "sysop Ada\n", set({"sysop " + std::string(121, 'x')}), "", "",
+       "Bbs.Ctl: error: the statement 'sysop " + std::string(121, 'x') +
+           "' is 127 characters long: a line holds 126\n"},
+      {"a bad value", "baud 2400\n", set({"baud 99999"}), "", "",
+       "Bbs.Ctl: error: the statement 'baud 99999' is refused: Invalid baud rate: 'baud "
+       "99999'\n"},
+      {"an unknown word", "baud 2400\n", set({"bawd 9600"}), "", "",
+       "Bbs.Ctl: error: the statement 'bawd 9600' is refused: Command expected: ' 9600' "
+       "(unknown word 'bawd'; did you mean 'baud'?)\n"},
+      {"a display file that uses cannot find", "verbose\n", set({"uses welcome Nowhere"}), "", "",
+       "Bbs.Ctl: error: the statement 'uses welcome Nowhere' is refused: File not found: "
+       "'NOWHERE.BBS'\nBbs.Ctl: note: looked for the file NOWHERE.BBS\n"},
+      {"a statement that sets nothing", "verbose\n", set({"show areas"}), "", "",
+       "Bbs.Ctl: error: the statement 'show areas' sets no setting\n"},
+      {"a comment", "verbose\n", set({"; a note"}), "", "",
+       "Bbs.Ctl: error: the statement '; a note' sets no setting\n"},
+      {"one setting twice", "verbose\n", set({"baud 9600", "baud 4800"}), "", "",
+       "Bbs.Ctl: error: baud is edited twice: give it once\n"},
+  });
+}
+
+TEST(EditMode, AnEditThatWouldChangeMoreThanItSaysIsRefused) {
+  expect_refusals({
+      {"a line of two pieces whose length would change", long_line, set({"baud 300"}), "", "",
+       "Bbs.Ctl:1:1: error: line 1 is 151 characters long, past the 126 of a piece: an edit that "
+       "changes its length changes how its later pieces are read; edit it by hand\n"},
+      {"a line that would become longer than a piece", "      sysop Ada\n",
+       set({"sysop " + std::string(115, 'x')}), "", "",
+       "Bbs.Ctl:1:1: error: line 1 would be 127 characters long, past the 126 of a piece: its "
+       "rest would be read as a line of its own\n"},
+      {"a text that the pool has no room for: the check's line", nearly_full_pool(),
+       set({"log " + std::string(60, 'l')}), "", "",
+       "Bbs.Ctl:325:5: error: Out of room for texts: '" + std::string(60, 'L') + "'\n"},
+      {"a line that sets another setting too", "trace\n", unset({"verbose"}), "", "",
+       "Bbs.Ctl:1:1: error: line 1 sets trace too: it is left as it is; unset both, or edit the "
+       "line by hand\n"},
+      {"a line that holds another statement in its second piece",
+       "snoop" + std::string(121, ' ') + "exit 5\n", unset({"exit"}), "", "",
+       "Bbs.Ctl:1:1: error: line 1 holds other statements too, in its pieces past 126 "
+       "characters: it is left as it is; edit it by hand\n"},
+      // Without its first line the second settles another comment character, and switches the
+      // setting on again.
+      {"a line whose removal lets another give the setting", "show #\nshow @\n",
+       unset({"show_names"}), "", "",
+       "Bbs.Ctl: error: the edit would not give show_names its default: nothing is written\n"},
+  });
+}
+
+TEST(EditMode, ANameThatIsNoKeyIsRefusedWithTheKeysItCouldMean) {
+  expect_refusals({
+      {"an ambiguous name", "modem com2\n", unset({"modem"}), "", "",
+       "Bbs.Ctl: error: 'modem' is no key of a setting; it could mean modem_init, modem_port or "
+       "modem_busy\n"},
+      {"a slip of the keyboard", "baud 2400\n", unset({"buad"}), "", "",
+       "Bbs.Ctl: error: 'buad' is no key of a setting; it could mean baud\n"},
+      {"a read-only key", "verbose\n", unset({"version"}), "", "",
+       "Bbs.Ctl: error: no statement sets version: it cannot be unset\n"},
+      {"a word that is no attribute", "matrix ask crash\n", unset({"matrix_ask.bogus"}), "", "",
+       "Bbs.Ctl: error: 'bogus' is no message attribute of matrix_ask; the attributes are priv, "
+       "crash, file_attach, file_request, file_update, kill, audit or receipt\n"},
+      {"a word after a key without attributes", "baud 2400\n", unset({"baud.crash"}), "", "",
+       "Bbs.Ctl: error: baud holds no message attributes: unset it as baud\n"},
+      {"one key twice",
+       "baud 2400\n",
+       {"--unset", "Bbs", "baud", "baud"},
+       "",
+       "",
+       "Bbs.Ctl: error: baud is edited twice: give it once\n"},
+  });
+}
+
+TEST(EditMode, ErrorsAlreadyInTheFileAreNotesAndDoNotBlockAnEditElsewhere) {
+  const Edited edited = edit("bawd 19200\nbaud 2400\n", set({"baud 9600"}));
+  EXPECT_EQ(edited.control, "bawd 19200\nbaud 9600\n");
+  EXPECT_EQ(edited.run.out, "Bbs.Ctl:2: baud: 2400 -> 9600\n");
+  EXPECT_EQ(edited.run.err,
+            "Bbs.Ctl:1:1: note: already in the file: Command expected: ' 19200' (unknown word "
+            "'bawd'; did you mean 'baud'?)\n");
+  EXPECT_EQ(edited.run.status, 0);
+}
+
+TEST(EditMode, TheCommandLineNeedsABaseNameAndAnItem) {
+  struct Refused {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::vector<Refused> cases = {
+      {{"--set", "Bbs"},
+       "TarnCtl: --set needs a base name and at least one STATEMENT: TarnCtl --set [--dry-run] "
+       "BASE STATEMENT...\n"},
+      {{"--unset"},
+       "TarnCtl: --unset needs a base name and at least one KEY: TarnCtl --unset [--dry-run] "
+       "BASE KEY...\n"},
+      {{"--set", "--force", "Bbs", "baud 9600"},
+       "TarnCtl: unknown option '--force' of --set; its options are --dry-run and --help\n"
+       "A base name that begins with '-' is written after '--' (TarnCtl --set -- --force) or as "
+       "./--force\n"},
+      {{"--set", "Bbs", "baud 9600", "--dry-run"},
+       "TarnCtl: '--dry-run' stands after the base name 'Bbs': options go before the base "
+       "name\n"},
+      {{"--set", "Nowhere", "baud 9600"}, "Nowhere.Ctl: error: No such file or directory\n"},
+  };
+  for (const Refused& c : cases) {
+    const Edited edited = edit("baud 2400\n", c.args);
+    EXPECT_EQ(edited.run.status, 1) << c.args[1];
+    EXPECT_EQ(edited.run.out, "") << c.args[1];
+    EXPECT_EQ(edited.run.err, c.err) << c.args[1];
+    EXPECT_EQ(edited.control, "baud 2400\n") << c.args[1];
+    EXPECT_EQ(edited.files, (std::vector<std::string>{"Bbs.Ctl", "Display"})) << c.args[1];
+  }
+}
+
+TEST(EditMode, TheControlFileIsFoundAsACompileFindsItAndReplacedAsItIs) {
+  ScratchFolder folder;
+  folder.write("boards/Main.Ctl", "baud 2400\n");
+  const RunResult run = run_tarnctl({.args = {"--set", "Main", "baud 9600"},
+                                     .folder = folder.path(),
+                                     .env = {{"CTL", folder / "boards"}}});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The file is named as the host names it: on Windows with its separators.
+  std::string name = folder / "boards/Main.Ctl";
+  if (testing_windows_programs()) std::replace(name.begin(), name.end(), '/', '\\');
+  EXPECT_EQ(run.out, name + ":1: baud: 2400 -> 9600\n");
+  EXPECT_EQ(folder.read("boards/Main.Ctl"), "baud 9600\n");
+  EXPECT_EQ(folder.list("boards"), std::vector<std::string>{"Main.Ctl"});
+}
+
+}  // namespace
+}  // namespace tarn::test

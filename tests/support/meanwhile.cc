@@ -1,0 +1,63 @@
+// Preloaded into a TarnCtl that a test runs, this library makes something happen at a chosen
+// moment of an edit: the display file TRIGGER.BBS looked up by a uses statement while the edit
+// reads the control file, or the first flush of a file to the disk in the replace. There it
+// appends a line to the control file behind the edit's back (TARN_TEST_CHANGE_FILE), or leaves a
+// mark (TARN_TEST_PAUSE_MARK) and waits to be killed (TARN_TEST_PAUSE_AT: "stat" or "fsync").
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+namespace {
+
+bool done = false;
+
+bool is_trigger(const char* path) {
+  const std::string_view name = path;
+  return name.ends_with("TRIGGER.BBS");
+}
+
+void append_to_control_file() {
+  const char* file = std::getenv("TARN_TEST_CHANGE_FILE");
+  if (file == nullptr) return;
+  const int handle = open(file, O_WRONLY | O_APPEND);
+  if (handle < 0) return;
+  constexpr std::string_view line = "; changed meanwhile\n";
+  if (write(handle, line.data(), line.size()) < 0) _exit(125);
+  close(handle);
+}
+
+void pause_if_asked(const char* moment) {
+  const char* at = std::getenv("TARN_TEST_PAUSE_AT");
+  const char* mark = std::getenv("TARN_TEST_PAUSE_MARK");
+  if (at == nullptr || mark == nullptr || std::strcmp(at, moment) != 0) return;
+  close(open(mark, O_WRONLY | O_CREAT, 0644));
+  const timespec wait{20, 0};
+  nanosleep(&wait, nullptr);
+}
+
+}  // namespace
+
+extern "C" int stat(const char* path, struct stat* info) noexcept {
+  using Stat = int (*)(const char*, struct stat*);
+  static const auto real = reinterpret_cast<Stat>(dlsym(RTLD_NEXT, "stat"));
+  if (!done && is_trigger(path)) {
+    done = true;
+    append_to_control_file();
+    pause_if_asked("stat");
+  }
+  return real(path, info);
+}
+
+extern "C" int fsync(int handle) {
+  using Fsync = int (*)(int);
+  static const auto real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+  struct stat info;
+  if (fstat(handle, &info) == 0 && S_ISREG(info.st_mode)) pause_if_asked("fsync");
+  return real(handle);
+}
