@@ -562,9 +562,13 @@ TEST(CheckMode, EveryLineIsInTheLocalesOneCharacterSet) {
       ": warning: the comment character `;' becomes part of the text, which is stored as '";
   const std::string text_advice =
       "': the statement keeps the whole rest of its line; keep comments off this line\n";
+  // The host path that uses looked for, as the host writes it.
+  const std::string folder = testing_windows_programs() ? "TXT\\" : "TXT/";
   const std::string utf8 =
       "Bbs.Ctl:2:14: error: File not found: 'TXT\\BEGR\xC3\x9CSSUNG.BBS'\n"
-      "Bbs.Ctl:2:14: note: looked for the file TXT/BEGR\xC3\x9CSSUNG.BBS\n"
+      "Bbs.Ctl:2:14: note: looked for the file " +
+      folder +
+      "BEGR\xC3\x9CSSUNG.BBS\n"
       "Bbs.Ctl:3:14" +
       text_warning + "J\xC3\xBCrgen ; x" + text_advice + "Bbs.Ctl:4:18" + text_warning +
       "AT\\xq ;" + text_advice;

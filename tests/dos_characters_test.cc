@@ -164,11 +164,12 @@ TEST(DosCharacters, TheDecompiledControlFileIsInUtf8WithTheMarkInAUtf8Locale) {
     bool in_utf8;
   };
   std::vector<Case> cases = {
-      {{"--decompile"}, utf8_locale, true, true},
       {{"--decompile"}, utf8_locale, false, true},
       {{"--decompile", "--cp437"}, utf8_locale, false, false},
   };
-  if (!testing_windows_programs()) {  // Wine gives every Windows program a UTF-8 locale
+  // Wine gives every Windows program a UTF-8 locale, and a console of its own.
+  if (!testing_windows_programs()) {
+    cases.push_back({{"--decompile"}, utf8_locale, true, true});
     cases.push_back({{"--decompile"}, {{"LC_ALL", "C"}}, false, false});
   }
   for (const Case& c : cases) {

@@ -35,7 +35,7 @@ const std::map<std::string, std::set<std::string>> layers_below = {
     {"settings", {"common", "platform"}},
     {"list", {"settings", "common", "platform"}},
     {"diff", {"settings", "common", "platform"}},
-    {"setup", {"language", "common", "platform"}},
+    {"setup", {"language", "settings", "common", "platform"}},
     {"programs",
      {"compile", "check", "decompile", "plan", "edit", "lsp", "chart", "list", "diff", "settings",
       "setup", "language", "common", "platform"}},

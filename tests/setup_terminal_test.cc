@@ -203,6 +203,52 @@ TEST(SetupTerminal, LeavingWithoutSavingChangesNothing) {
   board.expect_unchanged();
 }
 
+// A save is an edit in place: exactly the baud rate's line of the control file changes, and the
+// parameter file, compiled again, has the new rate; the plan before it names the change.
+TEST(SetupTerminal, ASaveChangesOneLineAndTheParameterFile) {
+  Board board;
+  TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
+  terminal.wait_for_text("Enter open");
+  terminal.keys({"Enter", "Down", "Enter", "Up", "Up", "Up", "Up", "Enter"});
+  terminal.wait_for_text("1 unsaved change");
+  terminal.keys({"s"});
+  const std::string plan = terminal.wait_for_text("baud: 19200 -> 9600");
+  EXPECT_NE(plan.find("Before saving"), std::string::npos) << plan;
+  terminal.keys({"Enter"});
+  terminal.wait_for_text("Saved Bbs.Ctl");
+  terminal.keys({"q"});
+  const std::string after = terminal.wait_for(ended);
+  EXPECT_NE(after.find("TERMINAL-RESTORED\nSTATUS=0\n"), std::string::npos) << after;
+  std::string expected = board.control_file;
+  const std::size_t at = expected.find("Baud 19200");
+  ASSERT_NE(at, std::string::npos);
+  expected.replace(at, 10, "Baud 9600");
+  EXPECT_EQ(board.folder.read("Bbs.Ctl"), expected);
+  const RunResult settings =
+      run_tarnchart({.args = {"--settings", "Bbs"}, .folder = board.folder.path()});
+  EXPECT_NE(settings.out.find("\nbaud = 9600\n"), std::string::npos) << settings.out;
+}
+
+// A control file changed on the disk while the setup has it open is not overwritten.
+TEST(SetupTerminal, ASaveOfAFileChangedMeanwhileIsRefused) {
+  Board board;
+  TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
+  terminal.wait_for_text("Enter open");
+  terminal.keys({"Enter", "Down", "Enter", "Up", "Up", "Up", "Up", "Enter"});
+  terminal.wait_for_text("1 unsaved change");
+  const std::string elsewhere = board.control_file + "; edited elsewhere\n";
+  board.folder.write("Bbs.Ctl", elsewhere);
+  terminal.keys({"s"});
+  terminal.wait_for_text("baud: 19200 -> 9600");
+  terminal.keys({"Enter"});
+  const std::string refused = terminal.wait_for([](const std::string& screen) {
+    return screen.find("changed") != std::string::npos && screen.find("Saved") == std::string::npos;
+  });
+  EXPECT_EQ(refused.find("Saved Bbs.Ctl"), std::string::npos) << refused;
+  EXPECT_EQ(board.folder.read("Bbs.Ctl"), elsewhere);
+  EXPECT_EQ(board.folder.read("Bbs.Prm"), board.parameter_file);
+}
+
 TEST(SetupTerminal, ASignalPutsTheTerminalBackAndChangesNothing) {
   if (testing_windows_programs()) GTEST_SKIP() << terminal_is_posix_only;
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {

@@ -14,7 +14,13 @@ RunResult decompile_file(const std::string& parameter_file, const std::vector<st
                          const std::string& locale) {
   const ScratchFolder folder;
   folder.write("Bbs.Prm", parameter_file);
-  return run_tarnctl({.args = args, .folder = folder.path(), .env = {{"LC_ALL", locale}}});
+  // Wine gives every Windows program a UTF-8 locale: the DOS bytes of the C locale are asked for.
+  std::vector<std::string> given = args;
+  if (locale == "C" && testing_windows_programs() && !given.empty() &&
+      given.front() == "--decompile") {
+    given.insert(given.begin() + 1, "--cp437");
+  }
+  return run_tarnctl({.args = given, .folder = folder.path(), .env = {{"LC_ALL", locale}}});
 }
 
 void expect_readable_control_file(const std::string& control, const std::string& name) {

@@ -1,0 +1,226 @@
+// The setup's board on the language core: the control file checked and compiled in memory for the
+// values that the host will get, the plan of a list of edits against the parameter file on the
+// disk, and their save as an edit in place under the control file's lock, then the compile.
+#include "setup/board.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/file_names.h"
+#include "common/parameter_file_disk.h"
+#include "language/check.h"
+#include "language/control_file.h"
+#include "language/edit.h"
+#include "language/in_memory.h"
+#include "platform/code_page.h"
+#include "platform/output.h"
+#include "platform/platform.h"
+#include "settings/differences.h"
+
+namespace tarn::setup {
+namespace {
+
+// How long a save waits for another edit's lock before it gives up.
+constexpr int LOCK_WAIT_MILLISECONDS = 3000;
+
+// The whole control file, or the error of a read.
+int read_whole(platform::InputFile file, std::string& bytes) {
+  std::vector<std::uint8_t> block(65536);
+  for (;;) {
+    int error = 0;
+    const long count = platform::read_block(file, block, error);
+    if (count < 0) return error;
+    if (count == 0) return 0;
+    bytes.append(reinterpret_cast<const char*>(block.data()), static_cast<std::size_t>(count));
+  }
+}
+
+// Reads the control file again, as a save checks it: 0, or the error.
+int read_again(const std::string& name, std::string& bytes) {
+  platform::InputFile file;
+  if (const int error = platform::open_for_reading(name, file)) return error;
+  const int error = read_whole(file, bytes);
+  platform::close_file(file);
+  return error;
+}
+
+// The check of a control file held in memory, and the parameter file its statements give.
+struct Checked {
+  CheckResult result;
+  KeptFindings findings;
+  ParameterFile file;
+};
+
+void check_in_memory(const std::string& bytes, Checked& checked) {
+  MemorySource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  CheckOptions options;
+  options.texts = DosTextForm::utf8;
+  check_control_source(source, options, checked.findings, checked.result);
+  if (checked.result.parameter_file) {
+    const std::vector<std::uint8_t>& compiled = *checked.result.parameter_file;
+    load_parameter_file(compiled, compiled.size(), checked.file);
+  }
+}
+
+// Each setting's warning: the first that the check gives about the line that set it.
+void add_warnings(const Checked& checked, std::vector<SettingValue>& values) {
+  for (SettingValue& value : values) {
+    const std::int64_t line =
+        checked.result.origins.settings[setting_index(*value.setting)].last.line;
+    if (line == 0) continue;
+    for (const Finding& finding : checked.findings.findings) {
+      if (finding.severity != Severity::warning || finding.place.line != line) continue;
+      value.warning = finding.message;
+      break;
+    }
+  }
+}
+
+// The setup's edits as the edit engine takes them: each statement set, or the setting unset.
+std::vector<tarn::Edit> engine_edits(std::span<const Edit> edits) {
+  std::vector<tarn::Edit> result;
+  for (const Edit& edit : edits) {
+    if (edit.statements.empty()) {
+      result.push_back({EditKind::unset, edit.setting->key});
+      continue;
+    }
+    for (const std::string& statement : edit.statements) {
+      result.push_back({EditKind::set, statement});
+    }
+  }
+  return result;
+}
+
+EditOutcome apply(const Board& board, std::span<const Edit> edits) {
+  const std::vector<tarn::Edit> requested = engine_edits(edits);
+  EditOptions options;
+  options.characters = StatementCharacters::dos;
+  options.texts = DosTextForm::utf8;
+  std::string bytes = board.bytes;
+  if (board.is_new && bytes.empty()) {
+    bytes = "; ";  // appended to: GCC 12 at -O3 warns falsely of "literal" + string
+    bytes += board.control_file;
+    bytes += ", made by TarnSetup\n";
+  }
+  return edit_control_file(bytes, requested, options);
+}
+
+std::vector<std::string> refusals_of(const EditOutcome& outcome) {
+  std::vector<std::string> refusals;
+  for (const Finding& finding : outcome.findings) {
+    if (finding.severity == Severity::error) refusals.push_back(finding.message);
+  }
+  if (refusals.empty()) refusals.push_back("the edit is refused");
+  return refusals;
+}
+
+// The parameter file that a compile replaces, or the defaults where there is none to read.
+ParameterFile parameter_file_on_disk(const Board& board) {
+  ParameterFile file;
+  if (load_from_disk(with_extension(control_file_name(board.base), "Prm"), file)) {
+    return default_parameter_file();
+  }
+  return file;
+}
+
+}  // namespace
+
+Opening open_board(const std::string& base) {
+  Board board;
+  board.base = base;
+  board.control_file = control_file_name(base);
+  FoundControlFile found;
+  const int opened = open_control_file(board.control_file, found);
+  if (opened == ENOENT) {
+    board.is_new = true;
+  } else if (opened != 0) {
+    return {std::nullopt, board.control_file + ": " + platform::error_description(opened)};
+  } else {
+    board.control_file = found.name;
+    const int read = read_whole(found.file, board.bytes);
+    platform::close_file(found.file);
+    if (read != 0) return {std::nullopt, found.name + ": " + platform::error_description(read)};
+  }
+  Checked checked;
+  check_in_memory(board.bytes, checked);
+  board.values = checked.result.parameter_file ? setting_values(checked.file) : default_values();
+  add_warnings(checked, board.values);
+  for (const Finding& finding : checked.findings.findings) {
+    if (finding.severity != Severity::error) continue;
+    board.problem = "line ";
+    board.problem += std::to_string(finding.place.line);
+    board.problem += ": ";
+    board.problem += finding.message;
+    break;
+  }
+  return {std::move(board), ""};
+}
+
+Plan plan_edits(const Board& board, std::span<const Edit> edits) {
+  Plan plan;
+  const EditOutcome outcome = apply(board, edits);
+  if (!outcome.bytes) {
+    plan.refusals = refusals_of(outcome);
+    return plan;
+  }
+  Checked checked;
+  check_in_memory(*outcome.bytes, checked);
+  const ParameterFile old_file = parameter_file_on_disk(board);
+  for (const Setting* setting : differing_settings(old_file, checked.file)) {
+    plan.lines.push_back(platform::dos_text_in(
+        platform::CharacterSet::utf8, setting_change_text(*setting, old_file, checked.file)));
+  }
+  return plan;
+}
+
+SaveOutcome save_edits(const Board& board, std::span<const Edit> edits, SaveSteps steps) {
+  std::string saved = board.bytes;
+  if (steps != SaveSteps::parameter_file_only) {
+    platform::LockFile lock;
+    platform::LockHolder holder;
+    if (const int error =
+            platform::take_lock_file(board.control_file, LOCK_WAIT_MILLISECONDS, lock, holder)) {
+      std::string reason = platform::error_description(error);
+      if (error == EEXIST) {
+        reason = "another edit holds the control file's lock (process ";
+        reason += std::to_string(holder.process_id);
+        reason += ')';
+      }
+      return {SaveStatus::failed, reason};
+    }
+    std::string on_disk;
+    const int read = board.is_new ? 0 : read_again(board.control_file, on_disk);
+    if (read != 0 || on_disk != board.bytes) {
+      platform::release_lock_file(lock);
+      return {SaveStatus::control_file_changed,
+              read != 0 ? platform::error_description(read) : "the control file changed"};
+    }
+    const EditOutcome outcome = apply(board, edits);
+    if (!outcome.bytes) {
+      platform::release_lock_file(lock);
+      return {SaveStatus::failed, refusals_of(outcome).front()};
+    }
+    saved = *outcome.bytes;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(saved.data()),
+                                              saved.size());
+    const platform::ReplaceOutcome written = platform::replace_file(board.control_file, bytes);
+    platform::release_lock_file(lock);
+    if (written.error != 0 && !written.new_file_in_place) {
+      return {SaveStatus::failed, platform::error_description(written.error)};
+    }
+  }
+  if (steps == SaveSteps::control_file_only) return {SaveStatus::saved, ""};
+  const auto compiled = compile_in_memory(saved);
+  if (!compiled) return {SaveStatus::parameter_not_replaced, "the control file does not compile"};
+  const platform::ReplaceOutcome replaced =
+      platform::replace_file(with_extension(control_file_name(board.base), "Prm"), *compiled);
+  if (replaced.error != 0) {
+    return {SaveStatus::parameter_not_replaced, platform::error_description(replaced.error)};
+  }
+  return {SaveStatus::saved, ""};
+}
+
+}  // namespace tarn::setup
