@@ -31,6 +31,15 @@ std::string rest_from(const char* line, std::size_t pos) {
   return rest;
 }
 
+// Whether a stretch of a line holds a character: what the reading passes over before a number is
+// rarely more than a blank or two, too little to be worth a call to search it.
+bool holds(const char* from, const char* to, char ch) {
+  for (; from != to; ++from) {
+    if (*from == ch) return true;
+  }
+  return false;
+}
+
 std::size_t first_non_blank(const char* line) {
   std::size_t pos = 0;
   while (is_white(line[pos])) ++pos;
@@ -132,40 +141,39 @@ class CheckObserver final : public StatementObserver {
   const char* last_subject_ = nullptr;
 };
 
-// The full words of the vocabulary that hold a character that ends a word.
-std::vector<std::string> punctuated_words() {
+// The full words of the vocabulary that hold a character that ends a word, and every character
+// that follows the first in one of them: a word read can go on into such a full word only where
+// the line goes on with one of those.
+struct PunctuatedWords {
   std::vector<std::string> words;
+  std::array<bool, 256> follows{};
+};
+
+PunctuatedWords punctuated_words() {
+  PunctuatedWords punctuated;
   for (const VocabularyTable& table : every_keyword_table()) {
     for (const VocabularyWord& word : table.words) {
-      for (const char ch : word.full_word) {
-        if (is_word_char(ch)) continue;
-        words.push_back(word.full_word);
-        break;
-      }
+      const std::string_view full = word.full_word;
+      if (std::all_of(full.begin(), full.end(), is_word_char)) continue;
+      punctuated.words.emplace_back(full);
+      for (const char ch : full.substr(1))
+        punctuated.follows[static_cast<unsigned char>(ch)] = true;
     }
   }
+  return punctuated;
+}
+
+const PunctuatedWords& the_punctuated_words() {
+  static const PunctuatedWords words = punctuated_words();
   return words;
 }
 
-const std::vector<std::string>& the_punctuated_words() {
-  static const std::vector<std::string> words = punctuated_words();
-  return words;
-}
-
-// The value of a setting as the check compares it when it is given again: its field's bytes, and
-// its text; a text's slot offset changes with every text and does not count.
-std::string value_of(const Setting& setting, const ParameterArea& parameters) {
-  std::string value;
-  if (setting.field.width > 0) {
-    const std::uint16_t bits = field_bits(parameters.record, setting.field.offset);
-    value += static_cast<char>(bits & 0xFF);
-    if (setting.field.width == 2) value += static_cast<char>(bits >> 8);
-  }
-  if (const auto slot = slot_of(setting)) {
-    value += reinterpret_cast<const char*>(parameters.pool.data() + parameters.record.slot(*slot));
-  }
-  return value;
-}
+// The settings that one statement set, as the check looks at them.
+struct TouchedSettings {
+  std::array<const Setting*, MOST_SET_BY_ONE_STATEMENT> settings{};
+  std::size_t count = 0;
+  std::span<const Setting* const> all() const { return std::span(settings).first(count); }
+};
 
 // The compile's faults and warnings of the statement being read, kept until the check places
 // them in the file.
@@ -177,6 +185,15 @@ class StatementFindings final : public FindingSink {
 
 // The check of one control file.
 class Checker {
+  // When a setting was last given.
+  struct Given {
+    std::int64_t line;
+    std::size_t column;
+    std::uint16_t bits;         // its field's bits
+    std::uint16_t text_offset;  // where its text lies in the pool
+    std::size_t text_size;      // the bytes that its text takes in the pool
+  };
+
  public:
   Checker(Compilation& c, const TextReader& text, FilePositions& positions,
           const CheckOptions& options, FindingSink& sink, CheckResult& result)
@@ -188,7 +205,7 @@ class Checker {
         sink_(sink),
         result_(result),
         observer_(options.observer),
-        punctuated_words_(the_punctuated_words()) {
+        punctuated_(the_punctuated_words()) {
     c_.observer = &observer_;
     c_.sink = &compile_findings_;
     c_.origins = &result_.origins;
@@ -211,13 +228,10 @@ class Checker {
     try {
       if (!read_statement_word(c_, text_)) return true;
       statement_read_ = true;
-      if (traps_) {
-        std::memcpy(line_before.data(), line(), LINE_BUFFER_SIZE);
-        statement_ = find_statement(current_word(c_));
-      }
-      statement_pos = c_.reader.line_pos - std::strlen(current_word(c_));
+      if (traps_) std::memcpy(line_before.data(), line(), LINE_BUFFER_SIZE);
+      statement_pos = c_.reader.read_begin;  // where the statement word begins
       word_end_ = c_.reader.line_pos;
-      dispatch_statement(c_);
+      statement_ = &dispatch_statement(c_);
     } catch (const StatementFailed&) {
       report_fault();
       return false;
@@ -298,6 +312,7 @@ class Checker {
   // A control character ends what the reader reads of a line, and a NUL may be a sign of damage:
   // the first that hides text worth a word, and every NUL, counted.
   void look_for_hidden_text() {
+    if (positions_.piece_is_plain()) return;  // no control character lies in it
     const char* const text = line();
     std::size_t end = piece_length_;
     if (positions_.ends_line() && end > 0) --end;  // the line end, which is no control character
@@ -458,7 +473,7 @@ class Checker {
 
   void check_statement(const char* line_before, std::size_t statement_pos) {
     const Origins& origins = result_.origins;
-    std::vector<const Setting*> touched;
+    TouchedSettings touched;
     const Setting* text_setting = nullptr;
     const Setting* number_setting = nullptr;
     const std::span<const Setting> catalogue = settings_catalogue();
@@ -466,7 +481,7 @@ class Checker {
       const Setting& setting = catalogue[origins.pending[i].setting];
       // Message attributes add up over several statements: none of them is given again.
       if (setting.kind == SettingKind::attribute_bits) continue;
-      touched.push_back(&setting);
+      touched.settings[touched.count++] = &setting;
       if (slot_of(setting)) text_setting = &setting;
       if (!slot_of(setting) && setting.kind != SettingKind::flag && number_setting == nullptr) {
         number_setting = &setting;
@@ -527,31 +542,48 @@ class Checker {
     return value == setting.default_value;
   }
 
-  // A setting given again with another value: the later statement wins.
+  // A setting given again with another value: the later statement wins. The value compared is
+  // the field's bits and the text; a text's slot offset changes with every text and does not
+  // count. Texts in the pool never change once stored, so the earlier one is found by its offset.
   void note_given(const Setting& setting, std::size_t statement_pos) {
     const std::size_t index = setting_index(setting);
-    std::string value = value_of(setting, c_.parameters);
+    std::uint16_t bits = 0;
+    if (setting.field.width > 0) bits = field_bits(c_.parameters.record, setting.field.offset);
+    if (setting.field.width == 1) bits &= 0xFF;
+    const auto slot = slot_of(setting);
+    const std::uint16_t text_offset = slot ? c_.parameters.record.slot(*slot) : 0;
     std::optional<Given>& given = given_[index];
-    if (given && setting.kind != SettingKind::flag && given->value != value) {
-      const auto earlier = static_cast<long long>(given->line);
-      const std::string name = setting_name(setting);
-      Finding finding;
-      finding.severity = Severity::warning;
-      finding.name = "given_again";
-      const std::size_t column = positions_.column(statement_pos);
-      finding.place = {positions_.line(), column, column};
-      finding.compile_line = c_.reader.line_number;
-      finding.comment_char = c_.reader.comment_char;
-      finding.message = slot_of(setting) ? formatted(given_again_text_format, name.c_str(), earlier,
-                                                     given->text_size)
-                                         : formatted(given_again_format, name.c_str(), earlier);
-      finding.related.push_back({{given->line, given->column, given->column},
-                                 formatted(given_earlier_format, name.c_str(),
-                                           static_cast<long long>(positions_.line()))});
-      emit(std::move(finding));
+    if (given && setting.kind != SettingKind::flag &&
+        (given->bits != bits ||
+         (slot && pool_text(given->text_offset) != pool_text(text_offset)))) {
+      report_given_again(setting, *given, statement_pos);
     }
-    const std::size_t text_size = slot_of(setting) ? text_of(*slot_of(setting)).size() + 1 : 0;
-    given = Given{positions_.line(), positions_.column(statement_pos), std::move(value), text_size};
+    const std::size_t text_size = slot ? pool_text(text_offset).size() + 1 : 0;
+    given =
+        Given{positions_.line(), positions_.column(statement_pos), bits, text_offset, text_size};
+  }
+
+  std::string_view pool_text(std::uint16_t offset) const {
+    return reinterpret_cast<const char*>(c_.parameters.pool.data() + offset);
+  }
+
+  void report_given_again(const Setting& setting, const Given& given, std::size_t statement_pos) {
+    const auto earlier = static_cast<long long>(given.line);
+    const std::string name = setting_name(setting);
+    Finding finding;
+    finding.severity = Severity::warning;
+    finding.name = "given_again";
+    const std::size_t column = positions_.column(statement_pos);
+    finding.place = {positions_.line(), column, column};
+    finding.compile_line = c_.reader.line_number;
+    finding.comment_char = c_.reader.comment_char;
+    finding.message = slot_of(setting) ? formatted(given_again_text_format, name.c_str(), earlier,
+                                                   given.text_size)
+                                       : formatted(given_again_format, name.c_str(), earlier);
+    finding.related.push_back(
+        {{given.line, given.column, given.column},
+         formatted(given_earlier_format, name.c_str(), static_cast<long long>(positions_.line()))});
+    emit(std::move(finding));
   }
 
   // The numbers of the statement: from a comment, cut short by other characters, or too large
@@ -561,17 +593,16 @@ class Checker {
     const char comment = c_.reader.comment_char;
     bool ends_early = false;
     for (const SeenNumber& n : observer_.numbers()) {
-      const std::string digits(text + n.digits, n.end - n.digits);
-      const bool from_comment =
-          comment != 0 && std::memchr(text + n.from, comment, n.digits - n.from) != nullptr;
+      const std::string_view digits(text + n.digits, n.end - n.digits);
+      const bool from_comment = comment != 0 && holds(text + n.from, text + n.digits, comment);
       if (from_comment) {
         ends_early = true;  // what follows is the comment's, not words left over
         add(Severity::warning, "number_from_comment", n.digits,
-            formatted(number_from_comment_format, digits.c_str(),
+            formatted(number_from_comment_format, std::string(digits).c_str(),
                       comment_character_name().c_str()));
       } else if (n.digits > 0 && text[n.digits - 1] == '-') {
         add(Severity::warning, "minus_sign", n.digits - 1,
-            formatted(minus_sign_format, digits.c_str(), digits.c_str()));
+            formatted(minus_sign_format, std::string(digits).c_str(), std::string(digits).c_str()));
       }
       const char next = text[n.end];
       // A number taken from a comment is one slip: what ends it is part of the comment.
@@ -580,7 +611,8 @@ class Checker {
         std::size_t end = n.end;
         while (text[end] != '\0' && !is_white(text[end]) && text[end] != comment) ++end;
         add(Severity::warning, "number_ends", n.end,
-            formatted(number_ends_format, quoted(std::string(1, next)).c_str(), digits.c_str(),
+            formatted(number_ends_format, quoted(std::string(1, next)).c_str(),
+                      std::string(digits).c_str(),
                       quoted(std::string(text + n.end, end - n.end)).c_str()));
         ends_early = true;
       }
@@ -592,7 +624,7 @@ class Checker {
   }
 
   // A rate that modems do not run at: often a dropped zero.
-  void check_rate(const Setting& setting, const std::string& digits, std::size_t pos) {
+  void check_rate(const Setting& setting, std::string_view digits, std::size_t pos) {
     const bool rate = setting.kind == SettingKind::rate ||
                       (setting.kind == SettingKind::class_limit && setting.maximum == 19200);
     if (!rate || digits.size() > 5) return;
@@ -624,19 +656,21 @@ class Checker {
     emit(std::move(finding));
   }
 
-  void check_number_size(const Setting& setting, const std::string& digits, std::size_t pos) {
+  void check_number_size(const Setting& setting, std::string_view digits, std::size_t pos) {
     std::uint64_t value = 0;
     for (const char d : digits) value = std::min<std::uint64_t>(value * 10 + (d - '0'), 1u << 20);
     const std::uint16_t bits = field_bits(c_.parameters.record, setting.field.offset);
     if (setting.field.width == 1) {
       if (value <= 255) return;
       add(Severity::warning, "number_8_bits", pos,
-          formatted(number_8_bits_format, digits.c_str(), setting_name(setting).c_str(), bits));
+          formatted(number_8_bits_format, std::string(digits).c_str(),
+                    setting_name(setting).c_str(), bits));
     } else {
       if (value <= 32767) return;
       const auto stored = static_cast<std::int16_t>(bits);
       add(Severity::warning, "number_16_bits", pos,
-          formatted(number_16_bits_format, digits.c_str(), setting_name(setting).c_str(), stored));
+          formatted(number_16_bits_format, std::string(digits).c_str(),
+                    setting_name(setting).c_str(), stored));
     }
   }
 
@@ -688,8 +722,12 @@ class Checker {
     const std::size_t length = std::strlen(word);
     if (length == 0 || length > pos) return pos;
     const std::size_t start = pos - length;
-    for (const std::string& full : punctuated_words_) {
-      if (full.compare(0, length, word) != 0 || full.size() <= length) continue;
+    const char next = lower_case(line[pos]);
+    if (!punctuated_.follows[static_cast<unsigned char>(next)]) return pos;
+    for (const std::string& full : punctuated_.words) {
+      // The character behind the word, tried first, rules out nearly every full word.
+      if (full.size() <= length || next != full[length]) continue;
+      if (full.compare(0, length, word) != 0) continue;
       std::size_t i = length;
       while (i < full.size() && lower_case(line[start + i]) == full[i]) ++i;
       if (i == full.size()) return start + i;
@@ -698,8 +736,7 @@ class Checker {
   }
 
   // Words that follow what the statement reads are never read.
-  void check_words_left_over(const char* was, bool stored_text,
-                             const std::vector<const Setting*>& touched) {
+  void check_words_left_over(const char* was, bool stored_text, const TouchedSettings& touched) {
     const char* const now = line();
     const std::size_t pos = c_.reader.line_pos;
     std::size_t end = pos;
@@ -726,7 +763,7 @@ class Checker {
     }
     const std::string rest = quoted(unread);
     if (end > 0 && pos == word_end_ && !stored_text && statement != nullptr) {
-      for (const Setting* setting : touched) {
+      for (const Setting* setting : touched.all()) {
         if (setting->kind != SettingKind::flag || setting_name(*setting) != statement->full_word) {
           continue;
         }
@@ -739,14 +776,6 @@ class Checker {
     add(Severity::warning, "words_not_read", end,
         formatted(words_left_format, rest.c_str(), comment_character_name().c_str()));
   }
-
-  // When a setting was last given.
-  struct Given {
-    std::int64_t line;
-    std::size_t column;
-    std::string value;      // its head bytes, and its text
-    std::size_t text_size;  // the bytes that its text takes in the pool
-  };
 
   Compilation& c_;
   const TextReader& text_;
@@ -762,7 +791,7 @@ class Checker {
   std::size_t word_end_ = 0;                       // where the statement word ends on the line
   StatementRecord record_;                         // of the statement just read
   std::array<std::optional<Given>, SETTING_COUNT> given_{};
-  const std::vector<std::string>& punctuated_words_;
+  const PunctuatedWords& punctuated_;
   bool statement_read_ = false;
   bool hidden_ = false;
   std::uint64_t nul_count_ = 0;

@@ -161,10 +161,11 @@ bool begin_statement(Compilation& c, const TextReader& text) {
   return current_word(c)[0] != '\0';
 }
 
-void carry_out_statement(Compilation& c) {
+const Keyword<Statement>& carry_out_statement(Compilation& c) {
   const Keyword<Statement>* row = find_statement(current_word(c));
   if (row == nullptr) report_no_match(c, statement_words, current_word(c));
   row->action(c);
+  return *row;
 }
 
 }  // namespace
@@ -175,7 +176,7 @@ bool read_statement_word(Compilation& c, const TextReader& text) {
   return begin_statement(c, text);
 }
 
-void dispatch_statement(Compilation& c) { carry_out_statement(c); }
+const Keyword<Statement>& dispatch_statement(Compilation& c) { return carry_out_statement(c); }
 
 int compile_lines(Compilation& c, TextReader& text) {
   while (!text.at_end()) {

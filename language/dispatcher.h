@@ -36,7 +36,7 @@ std::size_t read_line(Compilation& c, TextReader& text);
 /// is a statement to dispatch.
 bool read_statement_word(Compilation& c, const TextReader& text);
 
-/// Carries out the statement whose word has just been read.
-void dispatch_statement(Compilation& c);
+/// Carries out the statement whose word has just been read and returns its row.
+const Keyword<Statement>& dispatch_statement(Compilation& c);
 
 }  // namespace tarn

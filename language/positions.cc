@@ -8,8 +8,6 @@ namespace tarn {
 namespace {
 
 constexpr std::uint8_t byte_order_mark[] = {0xEF, 0xBB, 0xBF};
-// The kept bytes are moved down once this many of them are no longer needed.
-constexpr std::uint64_t forget_threshold = 64 * 1024;
 
 }  // namespace
 
@@ -24,8 +22,37 @@ std::uint8_t KeepingSource::at(std::uint64_t offset) const {
   return kept_[static_cast<std::size_t>(offset - kept_from_)];
 }
 
-void KeepingSource::forget_before(std::uint64_t offset) {
-  if (offset < kept_from_ + forget_threshold) return;
+// Looks for the first byte that is not plain from where the last look stopped: each byte is
+// looked at once, in a loop that the compiler does many bytes at a time.
+bool KeepingSource::plain_between_slowly(std::uint64_t begin, std::uint64_t end) {
+  if (begin < kept_from_ || end > kept_end()) return false;
+  if (begin < plain_from_ || begin > special_) {
+    plain_from_ = special_ = begin;
+    special_found_ = false;
+  }
+  if (!special_found_) {
+    const std::uint8_t* const bytes = kept_.data() - kept_from_;
+    std::uint64_t at = special_;
+    // Byte-wide, so that the compiler works on many bytes at once.
+    const auto special = [](std::uint8_t byte) -> std::uint8_t {
+      return (byte < 32) & (byte != '\t') & (byte != '\n');
+    };
+    // A chunk at a time, without a branch inside, until one holds such a byte.
+    constexpr std::size_t chunk = 64;
+    while (at + chunk <= kept_end()) {
+      std::uint8_t any = 0;
+      for (std::size_t k = 0; k < chunk; ++k) any |= special(bytes[at + k]);
+      if (any != 0) break;
+      at += chunk;
+    }
+    while (at < kept_end() && special(bytes[at]) == 0) ++at;
+    special_ = at;
+    special_found_ = at < kept_end();
+  }
+  return end <= special_;
+}
+
+void KeepingSource::forget_bytes_before(std::uint64_t offset) {
   const auto count =
       static_cast<std::size_t>(std::min<std::uint64_t>(offset - kept_from_, kept_.size()));
   kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(count));
@@ -44,7 +71,26 @@ std::size_t FilePositions::character_length() const {
 
 // The reader drops every carriage return and skips the mark at the very start; the columns count
 // both, the mark excepted, as the file has them.
-void FilePositions::follow_piece(std::size_t length) {
+void FilePositions::follow_plain_piece(std::size_t length) {
+  piece_start_ = next_;
+  continues_line_ = next_ != line_start_;
+  piece_line_ = line_;
+  piece_line_start_ = line_start_;
+  straight_ = plain_ = true;
+  straight_cr_ = false;
+  straight_base_ = static_cast<std::size_t>(next_ - line_start_) + 1;
+  straight_length_ = length;
+  next_ += length;
+  ends_line_ = bytes_.at(next_ - 1) == '\n';
+  if (ends_line_) {
+    ++line_;
+    line_start_ = next_;
+  }
+  bytes_.forget_before(piece_start_);
+}
+
+void FilePositions::follow_other_piece(std::size_t length) {
+  plain_ = false;
   if (!started_) {
     started_ = true;
     byte_order_mark_ = bytes_.at(0) == byte_order_mark[0] && bytes_.at(1) == byte_order_mark[1] &&
@@ -119,20 +165,13 @@ bool FilePositions::follow_straight_piece(std::size_t length) {
   return true;
 }
 
-std::size_t FilePositions::column(std::size_t pos) const {
-  if (straight_) {
-    pos = std::min(pos, straight_length_);
-    // Behind the carriage return of a CR LF end lie the line end and the place after it.
-    return straight_base_ + pos + (straight_cr_ && pos + 1 >= straight_length_ ? 1 : 0);
-  }
+// The columns of a piece that is not straight, from its table.
+std::size_t FilePositions::listed_column(std::size_t pos) const {
   if (columns_.empty()) return 1;
   return columns_[std::min(pos, columns_.size() - 1)];
 }
 
-std::uint64_t FilePositions::offset_behind(std::size_t pos) const {
-  if (pos == 0) return offset(0);
-  // A straight piece takes one byte a character, and its carriage return is no character.
-  if (straight_) return piece_line_start_ + column(pos - 1);
+std::uint64_t FilePositions::listed_offset_behind(std::size_t pos) const {
   if (behind_.size() < 2) return offset(pos);
   return piece_line_start_ + behind_[std::min(pos, behind_.size() - 1) - 1] - 1;
 }

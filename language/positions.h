@@ -28,12 +28,33 @@ class KeepingSource final : public ByteSource {
   }
 
   /// Lets the bytes before the offset go: nothing will look at them again.
-  void forget_before(std::uint64_t offset);
+  void forget_before(std::uint64_t offset) {
+    if (offset >= kept_from_ + forget_threshold) forget_bytes_before(offset);
+  }
+
+  /// Whether the kept bytes from `begin` up to `end` hold none but plain characters, TABs and line
+  /// feeds: no carriage return, no other control character. False where they are not all kept.
+  bool plain_between(std::uint64_t begin, std::uint64_t end) {
+    if (begin >= plain_from_ && begin >= kept_from_ && end <= special_) return true;
+    return plain_between_slowly(begin, end);
+  }
 
  private:
+  // The kept bytes are moved down once this many of them are no longer needed.
+  static constexpr std::uint64_t forget_threshold = 64 * 1024;
+
+  std::uint64_t kept_end() const { return kept_from_ + kept_.size(); }
+  void forget_bytes_before(std::uint64_t offset);
+  bool plain_between_slowly(std::uint64_t begin, std::uint64_t end);
+
   ByteSource& inner_;
   std::vector<std::uint8_t> kept_;
   std::uint64_t kept_from_ = 0;  // the file offset of kept_[0]
+  // Every kept byte from plain_from_ up to special_ is plain; special_ is the first that is not,
+  // or, when none has been found, where the look stopped.
+  std::uint64_t plain_from_ = 0;
+  std::uint64_t special_ = 0;
+  bool special_found_ = false;
 };
 
 /// The positions of the pieces of the file, one piece after the other.
@@ -42,21 +63,42 @@ class FilePositions {
   explicit FilePositions(KeepingSource& bytes) : bytes_(bytes) {}
 
   /// Follows the next piece of `length` characters through the file's bytes.
-  void follow_piece(std::size_t length);
+  void follow_piece(std::size_t length) {
+    if (started_ && !byte_order_mark_ && length > 0 &&
+        bytes_.plain_between(next_, next_ + length)) {
+      follow_plain_piece(length);
+    } else {
+      follow_other_piece(length);
+    }
+  }
+
+  /// Whether the piece lies in the file as plain characters, one byte each: no control character
+  /// but its line end, no carriage return, no mark.
+  bool piece_is_plain() const { return plain_; }
 
   /// The physical line, from 1, on which the piece lies.
   std::int64_t line() const { return piece_line_; }
 
   /// The 1-based byte column in its physical line of character `pos` of the piece; `pos` may be
   /// the length of the piece, the place just behind it.
-  std::size_t column(std::size_t pos) const;
+  std::size_t column(std::size_t pos) const {
+    if (!straight_) return listed_column(pos);
+    pos = pos < straight_length_ ? pos : straight_length_;
+    // Behind the carriage return of a CR LF end lie the line end and the place after it.
+    return straight_base_ + pos + (straight_cr_ && pos + 1 >= straight_length_ ? 1 : 0);
+  }
 
   /// The file offset of character `pos` of the piece (or of the place just behind it).
   std::uint64_t offset(std::size_t pos) const { return piece_line_start_ + column(pos) - 1; }
 
   /// The file offset just behind character `pos - 1` of the piece: the end of a stretch that ends
   /// there, without the carriage return of a line end that follows it. `offset(0)` for 0.
-  std::uint64_t offset_behind(std::size_t pos) const;
+  std::uint64_t offset_behind(std::size_t pos) const {
+    if (pos == 0) return offset(0);
+    // A straight piece takes one byte a character, and its carriage return is no character.
+    if (straight_) return piece_line_start_ + column(pos - 1);
+    return listed_offset_behind(pos);
+  }
 
   /// The byte of the file where character `pos` of the piece lies.
   std::uint8_t byte_at(std::size_t pos) const { return bytes_.at(offset(pos)); }
@@ -80,6 +122,10 @@ class FilePositions {
 
  private:
   std::size_t character_length() const;
+  void follow_plain_piece(std::size_t length);
+  void follow_other_piece(std::size_t length);
+  std::size_t listed_column(std::size_t pos) const;
+  std::uint64_t listed_offset_behind(std::size_t pos) const;
   bool follow_straight_piece(std::size_t length);
 
   KeepingSource& bytes_;
@@ -97,6 +143,7 @@ class FilePositions {
   std::vector<std::size_t> behind_;  // the column just behind each character
   // A straight piece: columns from straight_base_ on, one a character, but for a CR LF line end.
   bool straight_ = false;
+  bool plain_ = false;
   bool straight_cr_ = false;
   std::size_t straight_base_ = 0;
   std::size_t straight_length_ = 0;
