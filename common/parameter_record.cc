@@ -60,12 +60,6 @@ void for_each_field(Record& r, Field&& field) {
 
 namespace {
 
-// Where the field at each head offset lies in the record's memory, and its size there.
-struct MemberPlace {
-  std::uint16_t offset = 0;
-  std::uint8_t size = 0;
-};
-
 std::array<MemberPlace, HEAD_SIZE> member_places() {
   std::array<MemberPlace, HEAD_SIZE> places{};
   const ParameterRecord record;
@@ -80,15 +74,7 @@ std::array<MemberPlace, HEAD_SIZE> member_places() {
 
 }  // namespace
 
-std::uint16_t field_bits(const ParameterRecord& record, std::size_t head_offset) {
-  static const std::array<MemberPlace, HEAD_SIZE> places = member_places();
-  const MemberPlace place = places[head_offset];
-  const auto* base = reinterpret_cast<const unsigned char*>(&record) + place.offset;
-  if (place.size == 1) return *base;
-  std::uint16_t bits;
-  std::memcpy(&bits, base, sizeof bits);
-  return bits;
-}
+const std::array<MemberPlace, HEAD_SIZE> field_places = member_places();
 
 ParameterRecord default_parameter_record() {
   ParameterRecord record;

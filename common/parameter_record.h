@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace tarn {
@@ -246,9 +247,25 @@ struct ParameterRecord {
 /// The record that a compilation starts with: the version and the seven default classes.
 ParameterRecord default_parameter_record();
 
+/// Where the field at each head offset lies in the record's memory, and its size there.
+struct MemberPlace {
+  std::uint16_t offset = 0;
+  std::uint8_t size = 0;
+};
+
+/// The place of the field at every head offset, found once from the list of fields.
+extern const std::array<MemberPlace, HEAD_SIZE> field_places;
+
 /// The bits of the field at a head offset, as the file holds them (8 or 16 of them), read without
-/// encoding the whole head.
-std::uint16_t field_bits(const ParameterRecord& record, std::size_t head_offset);
+/// encoding the whole head. Inline: a check asks for them after every statement.
+inline std::uint16_t field_bits(const ParameterRecord& record, std::size_t head_offset) {
+  const MemberPlace place = field_places[head_offset];
+  const auto* base = reinterpret_cast<const unsigned char*>(&record) + place.offset;
+  if (place.size == 1) return *base;
+  std::uint16_t bits;
+  std::memcpy(&bits, base, sizeof bits);
+  return bits;
+}
 
 /// Writes every field of the record at its offset, little-endian, into the 316-byte head.
 void encode_head(const ParameterRecord& record, std::span<std::uint8_t, HEAD_SIZE> head);

@@ -40,11 +40,19 @@ bool holds(const char* from, const char* to, char ch) {
   return false;
 }
 
-std::size_t first_non_blank(const char* line) {
-  std::size_t pos = 0;
+// The first character from `pos` on that is not white. Lines aligned with blanks hold long runs
+// of them: eight at a time are passed over while the line buffer holds eight more.
+std::size_t past_white(const char* line, std::size_t pos) {
+  constexpr std::uint64_t eight_blanks = 0x2020202020202020;
+  for (std::uint64_t run; pos + sizeof run <= LINE_BUFFER_SIZE; pos += sizeof run) {
+    std::memcpy(&run, line + pos, sizeof run);
+    if (run != eight_blanks) break;
+  }
   while (is_white(line[pos])) ++pos;
   return pos;
 }
+
+std::size_t first_non_blank(const char* line) { return past_white(line, 0); }
 
 char lower_case(char ch) { return is_upper(ch) ? static_cast<char>(ch + 32) : ch; }
 
@@ -236,8 +244,7 @@ class Checker {
       report_fault();
       return false;
     }
-    const StatementRecord& record = record_of_statement(statement_pos);
-    record_statement(result_.origins, record);
+    const StatementRecord& record = record_statement(statement_pos);
     observer_.statement_done(c_, record);
     if (traps_) check_statement(line_before.data(), statement_pos);
     return true;
@@ -267,31 +274,59 @@ class Checker {
     sink_.add(finding);
   }
 
-  // The statement's record, its places turned into the file's offsets.
-  // Filled in place, field by field: a record made anew, its values zeroed, for every statement
-  // of a long file costs more than the rest of it. Only the first `set_count` values count.
-  const StatementRecord& record_of_statement(std::size_t statement_pos) {
+  // The statement's record, its places turned into the file's offsets, entered as the last
+  // origin of each setting it set. Filled in place, field by field: a record made anew, its values
+  // zeroed, for every statement of a long file costs more than the rest of it. Only the first
+  // `set_count` values count. Nothing written here is read back here: a value stored in two halves
+  // and loaded whole waits for both stores to land, and so each field is stored on its own.
+  const StatementRecord& record_statement(std::size_t statement_pos) {
     StatementRecord& record = record_;
-    record.set_count = 0;
-    record.line = positions_.line();
+    Origins& origins = result_.origins;
+    const std::size_t count = origins.pending_count;
+    ByteSpan statement{positions_.offset(statement_pos), positions_.offset_behind(word_end_)};
+    for (std::size_t i = 0; i < count; ++i) {
+      statement.end = std::max(statement.end, value_span(origins.pending[i]).end);
+    }
+    const std::int64_t line = positions_.line();
+    const std::uint64_t line_start = positions_.line_start();
+    record.set_count = count;
+    record.line = line;
     record.compile_line = c_.reader.line_number;
-    record.line_start = positions_.line_start();
-    record.statement = {positions_.offset(statement_pos), positions_.offset_behind(word_end_)};
-    const Origins& origins = result_.origins;
-    for (std::size_t i = 0; i < origins.pending_count; ++i) {
+    record.line_start = line_start;
+    record.statement.begin = statement.begin;
+    record.statement.end = statement.end;
+    for (std::size_t i = 0; i < count; ++i) {
       const PendingValue& value = origins.pending[i];
-      SetValue& set = record.set[record.set_count++];
+      const ByteSpan span = value_span(value);
+      SetValue& set = record.set[i];
       set.setting = value.setting;
-      // An empty value lies just behind what comes before it, never among the line end's bytes.
-      set.value = value.end > value.begin ? ByteSpan{positions_.offset(value.begin),
-                                                     positions_.offset_behind(value.end)}
-                                          : ByteSpan{positions_.offset_behind(value.begin),
-                                                     positions_.offset_behind(value.begin)};
+      set.value.begin = span.begin;
+      set.value.end = span.end;
       set.pool_offset = value.pool_offset;
       set.pool_size = value.pool_size;
-      record.statement.end = std::max(record.statement.end, set.value.end);
+      SettingOrigin& origin = origins.settings[value.setting];
+      origin.before = origin.last;
+      ValueOrigin& last = origin.last;
+      last.line = line;
+      last.line_start = line_start;
+      last.statement.begin = statement.begin;
+      last.statement.end = statement.end;
+      last.value.begin = span.begin;
+      last.value.end = span.end;
+      last.pool_offset = value.pool_offset;
+      last.pool_size = value.pool_size;
     }
     return record;
+  }
+
+  // Where a value that the statement set lies in the file. An empty value lies just behind what
+  // comes before it, never among the line end's bytes.
+  ByteSpan value_span(const PendingValue& value) const {
+    if (value.end > value.begin) {
+      return {positions_.offset(value.begin), positions_.offset_behind(value.end)};
+    }
+    const std::uint64_t behind = positions_.offset_behind(value.begin);
+    return {behind, behind};
   }
 
   std::string comment_character_name() const {
@@ -718,12 +753,12 @@ class Checker {
   // A full word that goes on past the letters of the word read ("pre-register" after "pre") is
   // read as far as it goes: the reading position that follows the word read moves behind it.
   std::size_t past_full_word(const char* line, std::size_t pos) const {
+    const char next = lower_case(line[pos]);
+    if (!punctuated_.follows[static_cast<unsigned char>(next)]) return pos;
     const char* const word = c_.reader.word_buffer.data();
     const std::size_t length = std::strlen(word);
     if (length == 0 || length > pos) return pos;
     const std::size_t start = pos - length;
-    const char next = lower_case(line[pos]);
-    if (!punctuated_.follows[static_cast<unsigned char>(next)]) return pos;
     for (const std::string& full : punctuated_.words) {
       // The character behind the word, tried first, rules out nearly every full word.
       if (full.size() <= length || next != full[length]) continue;
@@ -749,7 +784,7 @@ class Checker {
       }
     }
     end = past_full_word(was, end);
-    while (is_white(was[end])) ++end;
+    end = past_white(was, end);
     const char first = was[end];
     const char comment = c_.reader.comment_char;
     if (first == '\0' || first == comment || (comment == 0 && is_punctuation(first))) return;
@@ -833,16 +868,6 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
   if (options.traps && text.error() == 0 && !text.foreign_text()) checker.finish(bytes, source);
   result.parameter_file = parameter_file_bytes(c->parameters);
   result.comment_char = c->reader.comment_char;
-}
-
-void record_statement(Origins& origins, const StatementRecord& statement) {
-  for (std::size_t i = 0; i < statement.set_count; ++i) {
-    const SetValue& set = statement.set[i];
-    SettingOrigin& origin = origins.settings[set.setting];
-    origin.before = origin.last;
-    origin.last = {statement.line, statement.line_start, statement.statement,
-                   set.value,      set.pool_offset,      set.pool_size};
-  }
 }
 
 }  // namespace tarn

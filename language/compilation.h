@@ -71,9 +71,9 @@ struct StatementFailed {};
 struct Compilation {
   ParameterArea parameters;
   ReaderState reader;
-  FindingSink* sink = nullptr;            // where faults and warnings go; none: dropped
-  StatementObserver* observer = nullptr;  // set by a check or an edit only
-  Origins* origins = nullptr;             // set where the places of the values are wanted
+  FindingSink* sink = nullptr;                  // where faults and warnings go; none: dropped
+  StatementObserver* observer = nullptr;        // set by a check or an edit only
+  Origins* origins = nullptr;                   // set where the places of the values are wanted
   const DisplayFiles* display_files = nullptr;  // none: the disk
 };
 

@@ -75,7 +75,4 @@ struct Origins {
   std::size_t pending_count = 0;
 };
 
-/// Enters a statement's record as the last origin of each setting it set.
-void record_statement(Origins& origins, const StatementRecord& statement);
-
 }  // namespace tarn

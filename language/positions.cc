@@ -11,9 +11,18 @@ constexpr std::uint8_t byte_order_mark[] = {0xEF, 0xBB, 0xBF};
 
 }  // namespace
 
+// The bytes that nothing will look at again go when more are read: by then the reader has used
+// up its block, and the few bytes left behind the last piece are all that move down.
 long KeepingSource::read(std::span<std::uint8_t> buffer, int& error) {
   const long count = inner_.read(buffer, error);
-  if (count > 0) kept_.insert(kept_.end(), buffer.data(), buffer.data() + count);
+  if (count <= 0) return count;
+  if (forget_before_ > kept_from_) {
+    const auto forgotten = static_cast<std::size_t>(
+        std::min<std::uint64_t>(forget_before_ - kept_from_, kept_.size()));
+    kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(forgotten));
+    kept_from_ += forgotten;
+  }
+  kept_.insert(kept_.end(), buffer.data(), buffer.data() + count);
   return count;
 }
 
@@ -50,13 +59,6 @@ bool KeepingSource::plain_between_slowly(std::uint64_t begin, std::uint64_t end)
     special_found_ = at < kept_end();
   }
   return end <= special_;
-}
-
-void KeepingSource::forget_bytes_before(std::uint64_t offset) {
-  const auto count =
-      static_cast<std::size_t>(std::min<std::uint64_t>(offset - kept_from_, kept_.size()));
-  kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(count));
-  kept_from_ += count;
 }
 
 // In a UTF-8 file, each character that the reader delivers as one DOS byte takes the bytes of

@@ -29,7 +29,7 @@ class KeepingSource final : public ByteSource {
 
   /// Lets the bytes before the offset go: nothing will look at them again.
   void forget_before(std::uint64_t offset) {
-    if (offset >= kept_from_ + forget_threshold) forget_bytes_before(offset);
+    if (offset > forget_before_) forget_before_ = offset;
   }
 
   /// Whether the kept bytes from `begin` up to `end` hold none but plain characters, TABs and line
@@ -40,16 +40,13 @@ class KeepingSource final : public ByteSource {
   }
 
  private:
-  // The kept bytes are moved down once this many of them are no longer needed.
-  static constexpr std::uint64_t forget_threshold = 64 * 1024;
-
   std::uint64_t kept_end() const { return kept_from_ + kept_.size(); }
-  void forget_bytes_before(std::uint64_t offset);
   bool plain_between_slowly(std::uint64_t begin, std::uint64_t end);
 
   ByteSource& inner_;
   std::vector<std::uint8_t> kept_;
-  std::uint64_t kept_from_ = 0;  // the file offset of kept_[0]
+  std::uint64_t kept_from_ = 0;      // the file offset of kept_[0]
+  std::uint64_t forget_before_ = 0;  // nothing will look at the bytes before this offset again
   // Every kept byte from plain_from_ up to special_ is plain; special_ is the first that is not,
   // or, when none has been found, where the look stopped.
   std::uint64_t plain_from_ = 0;
@@ -89,12 +86,16 @@ class FilePositions {
   }
 
   /// The file offset of character `pos` of the piece (or of the place just behind it).
-  std::uint64_t offset(std::size_t pos) const { return piece_line_start_ + column(pos) - 1; }
+  std::uint64_t offset(std::size_t pos) const {
+    if (plain_) return piece_start_ + (pos < straight_length_ ? pos : straight_length_);
+    return piece_line_start_ + column(pos) - 1;
+  }
 
   /// The file offset just behind character `pos - 1` of the piece: the end of a stretch that ends
   /// there, without the carriage return of a line end that follows it. `offset(0)` for 0.
   std::uint64_t offset_behind(std::size_t pos) const {
     if (pos == 0) return offset(0);
+    if (plain_) return piece_start_ + (pos <= straight_length_ ? pos : straight_length_ + 1);
     // A straight piece takes one byte a character, and its carriage return is no character.
     if (straight_) return piece_line_start_ + column(pos - 1);
     return listed_offset_behind(pos);
