@@ -1361,6 +1361,10 @@ constexpr std::array<int, HEAD_SIZE> row_at_offset = [] {
 
 std::span<const Setting> settings_catalogue() { return catalogue; }
 
+int setting_row_at(std::size_t head_offset) {
+  return head_offset < HEAD_SIZE ? row_at_offset[head_offset] : -1;
+}
+
 const Setting* setting_at(std::size_t head_offset) {
   if (head_offset >= HEAD_SIZE) return nullptr;
   const int row = row_at_offset[head_offset];

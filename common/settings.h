@@ -83,6 +83,10 @@ std::size_t setting_index(const Setting& setting);
 /// The setting that a byte of the head belongs to, or nullptr (a reserved byte).
 const Setting* setting_at(std::size_t head_offset);
 
+/// The row's index of the setting that a byte of the head belongs to, or -1 (a reserved byte):
+/// one lookup, for a compilation that notes where each value came from.
+int setting_row_at(std::size_t head_offset);
+
 /// The setting whose text lies in a string slot, or nullptr (the spare slots).
 const Setting* setting_of_slot(StringSlot slot);
 

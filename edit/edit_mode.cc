@@ -4,7 +4,9 @@
 #include "edit/edit_mode.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/file_names.h"
@@ -185,14 +187,38 @@ int show_diff(const Found& found, const std::string& bytes, const EditOutcome& o
   return 0;
 }
 
+// Reads the file again a block at a time and tells whether it still holds exactly `bytes`: a file
+// of many megabytes is compared as it comes, with no second copy of it.
+int compare_with_file(const std::string& name, std::string_view bytes, bool& same) {
+  platform::InputFile file;
+  if (const int error = platform::open_for_reading(name, file)) return error;
+  std::vector<std::uint8_t> block(1 << 16);
+  std::size_t at = 0;
+  int error = 0;
+  same = true;
+  for (;;) {
+    const long count = platform::read_block(file, block, error);
+    if (count <= 0) break;
+    const auto size = static_cast<std::size_t>(count);
+    if (size > bytes.size() - at || std::memcmp(block.data(), bytes.data() + at, size) != 0) {
+      same = false;
+      break;
+    }
+    at += size;
+  }
+  if (at != bytes.size()) same = false;
+  platform::close_file(file);
+  return error;
+}
+
 // Writes the edited bytes in place of the file, unless it changed since it was read.
 bool write_back(const Found& found, const std::string& bytes, const std::string& edited_bytes) {
-  std::string again;
-  if (const int error = read_whole(found.name, again)) {
+  bool same = false;
+  if (const int error = compare_with_file(found.name, bytes, same)) {
     report(found.shown, Severity::error, platform::error_description(error));
     return false;
   }
-  if (again != bytes) {
+  if (!same) {
     report(found.shown, Severity::error, changed_meanwhile_text);
     return false;
   }

@@ -65,11 +65,11 @@ void add_pending(Origins& origins, const PendingValue& value) {
 }  // namespace
 
 void note_value(Compilation& compilation, std::size_t head_offset) {
-  const Setting* setting = setting_at(head_offset);
-  if (setting == nullptr) return;
+  const int row = setting_row_at(head_offset);
+  if (row < 0) return;
   const ReaderState& reader = compilation.reader;
   add_pending(*compilation.origins,
-              {setting_index(*setting), reader.read_begin, reader.read_end, 0, 0});
+              {static_cast<std::size_t>(row), reader.read_begin, reader.read_end, 0, 0});
 }
 
 void note_text_value(Compilation& compilation, StringSlot slot, const char* on_line,

@@ -89,8 +89,18 @@ std::string lower_cased(std::string_view text) {
   return lower;
 }
 
+// Counted in blocks whose counts fit a byte, which the compiler does many characters at a time:
+// the line of a new line at the end of a file of many megabytes is known only by counting.
 std::size_t count_of(std::string_view text, char c) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
+  constexpr std::size_t block = 255;
+  std::size_t count = 0;
+  std::size_t at = 0;
+  for (; at + block <= text.size(); at += block) {
+    std::uint8_t in_block = 0;
+    for (std::size_t k = 0; k < block; ++k) in_block += text[at + k] == c ? 1 : 0;
+    count += in_block;
+  }
+  return count + static_cast<std::size_t>(std::count(text.begin() + at, text.end(), c));
 }
 
 // "a", "a or b", "a, b or c".

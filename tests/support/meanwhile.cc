@@ -1,7 +1,7 @@
 // Preloaded into a TarnCtl that a test runs, this library makes something happen at a chosen
 // moment of an edit: the display file TRIGGER.BBS looked up by a uses statement while the edit
 // reads the control file, or the first flush of a file to the disk in the replace. There it
-// appends a line to the control file behind the edit's back (TARN_TEST_CHANGE_FILE), or leaves a
+// changes the control file behind the edit's back (TARN_TEST_CHANGE_FILE), or leaves a
 // mark (TARN_TEST_PAUSE_MARK) and waits to be killed (TARN_TEST_PAUSE_AT: "stat" or "fsync").
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -22,13 +22,26 @@ bool is_trigger(const char* path) {
   return name.ends_with("TRIGGER.BBS");
 }
 
-void append_to_control_file() {
+// Appends a line, or (TARN_TEST_CHANGE_HOW) cuts the last byte off or writes over the first one,
+// which keeps the file's size.
+void change_control_file() {
   const char* file = std::getenv("TARN_TEST_CHANGE_FILE");
   if (file == nullptr) return;
-  const int handle = open(file, O_WRONLY | O_APPEND);
+  const char* how_given = std::getenv("TARN_TEST_CHANGE_HOW");
+  const std::string_view how = how_given != nullptr ? how_given : "append";
+  const int handle = open(file, how == "append" ? O_WRONLY | O_APPEND : O_WRONLY);
   if (handle < 0) return;
-  constexpr std::string_view line = "; changed meanwhile\n";
-  if (write(handle, line.data(), line.size()) < 0) _exit(125);
+  bool failed = false;
+  if (how == "append") {
+    constexpr std::string_view line = "; changed meanwhile\n";
+    failed = write(handle, line.data(), line.size()) < 0;
+  } else if (how == "shorten") {
+    struct stat info;
+    failed = fstat(handle, &info) != 0 || ftruncate(handle, info.st_size - 1) != 0;
+  } else if (how == "overwrite") {
+    failed = write(handle, ";", 1) != 1;
+  }
+  if (failed) _exit(125);
   close(handle);
 }
 
@@ -48,7 +61,7 @@ extern "C" int stat(const char* path, struct stat* info) noexcept {
   static const auto real = reinterpret_cast<Stat>(dlsym(RTLD_NEXT, "stat"));
   if (!done && is_trigger(path)) {
     done = true;
-    append_to_control_file();
+    change_control_file();
     pause_if_asked("stat");
   }
   return real(path, info);
