@@ -847,7 +847,7 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
                           CheckResult& result) {
   const auto c = std::make_unique<Compilation>();
   start_compilation(*c);
-  KeepingSource bytes(source);
+  KeepingSource bytes(source, options.traps);
   TextReader text(bytes);
   FilePositions positions(bytes);
   Checker checker(*c, text, positions, options, sink, result);

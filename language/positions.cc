@@ -39,6 +39,16 @@ bool KeepingSource::plain_between_slowly(std::uint64_t begin, std::uint64_t end)
     plain_from_ = special_ = begin;
     special_found_ = false;
   }
+  if (!special_found_ && !controls_matter_) {
+    // Only a carriage return counts: the library's search for one byte is the fastest there is.
+    const void* cr = std::memchr(kept_.data() + (special_ - kept_from_), '\r',
+                                 static_cast<std::size_t>(kept_end() - special_));
+    special_ = cr == nullptr
+                   ? kept_end()
+                   : kept_from_ + static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(cr) -
+                                                             kept_.data());
+    special_found_ = cr != nullptr;
+  }
   if (!special_found_) {
     const std::uint8_t* const bytes = kept_.data() - kept_from_;
     std::uint64_t at = special_;

@@ -15,7 +15,10 @@ namespace tarn {
 /// A byte source that keeps a copy of what it hands out, for the positions to follow.
 class KeepingSource final : public ByteSource {
  public:
-  explicit KeepingSource(ByteSource& inner) : inner_(inner) {}
+  /// `controls_matter`: whether a piece that holds a control character is to be told from a
+  /// plain one (for the look for hidden text); carriage returns always are.
+  explicit KeepingSource(ByteSource& inner, bool controls_matter = true)
+      : inner_(inner), controls_matter_(controls_matter) {}
   long read(std::span<std::uint8_t> buffer, int& error) override;
 
   /// The byte at an offset of the file; 0 past what has been read so far.
@@ -33,7 +36,8 @@ class KeepingSource final : public ByteSource {
   }
 
   /// Whether the kept bytes from `begin` up to `end` hold none but plain characters, TABs and line
-  /// feeds: no carriage return, no other control character. False where they are not all kept.
+  /// feeds: no carriage return, no other control character (where those matter). False where
+  /// they are not all kept.
   bool plain_between(std::uint64_t begin, std::uint64_t end) {
     if (begin >= plain_from_ && begin >= kept_from_ && end <= special_) return true;
     return plain_between_slowly(begin, end);
@@ -44,6 +48,7 @@ class KeepingSource final : public ByteSource {
   bool plain_between_slowly(std::uint64_t begin, std::uint64_t end);
 
   ByteSource& inner_;
+  bool controls_matter_;
   std::vector<std::uint8_t> kept_;
   std::uint64_t kept_from_ = 0;      // the file offset of kept_[0]
   std::uint64_t forget_before_ = 0;  // nothing will look at the bytes before this offset again
@@ -69,8 +74,8 @@ class FilePositions {
     }
   }
 
-  /// Whether the piece lies in the file as plain characters, one byte each: no control character
-  /// but its line end, no carriage return, no mark.
+  /// Whether the piece lies in the file as plain characters, one byte each: no carriage return,
+  /// no mark, and no control character but its line end where the kept bytes watch for them.
   bool piece_is_plain() const { return plain_; }
 
   /// The physical line, from 1, on which the piece lies.
