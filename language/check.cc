@@ -103,6 +103,7 @@ class CheckObserver final : public StatementObserver {
   explicit CheckObserver(StatementObserver* outer) : outer_(outer) {}
 
   void begin_statement() {
+    line_changed_ = false;
     numbers_.clear();
     if (last_subject_ != nullptr) {
       subject_.clear();
@@ -130,8 +131,23 @@ class CheckObserver final : public StatementObserver {
     last_subject_ = subject;
   }
 
+  // Few statements rewrite their line: only for those is the line as it was read kept.
+  void line_changes(const char* line) override {
+    if (line_changed_) return;
+    line_changed_ = true;
+    std::memcpy(line_before_.data(), line, LINE_BUFFER_SIZE);
+  }
+
   void statement_done(const Compilation& c, const StatementRecord& record) override {
     if (outer_ != nullptr) outer_->statement_done(c, record);
+  }
+
+  /// Whether a caller's observer wants the record of each statement.
+  bool has_outer() const { return outer_ != nullptr; }
+
+  /// The line as the statement read it: kept when the statement rewrote it, else as it stands.
+  const char* line_as_read(const char* line) const {
+    return line_changed_ ? line_before_.data() : line;
   }
 
   const std::vector<SeenNumber>& numbers() const { return numbers_; }
@@ -142,6 +158,8 @@ class CheckObserver final : public StatementObserver {
 
  private:
   StatementObserver* outer_;
+  bool line_changed_ = false;
+  std::array<char, LINE_BUFFER_SIZE> line_before_{};
   std::vector<SeenNumber> numbers_;
   std::string subject_;
   std::vector<const char*> candidates_;
@@ -231,12 +249,10 @@ class Checker {
     observer_.begin_statement();
     compile_findings_.findings.clear();
     result_.origins.pending_count = 0;
-    std::array<char, LINE_BUFFER_SIZE> line_before;
     std::size_t statement_pos = 0;
     try {
       if (!read_statement_word(c_, text_)) return true;
       statement_read_ = true;
-      if (traps_) std::memcpy(line_before.data(), line(), LINE_BUFFER_SIZE);
       statement_pos = c_.reader.read_begin;  // where the statement word begins
       word_end_ = c_.reader.line_pos;
       statement_ = &dispatch_statement(c_);
@@ -244,9 +260,9 @@ class Checker {
       report_fault();
       return false;
     }
-    const StatementRecord& record = record_statement(statement_pos);
-    observer_.statement_done(c_, record);
-    if (traps_) check_statement(line_before.data(), statement_pos);
+    record_statement(statement_pos);
+    if (observer_.has_outer()) observer_.statement_done(c_, record_);
+    if (traps_) check_statement(observer_.line_as_read(line()), statement_pos);
     return true;
   }
 
@@ -274,49 +290,55 @@ class Checker {
     sink_.add(finding);
   }
 
-  // The statement's record, its places turned into the file's offsets, entered as the last
-  // origin of each setting it set. Filled in place, field by field: a record made anew, its values
-  // zeroed, for every statement of a long file costs more than the rest of it. Only the first
-  // `set_count` values count. Nothing written here is read back here: a value stored in two halves
-  // and loaded whole waits for both stores to land, and so each field is stored on its own.
-  const StatementRecord& record_statement(std::size_t statement_pos) {
-    StatementRecord& record = record_;
+  // The statement's places turned into the file's offsets and entered as the last origin of each
+  // setting it set; and, for a caller that wants it, the statement's record. The record is filled
+  // in place, field by field: one made anew, its values zeroed, for every statement of a long file
+  // costs more than the rest of it. Only the first `set_count` values count. Each field is stored
+  // on its own and nothing is loaded whole that was stored in halves: such a load waits for every
+  // store to land.
+  void record_statement(std::size_t statement_pos) {
     Origins& origins = result_.origins;
     const std::size_t count = origins.pending_count;
-    ByteSpan statement{positions_.offset(statement_pos), positions_.offset_behind(word_end_)};
+    std::array<ByteSpan, MOST_SET_BY_ONE_STATEMENT> spans;
+    std::uint64_t statement_begin = positions_.offset(statement_pos);
+    std::uint64_t statement_end = positions_.offset_behind(word_end_);
     for (std::size_t i = 0; i < count; ++i) {
-      statement.end = std::max(statement.end, value_span(origins.pending[i]).end);
+      spans[i] = value_span(origins.pending[i]);
+      statement_end = std::max(statement_end, spans[i].end);
     }
     const std::int64_t line = positions_.line();
     const std::uint64_t line_start = positions_.line_start();
-    record.set_count = count;
-    record.line = line;
-    record.compile_line = c_.reader.line_number;
-    record.line_start = line_start;
-    record.statement.begin = statement.begin;
-    record.statement.end = statement.end;
     for (std::size_t i = 0; i < count; ++i) {
       const PendingValue& value = origins.pending[i];
-      const ByteSpan span = value_span(value);
-      SetValue& set = record.set[i];
-      set.setting = value.setting;
-      set.value.begin = span.begin;
-      set.value.end = span.end;
-      set.pool_offset = value.pool_offset;
-      set.pool_size = value.pool_size;
       SettingOrigin& origin = origins.settings[value.setting];
       origin.before = origin.last;
       ValueOrigin& last = origin.last;
       last.line = line;
       last.line_start = line_start;
-      last.statement.begin = statement.begin;
-      last.statement.end = statement.end;
-      last.value.begin = span.begin;
-      last.value.end = span.end;
+      last.statement.begin = statement_begin;
+      last.statement.end = statement_end;
+      last.value.begin = spans[i].begin;
+      last.value.end = spans[i].end;
       last.pool_offset = value.pool_offset;
       last.pool_size = value.pool_size;
     }
-    return record;
+    if (!observer_.has_outer()) return;
+    StatementRecord& record = record_;
+    record.set_count = count;
+    record.line = line;
+    record.compile_line = c_.reader.line_number;
+    record.line_start = line_start;
+    record.statement.begin = statement_begin;
+    record.statement.end = statement_end;
+    for (std::size_t i = 0; i < count; ++i) {
+      const PendingValue& value = origins.pending[i];
+      SetValue& set = record.set[i];
+      set.setting = value.setting;
+      set.value.begin = spans[i].begin;
+      set.value.end = spans[i].end;
+      set.pool_offset = value.pool_offset;
+      set.pool_size = value.pool_size;
+    }
   }
 
   // Where a value that the statement set lies in the file. An empty value lies just behind what

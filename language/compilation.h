@@ -51,6 +51,9 @@ class StatementObserver {
   /// that count); `last` when the statement then fails, rather than trying another table.
   virtual void no_match(const char* /*subject*/, std::span<const char* const> /*words*/,
                         bool /*last*/) {}
+  /// The statement is about to rewrite the rest of its line in place (a name upper-cased and cut
+  /// at its first blank); `line` is the line as it was read.
+  virtual void line_changes(const char* /*line*/) {}
   /// A statement has been carried out; `record` says what it set.
   virtual void statement_done(const Compilation& /*c*/, const StatementRecord& /*record*/) {}
 };

@@ -88,8 +88,10 @@ constexpr KeywordTable<bool, 1> show_words{
 
 namespace {
 
-// Upper-cases the line from the reading position to its end, a to z only.
+// Upper-cases the line from the reading position to its end, a to z only. It is the first
+// change that a statement makes to its line: the observer is told before it.
 void upper_case_rest(Compilation& c) {
+  if (c.observer != nullptr) c.observer->line_changes(whole_line(c));
   for (char* ch = line_rest(c); *ch != '\0'; ++ch) {
     if (*ch >= 'a' && *ch <= 'z') *ch = static_cast<char>(*ch - 32);
   }
