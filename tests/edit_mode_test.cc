@@ -88,6 +88,13 @@ void expect_edits(const std::vector<Case>& cases) {
 // A line longer than one piece: its value in the first 126 characters, a comment in the second.
 const std::string long_line = "baud 2400" + std::string(120, ' ') + "; past the first piece\n";
 
+// Many comment lines, for the line number of a line added after them (counted in blocks).
+std::string comment_lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "; line " + std::to_string(i) + "\n";
+  return text;
+}
+
 TEST(EditMode, ASetReplacesOnlyTheValueAndKeepsEveryOtherByte) {
   expect_edits({
       {"a number, LF line ends", "; my board\nbaud 2400\n", set({"baud 9600"}),
@@ -110,6 +117,8 @@ TEST(EditMode, ASetReplacesOnlyTheValueAndKeepsEveryOtherByte) {
       {"a line with a second piece keeps its length", long_line, set({"baud 9600"}),
        "baud 9600" + std::string(120, ' ') + "; past the first piece\n",
        "Bbs.Ctl:1: baud: 2400 -> 9600\n", ""},
+      {"a new line after 600 others is line 601", comment_lines(600), set({"snoop"}),
+       comment_lines(600) + "snoop\n", "Bbs.Ctl:601: snoop: off -> on\n", ""},
       {"a setting given twice: the line that wins, and a note about the other",
        "exit 40\nexit 50\n", set({"exit 5"}), "exit 40\nexit 5\n", "Bbs.Ctl:2: exit: 50 -> 5\n",
        "Bbs.Ctl:1:1: note: line 1 also sets exit; line 2 wins\n"},
