@@ -547,6 +547,14 @@ class Checker {
     }
     const bool number_ends_early = check_numbers(number_setting);
     if (origins.pending_count == 0) check_show_areas(statement_pos);
+    if (!compile_findings_.findings.empty()) report_compile_warnings(number_setting);
+    if (text_setting != nullptr) check_text(*text_setting);
+    if (!number_ends_early) check_words_left_over(line_before, text_setting != nullptr, touched);
+  }
+
+  // The compile's own warnings about the statement (a time limit), where its value is not the
+  // default. Kept out of the check of every statement, which rarely has one.
+  [[gnu::noinline, gnu::cold]] void report_compile_warnings(const Setting* number_setting) {
     for (const Finding& warning : compile_findings_.findings) {
       if (warning.severity != Severity::warning) continue;
       if (number_setting != nullptr && setting_is_default(*number_setting)) continue;
@@ -554,8 +562,6 @@ class Checker {
       add(Severity::warning, warning.name, pos,
           formatted(time_limit_format, warning.message.c_str()));
     }
-    if (text_setting != nullptr) check_text(*text_setting);
-    if (!number_ends_early) check_words_left_over(line_before, text_setting != nullptr, touched);
   }
 
   // `show areas` sets nothing: after another show statement it leaves the naming on.
@@ -654,23 +660,15 @@ class Checker {
       const bool from_comment = comment != 0 && holds(text + n.from, text + n.digits, comment);
       if (from_comment) {
         ends_early = true;  // what follows is the comment's, not words left over
-        add(Severity::warning, "number_from_comment", n.digits,
-            formatted(number_from_comment_format, std::string(digits).c_str(),
-                      comment_character_name().c_str()));
+        report_number_from_comment(n);
       } else if (n.digits > 0 && text[n.digits - 1] == '-') {
-        add(Severity::warning, "minus_sign", n.digits - 1,
-            formatted(minus_sign_format, std::string(digits).c_str(), std::string(digits).c_str()));
+        report_minus_sign(n);
       }
       const char next = text[n.end];
       // A number taken from a comment is one slip: what ends it is part of the comment.
       const bool cut_short = !from_comment && next != '\0' && !is_white(next) && next != comment;
       if (cut_short) {
-        std::size_t end = n.end;
-        while (text[end] != '\0' && !is_white(text[end]) && text[end] != comment) ++end;
-        add(Severity::warning, "number_ends", n.end,
-            formatted(number_ends_format, quoted(std::string(1, next)).c_str(),
-                      std::string(digits).c_str(),
-                      quoted(std::string(text + n.end, end - n.end)).c_str()));
+        report_number_ends(n);
         ends_early = true;
       }
       if (setting != nullptr) check_number_size(*setting, digits, n.digits);
@@ -678,6 +676,30 @@ class Checker {
       if (setting != nullptr && !from_comment && !cut_short) check_rate(*setting, digits, n.digits);
     }
     return ends_early;
+  }
+
+  // The reports of the numbers, kept out of the check of every number, which rarely makes one.
+  [[gnu::noinline, gnu::cold]] void report_number_from_comment(const SeenNumber& n) {
+    const std::string digits(line() + n.digits, n.end - n.digits);
+    add(Severity::warning, "number_from_comment", n.digits,
+        formatted(number_from_comment_format, digits.c_str(), comment_character_name().c_str()));
+  }
+
+  [[gnu::noinline, gnu::cold]] void report_minus_sign(const SeenNumber& n) {
+    const std::string digits(line() + n.digits, n.end - n.digits);
+    add(Severity::warning, "minus_sign", n.digits - 1,
+        formatted(minus_sign_format, digits.c_str(), digits.c_str()));
+  }
+
+  [[gnu::noinline, gnu::cold]] void report_number_ends(const SeenNumber& n) {
+    const char* const text = line();
+    const char comment = c_.reader.comment_char;
+    const std::string digits(text + n.digits, n.end - n.digits);
+    std::size_t end = n.end;
+    while (text[end] != '\0' && !is_white(text[end]) && text[end] != comment) ++end;
+    add(Severity::warning, "number_ends", n.end,
+        formatted(number_ends_format, quoted(std::string(1, text[n.end])).c_str(), digits.c_str(),
+                  quoted(std::string(text + n.end, end - n.end)).c_str()));
   }
 
   // A rate that modems do not run at: often a dropped zero.
@@ -688,6 +710,12 @@ class Checker {
     long value = 0;
     for (const char d : digits) value = value * 10 + (d - '0');
     if (value > 32767 || is_modem_rate(value)) return;
+    report_not_a_rate(setting, digits, pos, value);
+  }
+
+  [[gnu::noinline, gnu::cold]] void report_not_a_rate(const Setting& setting,
+                                                      std::string_view digits, std::size_t pos,
+                                                      long value) {
     Finding finding;
     long meant = 0;
     for (long more = value * 10; value > 0 && more <= 19200; more *= 10) {
@@ -716,14 +744,18 @@ class Checker {
   void check_number_size(const Setting& setting, std::string_view digits, std::size_t pos) {
     std::uint64_t value = 0;
     for (const char d : digits) value = std::min<std::uint64_t>(value * 10 + (d - '0'), 1u << 20);
+    if (value <= (setting.field.width == 1 ? 255u : 32767u)) return;
+    report_number_size(setting, digits, pos);
+  }
+
+  [[gnu::noinline, gnu::cold]] void report_number_size(const Setting& setting,
+                                                       std::string_view digits, std::size_t pos) {
     const std::uint16_t bits = field_bits(c_.parameters.record, setting.field.offset);
     if (setting.field.width == 1) {
-      if (value <= 255) return;
       add(Severity::warning, "number_8_bits", pos,
           formatted(number_8_bits_format, std::string(digits).c_str(),
                     setting_name(setting).c_str(), bits));
     } else {
-      if (value <= 32767) return;
       const auto stored = static_cast<std::int16_t>(bits);
       add(Severity::warning, "number_16_bits", pos,
           formatted(number_16_bits_format, std::string(digits).c_str(),
@@ -810,6 +842,16 @@ class Checker {
     const char first = was[end];
     const char comment = c_.reader.comment_char;
     if (first == '\0' || first == comment || (comment == 0 && is_punctuation(first))) return;
+    report_words_left_over(was, end, stored_text, touched);
+  }
+
+  // Kept out of the check of every statement, which rarely finds words left over.
+  [[gnu::noinline, gnu::cold]] void report_words_left_over(const char* was, std::size_t end,
+                                                           bool stored_text,
+                                                           const TouchedSettings& touched) {
+    const std::size_t pos = c_.reader.line_pos;
+    const Keyword<Statement>* statement = statement_;
+    const char comment = c_.reader.comment_char;
     // What a comment already follows is no part of what is not read: the advice is for the words
     // before it.
     std::string unread = rest_from(was, end);

@@ -83,24 +83,6 @@ std::size_t FilePositions::character_length() const {
 
 // The reader drops every carriage return and skips the mark at the very start; the columns count
 // both, the mark excepted, as the file has them.
-void FilePositions::follow_plain_piece(std::size_t length) {
-  piece_start_ = next_;
-  continues_line_ = next_ != line_start_;
-  piece_line_ = line_;
-  piece_line_start_ = line_start_;
-  straight_ = plain_ = true;
-  straight_cr_ = false;
-  straight_base_ = static_cast<std::size_t>(next_ - line_start_) + 1;
-  straight_length_ = length;
-  next_ += length;
-  ends_line_ = bytes_.at(next_ - 1) == '\n';
-  if (ends_line_) {
-    ++line_;
-    line_start_ = next_;
-  }
-  bytes_.forget_before(piece_start_);
-}
-
 void FilePositions::follow_other_piece(std::size_t length) {
   plain_ = false;
   if (!started_) {

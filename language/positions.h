@@ -30,6 +30,11 @@ class KeepingSource final : public ByteSource {
     return std::span(kept_).subspan(static_cast<std::size_t>(offset - kept_from_));
   }
 
+  /// The byte at an offset that plain_between has found kept.
+  std::uint8_t kept_at(std::uint64_t offset) const {
+    return kept_[static_cast<std::size_t>(offset - kept_from_)];
+  }
+
   /// Lets the bytes before the offset go: nothing will look at them again.
   void forget_before(std::uint64_t offset) {
     if (offset > forget_before_) forget_before_ = offset;
@@ -128,7 +133,24 @@ class FilePositions {
 
  private:
   std::size_t character_length() const;
-  void follow_plain_piece(std::size_t length);
+  // Inline: nearly every piece is plain, and this is all that following it takes.
+  void follow_plain_piece(std::size_t length) {
+    piece_start_ = next_;
+    continues_line_ = next_ != line_start_;
+    piece_line_ = line_;
+    piece_line_start_ = line_start_;
+    straight_ = plain_ = true;
+    straight_cr_ = false;
+    straight_base_ = static_cast<std::size_t>(next_ - line_start_) + 1;
+    straight_length_ = length;
+    next_ += length;
+    ends_line_ = bytes_.kept_at(next_ - 1) == '\n';
+    if (ends_line_) {
+      ++line_;
+      line_start_ = next_;
+    }
+    bytes_.forget_before(piece_start_);
+  }
   void follow_other_piece(std::size_t length);
   std::size_t listed_column(std::size_t pos) const;
   std::uint64_t listed_offset_behind(std::size_t pos) const;
