@@ -369,7 +369,10 @@ class Checker {
   // A control character ends what the reader reads of a line, and a NUL may be a sign of damage:
   // the first that hides text worth a word, and every NUL, counted.
   void look_for_hidden_text() {
-    if (positions_.piece_is_plain()) return;  // no control character lies in it
+    if (!positions_.piece_is_plain()) look_for_hidden_text_in_piece();
+  }
+
+  [[gnu::noinline]] void look_for_hidden_text_in_piece() {
     const char* const text = line();
     std::size_t end = piece_length_;
     if (positions_.ends_line() && end > 0) --end;  // the line end, which is no control character
@@ -463,7 +466,10 @@ class Checker {
   // A piece that goes on with a line of more than 126 characters is read as a line of its own:
   // worth a word unless it holds only blanks, or a comment.
   void warn_about_long_line() {
-    if (!positions_.continues_line()) return;
+    if (positions_.continues_line()) warn_about_piece_of_long_line();
+  }
+
+  [[gnu::noinline]] void warn_about_piece_of_long_line() {
     const std::size_t pos = first_non_blank(line());
     const char first = line()[pos];
     if (first == '\0' || first == c_.reader.comment_char) return;
@@ -534,8 +540,10 @@ class Checker {
     const Setting* text_setting = nullptr;
     const Setting* number_setting = nullptr;
     const std::span<const Setting> catalogue = settings_catalogue();
+    const std::size_t column = positions_.column(statement_pos);
     for (std::size_t i = 0; i < origins.pending_count; ++i) {
-      const Setting& setting = catalogue[origins.pending[i].setting];
+      const std::size_t index = origins.pending[i].setting;
+      const Setting& setting = catalogue[index];
       // Message attributes add up over several statements: none of them is given again.
       if (setting.kind == SettingKind::attribute_bits) continue;
       touched.settings[touched.count++] = &setting;
@@ -543,7 +551,7 @@ class Checker {
       if (!slot_of(setting) && setting.kind != SettingKind::flag && number_setting == nullptr) {
         number_setting = &setting;
       }
-      note_given(setting, statement_pos);
+      note_given(setting, index, column);
     }
     const bool number_ends_early = check_numbers(number_setting);
     if (origins.pending_count == 0) check_show_areas(statement_pos);
@@ -608,8 +616,7 @@ class Checker {
   // A setting given again with another value: the later statement wins. The value compared is
   // the field's bits and the text; a text's slot offset changes with every text and does not
   // count. Texts in the pool never change once stored, so the earlier one is found by its offset.
-  void note_given(const Setting& setting, std::size_t statement_pos) {
-    const std::size_t index = setting_index(setting);
+  void note_given(const Setting& setting, std::size_t index, std::size_t column) {
     std::uint16_t bits = 0;
     if (setting.field.width > 0) bits = field_bits(c_.parameters.record, setting.field.offset);
     if (setting.field.width == 1) bits &= 0xFF;
@@ -619,24 +626,23 @@ class Checker {
     if (given && setting.kind != SettingKind::flag &&
         (given->bits != bits ||
          (slot && pool_text(given->text_offset) != pool_text(text_offset)))) {
-      report_given_again(setting, *given, statement_pos);
+      report_given_again(setting, *given, column);
     }
     const std::size_t text_size = slot ? pool_text(text_offset).size() + 1 : 0;
-    given =
-        Given{positions_.line(), positions_.column(statement_pos), bits, text_offset, text_size};
+    given = Given{positions_.line(), column, bits, text_offset, text_size};
   }
 
   std::string_view pool_text(std::uint16_t offset) const {
     return reinterpret_cast<const char*>(c_.parameters.pool.data() + offset);
   }
 
-  void report_given_again(const Setting& setting, const Given& given, std::size_t statement_pos) {
+  [[gnu::noinline, gnu::cold]] void report_given_again(const Setting& setting, const Given& given,
+                                                       std::size_t column) {
     const auto earlier = static_cast<long long>(given.line);
     const std::string name = setting_name(setting);
     Finding finding;
     finding.severity = Severity::warning;
     finding.name = "given_again";
-    const std::size_t column = positions_.column(statement_pos);
     finding.place = {positions_.line(), column, column};
     finding.compile_line = c_.reader.line_number;
     finding.comment_char = c_.reader.comment_char;

@@ -9,6 +9,26 @@ namespace {
 
 constexpr std::uint8_t byte_order_mark[] = {0xEF, 0xBB, 0xBF};
 
+// Sixteen bytes taken as one value, so that the scan looks at them in a few steps on any machine
+// the compilers build for; a comparison gives a lane of all ones where it holds.
+using SixteenBytes = std::uint8_t __attribute__((vector_size(16)));
+using SixteenLanes = std::int8_t __attribute__((vector_size(16)));
+constexpr std::size_t scan_chunk = 64;
+
+// Whether the 64 bytes from `bytes` on hold one that is not plain: a control character other than
+// TAB and the line feed (below 32: none of the top three bits set).
+bool chunk_holds_special(const std::uint8_t* bytes) {
+  SixteenLanes any{};
+  for (std::size_t k = 0; k < scan_chunk; k += sizeof(SixteenBytes)) {
+    SixteenBytes lanes;
+    std::memcpy(&lanes, bytes + k, sizeof lanes);
+    any |= ((lanes & 0xE0) == 0) & ~((lanes == '\t') | (lanes == '\n'));
+  }
+  std::uint64_t halves[2];
+  std::memcpy(halves, &any, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
 }  // namespace
 
 // The bytes that nothing will look at again go when more are read: by then the reader has used
@@ -52,18 +72,11 @@ bool KeepingSource::plain_between_slowly(std::uint64_t begin, std::uint64_t end)
   if (!special_found_) {
     const std::uint8_t* const bytes = kept_.data() - kept_from_;
     std::uint64_t at = special_;
-    // Byte-wide, so that the compiler works on many bytes at once.
     const auto special = [](std::uint8_t byte) -> std::uint8_t {
       return (byte < 32) & (byte != '\t') & (byte != '\n');
     };
-    // A chunk at a time, without a branch inside, until one holds such a byte.
-    constexpr std::size_t chunk = 64;
-    while (at + chunk <= kept_end()) {
-      std::uint8_t any = 0;
-      for (std::size_t k = 0; k < chunk; ++k) any |= special(bytes[at + k]);
-      if (any != 0) break;
-      at += chunk;
-    }
+    // A chunk at a time until one holds such a byte.
+    while (at + scan_chunk <= kept_end() && !chunk_holds_special(bytes + at)) at += scan_chunk;
     while (at < kept_end() && special(bytes[at]) == 0) ++at;
     special_ = at;
     special_found_ = at < kept_end();
