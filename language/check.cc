@@ -196,7 +196,7 @@ const PunctuatedWords& the_punctuated_words() {
 
 // The settings that one statement set, as the check looks at them.
 struct TouchedSettings {
-  std::array<const Setting*, MOST_SET_BY_ONE_STATEMENT> settings{};
+  std::array<const Setting*, MOST_SET_BY_ONE_STATEMENT> settings;  // the first `count` count
   std::size_t count = 0;
   std::span<const Setting* const> all() const { return std::span(settings).first(count); }
 };
@@ -547,8 +547,9 @@ class Checker {
       // Message attributes add up over several statements: none of them is given again.
       if (setting.kind == SettingKind::attribute_bits) continue;
       touched.settings[touched.count++] = &setting;
-      if (slot_of(setting)) text_setting = &setting;
-      if (!slot_of(setting) && setting.kind != SettingKind::flag && number_setting == nullptr) {
+      if (setting.slot != NO_SLOT) {
+        text_setting = &setting;
+      } else if (setting.kind != SettingKind::flag && number_setting == nullptr) {
         number_setting = &setting;
       }
       note_given(setting, index, column);
@@ -677,9 +678,13 @@ class Checker {
         report_number_ends(n);
         ends_early = true;
       }
-      if (setting != nullptr) check_number_size(*setting, digits, n.digits);
+      if (setting == nullptr) continue;
+      // The value as written, held at 2^20 (past any field), read once for both checks.
+      std::uint64_t value = 0;
+      for (const char d : digits) value = std::min<std::uint64_t>(value * 10 + (d - '0'), 1u << 20);
+      check_number_size(*setting, digits, n.digits, value);
       // One warning for one slip: a rate is judged only when its digits are read as written.
-      if (setting != nullptr && !from_comment && !cut_short) check_rate(*setting, digits, n.digits);
+      if (!from_comment && !cut_short) check_rate(*setting, digits, n.digits, value);
     }
     return ends_early;
   }
@@ -709,14 +714,13 @@ class Checker {
   }
 
   // A rate that modems do not run at: often a dropped zero.
-  void check_rate(const Setting& setting, std::string_view digits, std::size_t pos) {
+  void check_rate(const Setting& setting, std::string_view digits, std::size_t pos,
+                  std::uint64_t value) {
     const bool rate = setting.kind == SettingKind::rate ||
                       (setting.kind == SettingKind::class_limit && setting.maximum == 19200);
     if (!rate || digits.size() > 5) return;
-    long value = 0;
-    for (const char d : digits) value = value * 10 + (d - '0');
-    if (value > 32767 || is_modem_rate(value)) return;
-    report_not_a_rate(setting, digits, pos, value);
+    if (value > 32767 || is_modem_rate(static_cast<long>(value))) return;
+    report_not_a_rate(setting, digits, pos, static_cast<long>(value));
   }
 
   [[gnu::noinline, gnu::cold]] void report_not_a_rate(const Setting& setting,
@@ -747,9 +751,8 @@ class Checker {
     emit(std::move(finding));
   }
 
-  void check_number_size(const Setting& setting, std::string_view digits, std::size_t pos) {
-    std::uint64_t value = 0;
-    for (const char d : digits) value = std::min<std::uint64_t>(value * 10 + (d - '0'), 1u << 20);
+  void check_number_size(const Setting& setting, std::string_view digits, std::size_t pos,
+                         std::uint64_t value) {
     if (value <= (setting.field.width == 1 ? 255u : 32767u)) return;
     report_number_size(setting, digits, pos);
   }
