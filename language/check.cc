@@ -250,16 +250,19 @@ class Checker {
     compile_findings_.findings.clear();
     result_.origins.pending_count = 0;
     std::size_t statement_pos = 0;
+    StatementWord word;
     try {
-      if (!read_statement_word(c_, text_)) return true;
-      statement_read_ = true;
-      statement_pos = c_.reader.read_begin;  // where the statement word begins
-      word_end_ = c_.reader.line_pos;
-      statement_ = &dispatch_statement(c_);
+      const Keyword<Statement>* row = carry_out_line(c_, text_, word);
+      if (row == nullptr) return true;
+      statement_ = row;
     } catch (const StatementFailed&) {
+      statement_read_ = statement_read_ || word.read;
       report_fault();
       return false;
     }
+    statement_read_ = true;
+    statement_pos = word.begin;
+    word_end_ = word.end;
     record_statement(statement_pos);
     if (observer_.has_outer()) observer_.statement_done(c_, record_);
     if (traps_) check_statement(observer_.line_as_read(line()), statement_pos);

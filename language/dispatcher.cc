@@ -172,11 +172,14 @@ const Keyword<Statement>& carry_out_statement(Compilation& c) {
 
 std::size_t read_line(Compilation& c, TextReader& text) { return read_piece_into_line(c, text); }
 
-bool read_statement_word(Compilation& c, const TextReader& text) {
-  return begin_statement(c, text);
+const Keyword<Statement>* carry_out_line(Compilation& c, const TextReader& text,
+                                         StatementWord& word) {
+  if (!begin_statement(c, text)) return nullptr;
+  word.read = true;
+  word.begin = c.reader.read_begin;
+  word.end = c.reader.line_pos;
+  return &carry_out_statement(c);
 }
-
-const Keyword<Statement>& dispatch_statement(Compilation& c) { return carry_out_statement(c); }
 
 int compile_lines(Compilation& c, TextReader& text) {
   while (!text.at_end()) {

@@ -30,13 +30,19 @@ int compile_lines(Compilation& c, TextReader& text);
 /// error tells whether the read failed.
 std::size_t read_line(Compilation& c, TextReader& text);
 
-/// Refuses a piece that stopped at a character that the DOS character set lacks; passes over a
-/// line that is empty, blank or a comment (a line that begins with punctuation while none is
-/// known settles the comment character) and otherwise reads the statement word. True when there
-/// is a statement to dispatch.
-bool read_statement_word(Compilation& c, const TextReader& text);
+/// Where the statement word of a line lies, once it has been read.
+struct StatementWord {
+  bool read = false;      // a statement word was read (its statement may still have failed)
+  std::size_t begin = 0;  // on the line
+  std::size_t end = 0;
+};
 
-/// Carries out the statement whose word has just been read and returns its row.
-const Keyword<Statement>& dispatch_statement(Compilation& c);
+/// The rest of compile_lines for the line just read, for a check that looks around it: refuses a
+/// piece that stopped at a character that the DOS character set lacks; passes over a line that is
+/// empty, blank or a comment (a line that begins with punctuation while none is known settles the
+/// comment character) and otherwise reads the statement word, notes where it lies in `word` and
+/// carries out its statement. Returns the statement's row, or nullptr when the line holds none.
+const Keyword<Statement>* carry_out_line(Compilation& c, const TextReader& text,
+                                         StatementWord& word);
 
 }  // namespace tarn
