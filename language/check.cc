@@ -849,6 +849,7 @@ class Checker {
         end = pos + std::min<std::size_t>(style->match_length, std::strlen(now + pos));
       }
     }
+    if (was[end] == '\0') return;  // most statements end their line
     end = past_full_word(was, end);
     end = past_white(was, end);
     const char first = was[end];
