@@ -1366,8 +1366,7 @@ int setting_row_at(std::size_t head_offset) {
 }
 
 const Setting* setting_at(std::size_t head_offset) {
-  if (head_offset >= HEAD_SIZE) return nullptr;
-  const int row = row_at_offset[head_offset];
+  const int row = setting_row_at(head_offset);
   return row < 0 ? nullptr : &catalogue[static_cast<std::size_t>(row)];
 }
 

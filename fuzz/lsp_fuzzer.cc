@@ -13,25 +13,11 @@
 
 #include "lsp/framing.h"
 #include "lsp/session.h"
+#include "support/latin1.h"
 
 namespace {
 
 using nlohmann::json;
-
-// Bytes as a text of the protocol: each byte a character from U+0000 to U+00FF.
-std::string text_of(std::string_view bytes) {
-  std::string text;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      text += c;
-    } else {
-      text += static_cast<char>(0xC0 | (byte >> 6));
-      text += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return text;
-}
 
 int byte_at(std::string_view bytes, std::size_t i) {
   return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) % 24 : 0;
@@ -87,7 +73,7 @@ void step(tarn::lsp::Session& session, tarn::lsp::FrameReader& frames, std::stri
                 {"contentChanges",
                  json::array({{{"range",
                                 {{"start", position_at(bytes, 1)}, {"end", position_at(bytes, 3)}}},
-                               {"text", text_of(rest)}}})}}}});
+                               {"text", tarn::latin1_in_utf8(rest)}}})}}}});
       break;
     case 1:
       handle(session, request(id, "textDocument/hover",
@@ -142,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          {{"jsonrpc", "2.0"},
           {"method", "textDocument/didOpen"},
           {"params",
-           {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", text_of(pieces.front())}}}}}});
+           {{"textDocument",
+             {{"uri", uri}, {"version", 1}, {"text", tarn::latin1_in_utf8(pieces.front())}}}}}});
   tarn::lsp::publish_changed_documents(session);
   check_outbox(session);
   for (std::size_t i = 1; i < pieces.size(); ++i) {

@@ -1,11 +1,16 @@
-// What the parts of the host layer's POSIX side share: the removal of leftovers of runs killed
-// outright, in a folder that is open as a handle, and whether a process still runs.
+// What the parts of the host layer's POSIX side share: the folder and the leaf of a path, the
+// removal of leftovers of runs killed outright, in a folder that is open as a handle, and whether
+// a process still runs.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace tarn::platform::posix {
+
+/// The folder of a path ("." for a bare name, "/" for one in the root) and its last component.
+std::string folder_of(const std::string& path);
+std::string leaf_of(const std::string& path);
 
 /// Whether the process runs on this host; 0, which names no process, counts as running.
 bool process_runs(std::uint32_t process_id);

@@ -21,6 +21,18 @@
 
 namespace tarn::platform::posix {
 
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string leaf_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // One that may not be asked about (EPERM) runs; a number that no process can have runs nowhere; 0
 // would ask about our own process group.
 bool process_runs(std::uint32_t process_id) {

@@ -47,18 +47,6 @@ void restore_interrupts() {
   }
 }
 
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string leaf_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The process id that a lock file holds, 0 when it holds none (yet): decimal digits, then a line
 // end.
 std::uint32_t holder_of(const std::string& path) {
@@ -127,9 +115,10 @@ int take_lock_file(std::string_view dos_name, int wait_milliseconds, LockFile& l
     }
     holder.process_id = holder_of(path);
     holder.runs = posix::process_runs(holder.process_id);
-    const int folder = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool removed = folder >= 0 && posix::remove_stale_leftover_in(
-                                            folder, leaf_of(path).c_str(), holder.process_id);
+    const int folder = open(posix::folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool removed =
+        folder >= 0 &&
+        posix::remove_stale_leftover_in(folder, posix::leaf_of(path).c_str(), holder.process_id);
     if (folder >= 0) close(folder);
     if (removed) continue;
     if (waited >= wait_milliseconds) {

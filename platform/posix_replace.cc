@@ -112,18 +112,6 @@ class Folder {
   bool readable_ = true;
 };
 
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string leaf_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The kernel's protected_symlinks rule, applied whatever the kernel's setting: in a sticky
 // world-writable folder such as /tmp, anyone may plant a link, so one is followed only when it
 // belongs to the user running or to the folder's owner. Returns 0 or the error.
@@ -141,13 +129,13 @@ int follow_links(std::string& path) {
     struct stat info;
     if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
     if (!S_ISLNK(info.st_mode)) return 0;
-    if (const int error = check_link_owner(info, folder_of(path))) return error;
+    if (const int error = check_link_owner(info, posix::folder_of(path))) return error;
     char target[4096];
     const ssize_t length = readlink(path.c_str(), target, sizeof target);
     if (length < 0) return errno;
     if (static_cast<std::size_t>(length) == sizeof target) return ENAMETOOLONG;
     target[length] = '\0';
-    path = target[0] == '/' ? std::string(target) : folder_of(path) + "/" + target;
+    path = target[0] == '/' ? std::string(target) : posix::folder_of(path) + "/" + target;
   }
   return ELOOP;
 }
@@ -309,8 +297,8 @@ int resolve_target(std::string_view dos_name, std::string& folder, std::string& 
   if (!resolved) return ENOENT;
   std::string target = *resolved;
   if (const int error = follow_links(target)) return error;
-  folder = folder_of(target);
-  leaf = leaf_of(target);
+  folder = posix::folder_of(target);
+  leaf = posix::leaf_of(target);
   return 0;
 }
 
@@ -359,9 +347,9 @@ int replace_would_fail(std::string_view dos_name) {
 bool remove_stale_leftover(std::string_view dos_name, std::uint32_t process_id) {
   const auto path = host_path(dos_name);
   if (!path) return false;
-  const Folder folder(folder_of(*path));
-  return folder.error() == 0 &&
-         posix::remove_stale_leftover_in(folder.handle(), leaf_of(*path).c_str(), process_id);
+  const Folder folder(posix::folder_of(*path));
+  return folder.error() == 0 && posix::remove_stale_leftover_in(
+                                    folder.handle(), posix::leaf_of(*path).c_str(), process_id);
 }
 
 int remove_stale_temporaries(std::string_view dos_name) {

@@ -13,8 +13,8 @@
 #include "language/compilation.h"
 #include "language/dispatcher.h"
 #include "language/text_reader.h"
-#include "support/byte_sources.h"
 #include "platform/platform.h"
+#include "support/byte_sources.h"
 
 namespace tarn {
 namespace {

@@ -87,11 +87,12 @@ TEST(Documentation, EveryErrorMessageOfTheCompilerIsInTheReference) {
   }
 }
 
-TEST(Documentation, EveryTextOfTheCheckIsQuotedInTheReference) {
-  // Each format's fixed parts, between its conversions: the reference writes what a conversion
-  // stands for as '...', N or an example.
+// Each format's fixed parts, between its conversions, are in the reference, which writes what a
+// conversion stands for as '...', N or an example.
+template <typename Formats>
+void expect_quoted_in_reference(const Formats& formats, const char* whose) {
   const std::string doc = reference();
-  for (const char* format : check_formats) {
+  for (const char* format : formats) {
     const std::string text = format;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -100,7 +101,7 @@ TEST(Documentation, EveryTextOfTheCheckIsQuotedInTheReference) {
       const std::string part = text.substr(start, end - start);
       if (part.size() >= 4) {
         EXPECT_NE(doc.find(part), std::string::npos)
-            << "\"" << part << "\" of the check's text \"" << text
+            << "\"" << part << "\" of the " << whose << " text \"" << text
             << "\" is not in doc/control-language.md";
       }
       start = text.find_first_of("scdu", end) + 1;
@@ -109,24 +110,12 @@ TEST(Documentation, EveryTextOfTheCheckIsQuotedInTheReference) {
   }
 }
 
+TEST(Documentation, EveryTextOfTheCheckIsQuotedInTheReference) {
+  expect_quoted_in_reference(check_formats, "check's");
+}
+
 TEST(Documentation, EveryTextOfTheEditIsQuotedInTheReference) {
-  const std::string doc = reference();
-  for (const char* format : edit_formats) {
-    const std::string text = format;
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find('%', start);
-      if (end == std::string::npos) end = text.size();
-      const std::string part = text.substr(start, end - start);
-      if (part.size() >= 4) {
-        EXPECT_NE(doc.find(part), std::string::npos)
-            << "\"" << part << "\" of the edit's text \"" << text
-            << "\" is not in doc/control-language.md";
-      }
-      start = text.find_first_of("scdu", end) + 1;
-      if (start == 0) break;
-    }
-  }
+  expect_quoted_in_reference(edit_formats, "edit's");
 }
 
 std::vector<fs::path> manual_pages() {

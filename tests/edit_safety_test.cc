@@ -271,30 +271,9 @@ Environment meanwhile(Environment env) {
   return env;
 }
 
-TEST(EditSafety, AFileChangedWhileItIsEditedIsNotReplaced) {
-  if (testing_windows_programs()) {
-    GTEST_SKIP() << "a library cannot be preloaded into a Windows program";
-  }
-  ScratchFolder folder;
-  const std::string before = "uses welcome Trigger\nbaud 2400\n";
-  folder.write("Bbs.Ctl", before);
-  folder.write("TRIGGER.BBS", "The display file whose look-up changes the control file.\n");
-  const RunResult run =
-      run_tarnctl({.args = {"--set", "Bbs", "baud 9600"},
-                   .folder = folder.path(),
-                   .env = meanwhile({{"TARN_TEST_CHANGE_FILE", folder / "Bbs.Ctl"}})});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "Bbs.Ctl: error: the file changed while it was being edited; nothing is "
-            "written\n");
-  EXPECT_EQ(folder.read("Bbs.Ctl"), before + "; changed meanwhile\n");
-  EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "TRIGGER.BBS"}));
-}
-
 // The file read again is compared as it comes: a change that shortens it, or one that keeps its
 // size, is found as surely as one that makes it longer.
-TEST(EditSafety, AFileShortenedOrOverwrittenWhileItIsEditedIsNotReplaced) {
+TEST(EditSafety, AFileChangedWhileItIsEditedIsNotReplaced) {
   if (testing_windows_programs()) {
     GTEST_SKIP() << "a library cannot be preloaded into a Windows program";
   }
@@ -303,6 +282,7 @@ TEST(EditSafety, AFileShortenedOrOverwrittenWhileItIsEditedIsNotReplaced) {
     const char* how;
     std::string after;
   } cases[] = {
+      {"append", before + "; changed meanwhile\n"},
       {"shorten", before.substr(0, before.size() - 1)},
       {"overwrite", ";" + before.substr(1)},
   };
@@ -317,10 +297,12 @@ TEST(EditSafety, AFileShortenedOrOverwrittenWhileItIsEditedIsNotReplaced) {
                      .env = meanwhile({{"TARN_TEST_CHANGE_FILE", folder / "Bbs.Ctl"},
                                        {"TARN_TEST_CHANGE_HOW", change.how}})});
     EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
               "Bbs.Ctl: error: the file changed while it was being edited; nothing is "
               "written\n");
     EXPECT_EQ(folder.read("Bbs.Ctl"), change.after);
+    EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "TRIGGER.BBS"}));
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "language/char_class.h"
 #include "language/vocabulary.h"
+#include "support/chart_text.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -38,16 +39,6 @@ std::string lower(std::string text) {
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 // Runs vim in Ex mode in `folder` on the commands `body`, with contrib/vim first on its runtime

@@ -74,16 +74,25 @@ namespace {
 // characters in UTF-8; the raw bytes are tried first.
 TEST(HostNamesInUtf8, ADosNameMatchesItsUtf8SpellingAfterItsRawBytes) {
   test::ScratchFolder folder;
-  folder.write("Txt/BEGR\xC3\x9CSSUNG.BBS", "x");      // Ü in UTF-8
-  folder.write("Txt/gr\xC3\xBC\xC3\x9F.bbs", "x");     // grüß, in another case
-  folder.write("Both/\x81" "BER.BBS", "x");            // the raw byte of ü
-  folder.write("Both/\xC3\xBC" "BER.BBS", "x");        // and its UTF-8 spelling
+  folder.write("Txt/BEGR\xC3\x9CSSUNG.BBS", "x");   // Ü in UTF-8
+  folder.write("Txt/gr\xC3\xBC\xC3\x9F.bbs", "x");  // grüß, in another case
+  folder.write(
+      "Both/\x81"
+      "BER.BBS",
+      "x");  // the raw byte of ü
+  folder.write(
+      "Both/\xC3\xBC"
+      "BER.BBS",
+      "x");  // and its UTF-8 spelling
   setenv("TARN_DRIVE_D", folder.path().c_str(), 1);
   const std::string root = folder.path();
   const std::pair<const char*, std::string> cases[] = {
       {"D:\\TXT\\BEGR\x9ASSUNG.BBS", root + "/Txt/BEGR\xC3\x9CSSUNG.BBS"},
       {"D:\\TXT\\GR\x81\xE1.BBS", root + "/Txt/gr\xC3\xBC\xC3\x9F.bbs"},
-      {"D:\\BOTH\\\x81" "BER.BBS", root + "/Both/\x81" "BER.BBS"},
+      {"D:\\BOTH\\\x81"
+       "BER.BBS",
+       root + "/Both/\x81"
+              "BER.BBS"},
   };
   for (const auto& [dos_name, host] : cases) {
     EXPECT_EQ(platform::host_path(dos_name, platform::NameCharacters::dos), host) << dos_name;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/latin1.h"
 #include "support/lsp_client.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
@@ -24,20 +25,6 @@ bool is_utf8(const std::string& bytes) {
   } catch (const json::type_error&) {
     return false;
   }
-}
-
-std::string latin1_in_utf8(const std::string& bytes) {
-  std::string text;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      text += c;
-    } else {
-      text += static_cast<char>(0xC0 | (byte >> 6));
-      text += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return text;
 }
 
 // The text that an editor shows of a file: UTF-8 with its mark hidden, UTF-8, or Latin-1.

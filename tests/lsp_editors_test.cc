@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/chart_text.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -21,16 +22,6 @@ const fs::path source_dir = TARN_SOURCE_DIR;
 constexpr char faulty_file[] = "; board\nverbose\nbawd 2400\nsnoop off\n";
 constexpr char bawd_message[] =
     "Command expected: ' 2400' (unknown word 'bawd'; did you mean 'baud'?)";
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
 
 std::string lua_string(const std::string& text) {
   std::string quoted = "'";
