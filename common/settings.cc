@@ -1343,7 +1343,7 @@ constexpr std::array<int, SLOT_COUNT> row_of_slot = [] {
 }  // namespace
 
 // The row that each byte of the head belongs to, made once from the rows.
-constexpr std::array<int, HEAD_SIZE> row_at_offset = [] {
+constexpr std::array<int, HEAD_SIZE> rows_of_head_bytes = [] {
   std::array<int, HEAD_SIZE> rows{};
   rows.fill(-1);
   for (std::size_t i = 0; i < catalogue.size(); ++i) {
@@ -1361,9 +1361,7 @@ constexpr std::array<int, HEAD_SIZE> row_at_offset = [] {
 
 std::span<const Setting> settings_catalogue() { return catalogue; }
 
-int setting_row_at(std::size_t head_offset) {
-  return head_offset < HEAD_SIZE ? row_at_offset[head_offset] : -1;
-}
+const std::array<int, HEAD_SIZE> setting_row_of_byte = rows_of_head_bytes;
 
 const Setting* setting_at(std::size_t head_offset) {
   const int row = setting_row_at(head_offset);

@@ -83,9 +83,14 @@ std::size_t setting_index(const Setting& setting);
 /// The setting that a byte of the head belongs to, or nullptr (a reserved byte).
 const Setting* setting_at(std::size_t head_offset);
 
+/// The row's index of the setting that each byte of the head belongs to, or -1 (a reserved byte).
+extern const std::array<int, HEAD_SIZE> setting_row_of_byte;
+
 /// The row's index of the setting that a byte of the head belongs to, or -1 (a reserved byte):
-/// one lookup, for a compilation that notes where each value came from.
-int setting_row_at(std::size_t head_offset);
+/// one lookup, inline, for a compilation that notes where each value came from.
+inline int setting_row_at(std::size_t head_offset) {
+  return head_offset < HEAD_SIZE ? setting_row_of_byte[head_offset] : -1;
+}
 
 /// The setting whose text lies in a string slot, or nullptr (the spare slots).
 const Setting* setting_of_slot(StringSlot slot);
@@ -104,13 +109,31 @@ inline bool is_settable(const Setting& setting) { return setting.kind != Setting
 inline constexpr std::array<int, 14> modem_rates{0,    110,  150,  300,   600,   1200,  2400,
                                                  4800, 7200, 9600, 12000, 14400, 16800, 19200};
 
+static_assert([] {
+  for (const int rate : modem_rates) {
+    if (rate % 10 != 0 || rate < 0 || rate > 19200) return false;
+  }
+  return true;
+}());
+
+/// The modem rates as bits, one for every ten baud up to 19200 (each rate is a multiple of ten):
+/// a rate is known in one step, however many rates there are.
+inline constexpr std::array<std::uint64_t, 19200 / 10 / 64 + 1> modem_rate_bits = [] {
+  std::array<std::uint64_t, 19200 / 10 / 64 + 1> bits{};
+  for (const int rate : modem_rates) {
+    bits[static_cast<std::size_t>(rate / 10 / 64)] |= std::uint64_t{1} << (rate / 10 % 64);
+  }
+  return bits;
+}();
+
 /// Whether a number is one of the modem rates.
 constexpr bool is_modem_rate(long value) {
-  for (const int rate : modem_rates) {
-    if (rate == value) return true;
-  }
-  return false;
+  if (value < 0 || value > 19200 || value % 10 != 0) return false;
+  const auto tens = static_cast<std::size_t>(value / 10);
+  return (modem_rate_bits[tens / 64] >> (tens % 64) & 1) != 0;
 }
+static_assert(is_modem_rate(0) && is_modem_rate(110) && is_modem_rate(19200) &&
+              !is_modem_rate(1920) && !is_modem_rate(115) && !is_modem_rate(38400));
 
 /// A stretch of the head that is no setting: bytes that a compile always writes as 0.
 struct ReservedRange {

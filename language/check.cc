@@ -5,6 +5,7 @@
 #include "language/check.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -54,6 +55,13 @@ std::size_t past_white(const char* line, std::size_t pos) {
 
 std::size_t first_non_blank(const char* line) { return past_white(line, 0); }
 
+// The value of a run of digits, held at 2^20: past any field, however many digits follow.
+std::uint64_t value_as_written(std::string_view digits) {
+  std::uint64_t value = 0;
+  for (const char d : digits) value = std::min<std::uint64_t>(value * 10 + (d - '0'), 1u << 20);
+  return value;
+}
+
 char lower_case(char ch) { return is_upper(ch) ? static_cast<char>(ch + 32) : ch; }
 
 // A text of the control file as a message of the check quotes it: without control characters,
@@ -91,9 +99,10 @@ const char* switched_on(const Setting& setting) {
 }
 
 struct SeenNumber {
-  std::size_t from;    // where the reading began to pass over the line
-  std::size_t digits;  // the first digit
-  std::size_t end;     // behind the last digit
+  std::size_t from;     // where the reading began to pass over the line
+  std::size_t digits;   // the first digit
+  std::size_t end;      // behind the last digit
+  std::uint16_t value;  // as the compile read it, modulo 65536
 };
 
 // What the compile's own code tells about the statement being read: the numbers it read and the
@@ -104,7 +113,7 @@ class CheckObserver final : public StatementObserver {
 
   void begin_statement() {
     line_changed_ = false;
-    numbers_.clear();
+    number_count_ = 0;
     if (last_subject_ != nullptr) {
       subject_.clear();
       candidates_.clear();
@@ -113,10 +122,14 @@ class CheckObserver final : public StatementObserver {
     last_subject_ = nullptr;
   }
 
-  void number_read(std::size_t from, std::size_t digits, std::size_t end) override {
+  // The numbers of the statement are counted, not cleared: whether the one before read a number
+  // is no branch of the next.
+  void number_read(std::size_t from, std::size_t digits, std::size_t end,
+                   std::uint16_t value) override {
     last_no_match_ = false;
-    numbers_.push_back({from, digits, end});
-    if (outer_ != nullptr) outer_->number_read(from, digits, end);
+    if (number_count_ == numbers_.size()) numbers_.emplace_back();
+    numbers_[number_count_++] = {from, digits, end, value};
+    if (outer_ != nullptr) outer_->number_read(from, digits, end, value);
   }
 
   // The words of every table that one subject was tried in count for its suggestion, in the order
@@ -150,7 +163,7 @@ class CheckObserver final : public StatementObserver {
     return line_changed_ ? line_before_.data() : line;
   }
 
-  const std::vector<SeenNumber>& numbers() const { return numbers_; }
+  std::span<const SeenNumber> numbers() const { return std::span(numbers_).first(number_count_); }
   bool last_no_match() const { return last_no_match_; }
   const char* last_subject() const { return last_subject_; }
   const std::string& subject() const { return subject_; }
@@ -160,7 +173,8 @@ class CheckObserver final : public StatementObserver {
   StatementObserver* outer_;
   bool line_changed_ = false;
   std::array<char, LINE_BUFFER_SIZE> line_before_{};
-  std::vector<SeenNumber> numbers_;
+  std::vector<SeenNumber> numbers_;  // the first number_count_ count
+  std::size_t number_count_ = 0;
   std::string subject_;
   std::vector<const char*> candidates_;
   bool last_no_match_ = false;
@@ -173,6 +187,14 @@ class CheckObserver final : public StatementObserver {
 struct PunctuatedWords {
   std::vector<std::string> words;
   std::array<bool, 256> follows{};
+  // Every two characters that follow one another in one of them: a blank follows a letter in a
+  // date style, but after few of the letters that end the words read.
+  std::array<std::uint64_t, 65536 / 64> pairs{};
+  bool has_pair(char first, char second) const {
+    const auto pair = static_cast<std::size_t>(static_cast<unsigned char>(first) << 8 |
+                                               static_cast<unsigned char>(second));
+    return (pairs[pair / 64] >> (pair % 64) & 1) != 0;
+  }
 };
 
 PunctuatedWords punctuated_words() {
@@ -182,8 +204,12 @@ PunctuatedWords punctuated_words() {
       const std::string_view full = word.full_word;
       if (std::all_of(full.begin(), full.end(), is_word_char)) continue;
       punctuated.words.emplace_back(full);
-      for (const char ch : full.substr(1))
-        punctuated.follows[static_cast<unsigned char>(ch)] = true;
+      for (std::size_t k = 1; k < full.size(); ++k) {
+        punctuated.follows[static_cast<unsigned char>(full[k])] = true;
+        const auto pair = static_cast<std::size_t>(static_cast<unsigned char>(full[k - 1]) << 8 |
+                                                   static_cast<unsigned char>(full[k]));
+        punctuated.pairs[pair / 64] |= std::uint64_t{1} << (pair % 64);
+      }
     }
   }
   return punctuated;
@@ -192,6 +218,60 @@ PunctuatedWords punctuated_words() {
 const PunctuatedWords& the_punctuated_words() {
   static const PunctuatedWords words = punctuated_words();
   return words;
+}
+
+// What the check asks of a row after each statement that sets it, in a few bytes: the rows of
+// the catalogue are large, and each question would load another of their fields.
+struct RowFacts {
+  // Its field's bits are the two bytes of the record from `load_at`, shifted and masked: one load
+  // whatever the member's size, with no branch on it (a row without a field has no bits).
+  std::uint16_t load_at = 0;
+  std::uint8_t shift = 0;
+  std::uint16_t mask = 0;
+  bool flag = false;
+  bool attribute_bits = false;  // added up over statements: never given again
+  bool has_slot = false;
+  bool number = false;        // neither a flag nor a text: what a number of the line is for
+  bool rate = false;          // a baud rate, which modems run at or not
+  std::uint16_t largest = 0;  // the largest number that its field holds
+  StringSlot slot{};
+};
+
+std::array<RowFacts, SETTING_COUNT> facts_of_rows() {
+  std::array<RowFacts, SETTING_COUNT> facts{};
+  const std::span<const Setting> catalogue = settings_catalogue();
+  for (std::size_t i = 0; i < SETTING_COUNT; ++i) {
+    const Setting& setting = catalogue[i];
+    RowFacts& row = facts[i];
+    if (setting.field.width > 0) {
+      const MemberPlace place = field_places[setting.field.offset];
+      row.load_at = place.offset;
+      row.mask = setting.field.width == 1 ? 0xFF : 0xFFFF;
+      if (place.size == 1) {
+        // The member's byte and its neighbour, the one behind it where the record goes on.
+        if (std::size_t{place.offset} + 2 > sizeof(ParameterRecord)) {
+          row.load_at = static_cast<std::uint16_t>(place.offset - 1);
+        }
+        const bool first = row.load_at == place.offset;
+        const bool little = std::endian::native == std::endian::little;
+        row.shift = first == little ? 0 : 8;
+      }
+    }
+    row.flag = setting.kind == SettingKind::flag;
+    row.attribute_bits = setting.kind == SettingKind::attribute_bits;
+    row.has_slot = setting.slot != NO_SLOT;
+    row.number = !row.flag && !row.has_slot;
+    if (row.has_slot) row.slot = static_cast<StringSlot>(setting.slot);
+    row.rate = setting.kind == SettingKind::rate ||
+               (setting.kind == SettingKind::class_limit && setting.maximum == 19200);
+    row.largest = setting.field.width == 1 ? 255 : 32767;
+  }
+  return facts;
+}
+
+const std::array<RowFacts, SETTING_COUNT>& the_row_facts() {
+  static const std::array<RowFacts, SETTING_COUNT> facts = facts_of_rows();
+  return facts;
 }
 
 // The settings that one statement set, as the check looks at them.
@@ -211,13 +291,12 @@ class StatementFindings final : public FindingSink {
 
 // The check of one control file.
 class Checker {
-  // When a setting was last given.
+  // When a setting was last given; line 0: not yet.
   struct Given {
-    std::int64_t line;
-    std::size_t column;
-    std::uint16_t bits;         // its field's bits
-    std::uint16_t text_offset;  // where its text lies in the pool
-    std::size_t text_size;      // the bytes that its text takes in the pool
+    std::int64_t line = 0;
+    std::size_t column = 0;
+    std::uint16_t bits = 0;         // its field's bits
+    std::uint16_t text_offset = 0;  // where its text lies in the pool
   };
 
  public:
@@ -544,21 +623,25 @@ class Checker {
     const Setting* number_setting = nullptr;
     const std::span<const Setting> catalogue = settings_catalogue();
     const std::size_t column = positions_.column(statement_pos);
+    const RowFacts* number_facts = nullptr;
     for (std::size_t i = 0; i < origins.pending_count; ++i) {
       const std::size_t index = origins.pending[i].setting;
-      const Setting& setting = catalogue[index];
+      const RowFacts& facts = facts_[index];
       // Message attributes add up over several statements: none of them is given again.
-      if (setting.kind == SettingKind::attribute_bits) continue;
-      touched.settings[touched.count++] = &setting;
-      if (setting.slot != NO_SLOT) {
-        text_setting = &setting;
-      } else if (setting.kind != SettingKind::flag && number_setting == nullptr) {
-        number_setting = &setting;
-      }
-      note_given(setting, index, column);
+      if (facts.attribute_bits) continue;
+      const Setting* const setting = &catalogue[index];
+      touched.settings[touched.count++] = setting;
+      // Chosen without a branch: flags, numbers and texts follow one another in no order.
+      text_setting = facts.has_slot ? setting : text_setting;
+      const bool first_number = facts.number & (number_setting == nullptr);
+      number_setting = first_number ? setting : number_setting;
+      number_facts = first_number ? &facts : number_facts;
+      note_given(facts, index, column);
     }
-    const bool number_ends_early = check_numbers(number_setting);
-    if (origins.pending_count == 0) check_show_areas(statement_pos);
+    const bool number_ends_early = check_numbers(number_setting, number_facts);
+    if (statement_ == show_statement_ && origins.pending_count == 0) {
+      check_show_areas(statement_pos);
+    }
     if (!compile_findings_.findings.empty()) report_compile_warnings(number_setting);
     if (text_setting != nullptr) check_text(*text_setting);
     if (!number_ends_early) check_words_left_over(line_before, text_setting != nullptr, touched);
@@ -578,7 +661,6 @@ class Checker {
 
   // `show areas` sets nothing: after another show statement it leaves the naming on.
   void check_show_areas(std::size_t statement_pos) {
-    if (statement_ == nullptr || std::string_view(statement_->full_word) != "show") return;
     const ValueOrigin& earlier =
         result_.origins.settings[setting_index(*find_setting("show_names"))].last;
     if (earlier.line == 0) return;
@@ -620,20 +702,23 @@ class Checker {
   // A setting given again with another value: the later statement wins. The value compared is
   // the field's bits and the text; a text's slot offset changes with every text and does not
   // count. Texts in the pool never change once stored, so the earlier one is found by its offset.
-  void note_given(const Setting& setting, std::size_t index, std::size_t column) {
-    std::uint16_t bits = 0;
-    if (setting.field.width > 0) bits = field_bits(c_.parameters.record, setting.field.offset);
-    if (setting.field.width == 1) bits &= 0xFF;
-    const auto slot = slot_of(setting);
-    const std::uint16_t text_offset = slot ? c_.parameters.record.slot(*slot) : 0;
-    std::optional<Given>& given = given_[index];
-    if (given && setting.kind != SettingKind::flag &&
-        (given->bits != bits ||
-         (slot && pool_text(given->text_offset) != pool_text(text_offset)))) {
-      report_given_again(setting, *given, column);
+  void note_given(const RowFacts& facts, std::size_t index, std::size_t column) {
+    const auto* const record = reinterpret_cast<const unsigned char*>(&c_.parameters.record);
+    std::uint16_t bits;
+    std::memcpy(&bits, record + facts.load_at, sizeof bits);
+    bits = static_cast<std::uint16_t>(bits >> facts.shift & facts.mask);
+    const std::uint16_t text_offset = facts.has_slot ? c_.parameters.record.slot(facts.slot) : 0;
+    Given& given = given_[index];
+    // One branch for the common case, where nothing is told: flags and numbers come in no order.
+    if ((given.line != 0) & !facts.flag & ((given.bits != bits) | facts.has_slot)) {
+      if (given.bits != bits || pool_text(given.text_offset) != pool_text(text_offset)) {
+        report_given_again(settings_catalogue()[index], given, column);
+      }
     }
-    const std::size_t text_size = slot ? pool_text(text_offset).size() + 1 : 0;
-    given = Given{positions_.line(), column, bits, text_offset, text_size};
+    given.line = positions_.line();
+    given.column = column;
+    given.bits = bits;
+    given.text_offset = text_offset;
   }
 
   std::string_view pool_text(std::uint16_t offset) const {
@@ -650,9 +735,11 @@ class Checker {
     finding.place = {positions_.line(), column, column};
     finding.compile_line = c_.reader.line_number;
     finding.comment_char = c_.reader.comment_char;
-    finding.message = slot_of(setting) ? formatted(given_again_text_format, name.c_str(), earlier,
-                                                   given.text_size)
-                                       : formatted(given_again_format, name.c_str(), earlier);
+    // Texts in the pool never change once stored: the earlier one's size is found where it lies.
+    const std::size_t text_size = pool_text(given.text_offset).size() + 1;
+    finding.message = slot_of(setting)
+                          ? formatted(given_again_text_format, name.c_str(), earlier, text_size)
+                          : formatted(given_again_format, name.c_str(), earlier);
     finding.related.push_back(
         {{given.line, given.column, given.column},
          formatted(given_earlier_format, name.c_str(), static_cast<long long>(positions_.line()))});
@@ -661,7 +748,7 @@ class Checker {
 
   // The numbers of the statement: from a comment, cut short by other characters, or too large
   // for their setting. Returns whether a number ended before the characters that follow it.
-  bool check_numbers(const Setting* setting) {
+  bool check_numbers(const Setting* setting, const RowFacts* facts) {
     const char* const text = line();
     const char comment = c_.reader.comment_char;
     bool ends_early = false;
@@ -682,12 +769,13 @@ class Checker {
         ends_early = true;
       }
       if (setting == nullptr) continue;
-      // The value as written, held at 2^20 (past any field), read once for both checks.
-      std::uint64_t value = 0;
-      for (const char d : digits) value = std::min<std::uint64_t>(value * 10 + (d - '0'), 1u << 20);
-      check_number_size(*setting, digits, n.digits, value);
+      // The value as written, held at 2^20 (past any field), read once for both checks; up to
+      // four digits it is what the compile read.
+      std::uint64_t value = n.value;
+      if (digits.size() > 4) value = value_as_written(digits);
+      if (value > facts->largest) report_number_size(*setting, digits, n.digits);
       // One warning for one slip: a rate is judged only when its digits are read as written.
-      if (!from_comment && !cut_short) check_rate(*setting, digits, n.digits, value);
+      if (facts->rate && !from_comment && !cut_short) check_rate(*setting, digits, n.digits, value);
     }
     return ends_early;
   }
@@ -719,9 +807,7 @@ class Checker {
   // A rate that modems do not run at: often a dropped zero.
   void check_rate(const Setting& setting, std::string_view digits, std::size_t pos,
                   std::uint64_t value) {
-    const bool rate = setting.kind == SettingKind::rate ||
-                      (setting.kind == SettingKind::class_limit && setting.maximum == 19200);
-    if (!rate || digits.size() > 5) return;
+    if (digits.size() > 5) return;
     if (value > 32767 || is_modem_rate(static_cast<long>(value))) return;
     report_not_a_rate(setting, digits, pos, static_cast<long>(value));
   }
@@ -752,12 +838,6 @@ class Checker {
     finding.comment_char = c_.reader.comment_char;
     finding.message = std::move(text);
     emit(std::move(finding));
-  }
-
-  void check_number_size(const Setting& setting, std::string_view digits, std::size_t pos,
-                         std::uint64_t value) {
-    if (value <= (setting.field.width == 1 ? 255u : 32767u)) return;
-    report_number_size(setting, digits, pos);
   }
 
   [[gnu::noinline, gnu::cold]] void report_number_size(const Setting& setting,
@@ -824,6 +904,7 @@ class Checker {
     const char* const word = c_.reader.word_buffer.data();
     const std::size_t length = std::strlen(word);
     if (length == 0 || length > pos) return pos;
+    if (!punctuated_.has_pair(word[length - 1], next)) return pos;
     const std::size_t start = pos - length;
     for (const std::string& full : punctuated_.words) {
       // The character behind the word, tried first, rules out nearly every full word.
@@ -900,9 +981,11 @@ class Checker {
   StatementFindings compile_findings_;
   std::size_t piece_length_ = 0;
   const Keyword<Statement>* statement_ = nullptr;  // the row of the statement being read
-  std::size_t word_end_ = 0;                       // where the statement word ends on the line
-  StatementRecord record_;                         // of the statement just read
-  std::array<std::optional<Given>, SETTING_COUNT> given_{};
+  const Keyword<Statement>* const show_statement_ = find_statement("show");
+  std::size_t word_end_ = 0;  // where the statement word ends on the line
+  StatementRecord record_;    // of the statement just read
+  std::array<Given, SETTING_COUNT> given_{};
+  const std::array<RowFacts, SETTING_COUNT>& facts_ = the_row_facts();
   const PunctuatedWords& punctuated_;
   bool statement_read_ = false;
   bool hidden_ = false;

@@ -41,10 +41,6 @@ void pool_add_string(Compilation& compilation, StringSlot slot, const char* text
                 static_cast<std::uint16_t>(compilation.parameters.pool_used - offset));
 }
 
-namespace {
-
-// Adds a value to the statement's pending ones; a setting that the statement set before (the
-// method and then the command of outside) grows to take both.
 void add_pending(Origins& origins, const PendingValue& value) {
   for (std::size_t i = 0; i < origins.pending_count; ++i) {
     PendingValue& known = origins.pending[i];
@@ -60,16 +56,6 @@ void add_pending(Origins& origins, const PendingValue& value) {
   if (origins.pending_count < origins.pending.size()) {
     origins.pending[origins.pending_count++] = value;
   }
-}
-
-}  // namespace
-
-void note_value(Compilation& compilation, std::size_t head_offset) {
-  const int row = setting_row_at(head_offset);
-  if (row < 0) return;
-  const ReaderState& reader = compilation.reader;
-  add_pending(*compilation.origins,
-              {static_cast<std::size_t>(row), reader.read_begin, reader.read_end, 0, 0});
 }
 
 void note_text_value(Compilation& compilation, StringSlot slot, const char* on_line,

@@ -45,8 +45,9 @@ class StatementObserver {
  public:
   virtual ~StatementObserver() = default;
   /// A number was read: the reading passed over the line from `from` and took the digits from
-  /// `digits` up to `end`.
-  virtual void number_read(std::size_t /*from*/, std::size_t /*digits*/, std::size_t /*end*/) {}
+  /// `digits` up to `end`, whose value is `value` modulo 65536.
+  virtual void number_read(std::size_t /*from*/, std::size_t /*digits*/, std::size_t /*end*/,
+                           std::uint16_t /*value*/) {}
   /// `subject` matched no row of a table with these words (each full word followed by the letters
   /// that count); `last` when the statement then fails, rather than trying another table.
   virtual void no_match(const char* /*subject*/, std::span<const char* const> /*words*/,
@@ -96,9 +97,30 @@ std::uint16_t pool_append(Compilation& compilation, const char* text);
 /// Appends a text to the pool and points the slot at it.
 void pool_add_string(Compilation& compilation, StringSlot slot, const char* text);
 
-/// Tells the record of origins, when one is kept, that the statement being read set the setting
-/// whose field lies at `head_offset`, with the value that the reader read last.
-void note_value(Compilation& compilation, std::size_t head_offset);
+/// Adds a value to the statement's pending ones, which hold some already; a setting that the
+/// statement set before (the method and then the command of outside) grows to take both.
+void add_pending(Origins& origins, const PendingValue& value);
+
+/// Tells the record of origins, which is kept, that the statement being read set the setting
+/// whose field lies at `head_offset`, with the value that the reader read last. Inline, and its
+/// fields stored one by one: a check notes a value for nearly every statement.
+inline void note_value(Compilation& compilation, std::size_t head_offset) {
+  const int row = setting_row_at(head_offset);
+  if (row < 0) return;
+  const ReaderState& reader = compilation.reader;
+  Origins& origins = *compilation.origins;
+  if (origins.pending_count != 0) {
+    add_pending(origins, {static_cast<std::size_t>(row), reader.read_begin, reader.read_end, 0, 0});
+    return;
+  }
+  PendingValue& value = origins.pending[0];
+  value.setting = static_cast<std::size_t>(row);
+  value.begin = reader.read_begin;
+  value.end = reader.read_end;
+  value.pool_offset = 0;
+  value.pool_size = 0;
+  origins.pending_count = 1;
+}
 inline void note_set(Compilation& compilation, std::size_t head_offset) {
   if (compilation.origins != nullptr) note_value(compilation, head_offset);
 }

@@ -366,7 +366,8 @@ struct Alone {
 
 class FirstStatement final : public StatementObserver {
  public:
-  void number_read(std::size_t from, std::size_t /*digits*/, std::size_t /*end*/) override {
+  void number_read(std::size_t from, std::size_t /*digits*/, std::size_t /*end*/,
+                   std::uint16_t /*value*/) override {
     if (!record && !number_from) number_from = from;
   }
   void statement_done(const Compilation& /*c*/, const StatementRecord& done) override {

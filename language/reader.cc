@@ -56,7 +56,7 @@ std::int16_t read_number(Compilation& c) {
   for (char ch = line[pos]; ch >= '0' && ch <= '9'; ch = line[++pos]) {
     value = static_cast<std::uint16_t>(value * 10 + (ch - '0'));
   }
-  if (c.observer != nullptr) c.observer->number_read(from, digits, pos);
+  if (c.observer != nullptr) c.observer->number_read(from, digits, pos, value);
   c.reader.read_begin = digits;
   while (is_digit(line[pos])) ++pos;
   c.reader.line_pos = pos;
@@ -73,7 +73,7 @@ std::int16_t current_word_value(Compilation& c) {
   }
   if (c.observer != nullptr && length > 0) {
     const std::size_t start = c.reader.line_pos - std::strlen(word);
-    c.observer->number_read(start, start, start + length);
+    c.observer->number_read(start, start, start + length, value);
   }
   return static_cast<std::int16_t>(value);
 }
