@@ -274,13 +274,6 @@ const std::array<RowFacts, SETTING_COUNT>& the_row_facts() {
   return facts;
 }
 
-// The settings that one statement set, as the check looks at them.
-struct TouchedSettings {
-  std::array<const Setting*, MOST_SET_BY_ONE_STATEMENT> settings;  // the first `count` count
-  std::size_t count = 0;
-  std::span<const Setting* const> all() const { return std::span(settings).first(count); }
-};
-
 // The compile's faults and warnings of the statement being read, kept until the check places
 // them in the file.
 class StatementFindings final : public FindingSink {
@@ -379,13 +372,24 @@ class Checker {
   // on its own and nothing is loaded whole that was stored in halves: such a load waits for every
   // store to land.
   void record_statement(std::size_t statement_pos) {
+    if (positions_.piece_is_plain()) {
+      record_statement_at(positions_.plain_offsets(), statement_pos);
+    } else {
+      record_statement_at(positions_, statement_pos);
+    }
+  }
+
+  // `at` turns places on the line into offsets: the piece's own positions, or, for a plain piece,
+  // a copy of what they take that no store of the statement's makes the loop load again.
+  template <typename Offsets>
+  void record_statement_at(const Offsets& at, std::size_t statement_pos) {
     Origins& origins = result_.origins;
     const std::size_t count = origins.pending_count;
     std::array<ByteSpan, MOST_SET_BY_ONE_STATEMENT> spans;
-    std::uint64_t statement_begin = positions_.offset(statement_pos);
-    std::uint64_t statement_end = positions_.offset_behind(word_end_);
+    std::uint64_t statement_begin = at.offset(statement_pos);
+    std::uint64_t statement_end = at.offset_behind(word_end_);
     for (std::size_t i = 0; i < count; ++i) {
-      spans[i] = value_span(origins.pending[i]);
+      spans[i] = value_span(at, origins.pending[i]);
       statement_end = std::max(statement_end, spans[i].end);
     }
     const std::int64_t line = positions_.line();
@@ -425,11 +429,10 @@ class Checker {
 
   // Where a value that the statement set lies in the file. An empty value lies just behind what
   // comes before it, never among the line end's bytes.
-  ByteSpan value_span(const PendingValue& value) const {
-    if (value.end > value.begin) {
-      return {positions_.offset(value.begin), positions_.offset_behind(value.end)};
-    }
-    const std::uint64_t behind = positions_.offset_behind(value.begin);
+  template <typename Offsets>
+  static ByteSpan value_span(const Offsets& at, const PendingValue& value) {
+    if (value.end > value.begin) return {at.offset(value.begin), at.offset_behind(value.end)};
+    const std::uint64_t behind = at.offset_behind(value.begin);
     return {behind, behind};
   }
 
@@ -616,12 +619,11 @@ class Checker {
     return reinterpret_cast<const char*>(c_.parameters.pool.data() + offset);
   }
 
-  void check_statement(const char* line_before, std::size_t statement_pos) {
+  // Inline: it runs for nearly every line.
+  [[gnu::always_inline]] void check_statement(const char* line_before, std::size_t statement_pos) {
     const Origins& origins = result_.origins;
-    TouchedSettings touched;
     const Setting* text_setting = nullptr;
     const Setting* number_setting = nullptr;
-    const std::span<const Setting> catalogue = settings_catalogue();
     const std::size_t column = positions_.column(statement_pos);
     const RowFacts* number_facts = nullptr;
     for (std::size_t i = 0; i < origins.pending_count; ++i) {
@@ -629,8 +631,7 @@ class Checker {
       const RowFacts& facts = facts_[index];
       // Message attributes add up over several statements: none of them is given again.
       if (facts.attribute_bits) continue;
-      const Setting* const setting = &catalogue[index];
-      touched.settings[touched.count++] = setting;
+      const Setting* const setting = &catalogue_[index];
       // Chosen without a branch: flags, numbers and texts follow one another in no order.
       text_setting = facts.has_slot ? setting : text_setting;
       const bool first_number = facts.number & (number_setting == nullptr);
@@ -644,7 +645,7 @@ class Checker {
     }
     if (!compile_findings_.findings.empty()) report_compile_warnings(number_setting);
     if (text_setting != nullptr) check_text(*text_setting);
-    if (!number_ends_early) check_words_left_over(line_before, text_setting != nullptr, touched);
+    if (!number_ends_early) check_words_left_over(line_before, text_setting != nullptr);
   }
 
   // The compile's own warnings about the statement (a time limit), where its value is not the
@@ -709,8 +710,8 @@ class Checker {
     bits = static_cast<std::uint16_t>(bits >> facts.shift & facts.mask);
     const std::uint16_t text_offset = facts.has_slot ? c_.parameters.record.slot(facts.slot) : 0;
     Given& given = given_[index];
-    // One branch for the common case, where nothing is told: flags and numbers come in no order.
-    if ((given.line != 0) & !facts.flag & ((given.bits != bits) | facts.has_slot)) {
+    // A value given again is nearly always the same: that is asked first, whatever the kind.
+    if ((given.bits != bits || facts.has_slot) && given.line != 0 && !facts.flag) {
       if (given.bits != bits || pool_text(given.text_offset) != pool_text(text_offset)) {
         report_given_again(settings_catalogue()[index], given, column);
       }
@@ -918,7 +919,7 @@ class Checker {
   }
 
   // Words that follow what the statement reads are never read.
-  void check_words_left_over(const char* was, bool stored_text, const TouchedSettings& touched) {
+  void check_words_left_over(const char* was, bool stored_text) {
     const char* const now = line();
     const std::size_t pos = c_.reader.line_pos;
     std::size_t end = pos;
@@ -936,13 +937,12 @@ class Checker {
     const char first = was[end];
     const char comment = c_.reader.comment_char;
     if (first == '\0' || first == comment || (comment == 0 && is_punctuation(first))) return;
-    report_words_left_over(was, end, stored_text, touched);
+    report_words_left_over(was, end, stored_text);
   }
 
   // Kept out of the check of every statement, which rarely finds words left over.
   [[gnu::noinline, gnu::cold]] void report_words_left_over(const char* was, std::size_t end,
-                                                           bool stored_text,
-                                                           const TouchedSettings& touched) {
+                                                           bool stored_text) {
     const std::size_t pos = c_.reader.line_pos;
     const Keyword<Statement>* statement = statement_;
     const char comment = c_.reader.comment_char;
@@ -956,7 +956,11 @@ class Checker {
     }
     const std::string rest = quoted(unread);
     if (end > 0 && pos == word_end_ && !stored_text && statement != nullptr) {
-      for (const Setting* setting : touched.all()) {
+      // The settings that the statement set, message attributes aside, in the order it set them.
+      const Origins& origins = result_.origins;
+      for (std::size_t i = 0; i < origins.pending_count; ++i) {
+        const Setting* setting = &catalogue_[origins.pending[i].setting];
+        if (setting->kind == SettingKind::attribute_bits) continue;
         if (setting->kind != SettingKind::flag || setting_name(*setting) != statement->full_word) {
           continue;
         }
@@ -986,6 +990,7 @@ class Checker {
   StatementRecord record_;    // of the statement just read
   std::array<Given, SETTING_COUNT> given_{};
   const std::array<RowFacts, SETTING_COUNT>& facts_ = the_row_facts();
+  const Setting* const catalogue_ = settings_catalogue().data();
   const PunctuatedWords& punctuated_;
   bool statement_read_ = false;
   bool hidden_ = false;

@@ -116,9 +116,74 @@ const Keyword<Statement>* find_statement(const char* word) {
   return find_row_indexed(statement_words, statement_index, word);
 }
 
+namespace {
+
+// Turns TABs into blanks and every other control character into NUL, so that the line ends at the
+// first of them. The whole buffer is cleaned, whatever the piece's length: a loop of a fixed
+// length, without branches, that the compiler does many characters at a time, where one that
+// stops behind the piece would cost a mispredicted branch on every line.
+void clean_line(char* line, std::size_t length) {
+  for (std::size_t i = 0; i < LINE_BUFFER_SIZE; ++i) {
+    const auto ch = static_cast<unsigned char>(line[i]);
+    line[i] = ch == '\t' ? ' ' : ch < 32 ? '\0' : line[i];
+  }
+  line[length] = '\0';
+}
+
+}  // namespace
+
+namespace {
+
+// The three steps of a line, written once for compile_lines and the check, and inlined into the
+// loop of compile_lines, which runs them for every line.
+std::size_t read_piece_into_line(Compilation& c, TextReader& text) {
+  ReaderState& reader = c.reader;
+  char* const line = reader.line_buffer.data();
+  const std::size_t length = text.read_piece(line);
+  clean_line(line, length);
+  ++reader.line_number;
+  return length;
+}
+
+bool begin_statement(Compilation& c, const TextReader& text) {
+  if (const auto& foreign = text.foreign_text()) {
+    control_file_error(c, Fault::foreign_character, foreign->c_str());
+  }
+  ReaderState& reader = c.reader;
+  const char* const line = reader.line_buffer.data();
+  if (line[0] == '\0') return false;
+  reader.line_pos = 0;
+  skip_white_space(c);
+  const char first = line[reader.line_pos];
+  if (reader.comment_char == 0 && is_punctuation(first)) reader.comment_char = first;
+  if (first == reader.comment_char) return false;
+  next_word(c);
+  return current_word(c)[0] != '\0';
+}
+
+const Keyword<Statement>& carry_out_statement(Compilation& c) {
+  const Keyword<Statement>* row = find_statement(current_word(c));
+  if (row == nullptr) report_no_match(c, statement_words, current_word(c));
+  row->action(c);
+  return *row;
+}
+
+}  // namespace
+
+std::size_t read_line(Compilation& c, TextReader& text) { return read_piece_into_line(c, text); }
+
+const Keyword<Statement>* carry_out_line(Compilation& c, const TextReader& text,
+                                         StatementWord& word) {
+  if (!begin_statement(c, text)) return nullptr;
+  word.read = true;
+  word.begin = c.reader.read_begin;
+  word.end = c.reader.line_pos;
+  return &carry_out_statement(c);
+}
+
 int compile_lines(Compilation& c, TextReader& text) {
   while (!text.at_end()) {
-    read_line(c, text);
+    read_piece_into_line(c, text);
     if (text.error() != 0) return text.error();
     if (begin_statement(c, text)) carry_out_statement(c);
   }

@@ -48,6 +48,12 @@ class KeepingSource final : public ByteSource {
     return plain_between_slowly(begin, end);
   }
 
+  /// The same for a stretch that begins where the last one asked about ended, or behind it: no
+  /// byte before it is forgotten or to be looked at again, so only where it ends needs asking.
+  bool plain_onwards(std::uint64_t begin, std::uint64_t end) {
+    return end <= special_ || plain_between_slowly(begin, end);
+  }
+
  private:
   std::uint64_t kept_end() const { return kept_from_ + kept_.size(); }
   bool plain_between_slowly(std::uint64_t begin, std::uint64_t end);
@@ -64,6 +70,17 @@ class KeepingSource final : public ByteSource {
   bool special_found_ = false;
 };
 
+/// The file offsets of the characters of a plain piece: a value of its own, that a caller keeps
+/// in registers, where the positions' fields would be loaded anew after every store.
+struct PlainOffsets {
+  std::uint64_t start;  // the piece's first byte
+  std::size_t length;
+  std::uint64_t offset(std::size_t pos) const { return start + (pos < length ? pos : length); }
+  std::uint64_t offset_behind(std::size_t pos) const {
+    return start + (pos <= length ? pos : length + 1);
+  }
+};
+
 /// The positions of the pieces of the file, one piece after the other.
 class FilePositions {
  public:
@@ -72,7 +89,7 @@ class FilePositions {
   /// Follows the next piece of `length` characters through the file's bytes.
   void follow_piece(std::size_t length) {
     if (started_ && !byte_order_mark_ && length > 0 &&
-        bytes_.plain_between(next_, next_ + length)) {
+        bytes_.plain_onwards(next_, next_ + length)) {
       follow_plain_piece(length);
     } else {
       follow_other_piece(length);
@@ -83,12 +100,19 @@ class FilePositions {
   /// no mark, and no control character but its line end where the kept bytes watch for them.
   bool piece_is_plain() const { return plain_; }
 
+  /// The offsets of a plain piece, as `offset` and `offset_behind` give them.
+  PlainOffsets plain_offsets() const { return {piece_start_, straight_length_}; }
+
   /// The physical line, from 1, on which the piece lies.
   std::int64_t line() const { return piece_line_; }
 
   /// The 1-based byte column in its physical line of character `pos` of the piece; `pos` may be
   /// the length of the piece, the place just behind it.
   std::size_t column(std::size_t pos) const {
+    if (plain_) {
+      return static_cast<std::size_t>(piece_start_ - piece_line_start_) + 1 +
+             (pos < straight_length_ ? pos : straight_length_);
+    }
     if (!straight_) return listed_column(pos);
     pos = pos < straight_length_ ? pos : straight_length_;
     // Behind the carriage return of a CR LF end lie the line end and the place after it.
@@ -97,7 +121,7 @@ class FilePositions {
 
   /// The file offset of character `pos` of the piece (or of the place just behind it).
   std::uint64_t offset(std::size_t pos) const {
-    if (plain_) return piece_start_ + (pos < straight_length_ ? pos : straight_length_);
+    if (plain_) return plain_offsets().offset(pos);
     return piece_line_start_ + column(pos) - 1;
   }
 
@@ -105,7 +129,7 @@ class FilePositions {
   /// there, without the carriage return of a line end that follows it. `offset(0)` for 0.
   std::uint64_t offset_behind(std::size_t pos) const {
     if (pos == 0) return offset(0);
-    if (plain_) return piece_start_ + (pos <= straight_length_ ? pos : straight_length_ + 1);
+    if (plain_) return plain_offsets().offset_behind(pos);
     // A straight piece takes one byte a character, and its carriage return is no character.
     if (straight_) return piece_line_start_ + column(pos - 1);
     return listed_offset_behind(pos);
@@ -139,9 +163,9 @@ class FilePositions {
     continues_line_ = next_ != line_start_;
     piece_line_ = line_;
     piece_line_start_ = line_start_;
-    straight_ = plain_ = true;
-    straight_cr_ = false;
-    straight_base_ = static_cast<std::size_t>(next_ - line_start_) + 1;
+    // A plain piece's columns follow from where it starts: no more of the straight piece's
+    // fields than its length are needed.
+    plain_ = true;
     straight_length_ = length;
     next_ += length;
     ends_line_ = bytes_.kept_at(next_ - 1) == '\n';
