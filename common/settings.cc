@@ -1343,7 +1343,7 @@ constexpr std::array<int, SLOT_COUNT> row_of_slot = [] {
 }  // namespace
 
 // The row that each byte of the head belongs to, made once from the rows.
-constexpr std::array<int, HEAD_SIZE> rows_of_head_bytes = [] {
+const std::array<int, HEAD_SIZE> setting_row_of_byte = [] {
   std::array<int, HEAD_SIZE> rows{};
   rows.fill(-1);
   for (std::size_t i = 0; i < catalogue.size(); ++i) {
@@ -1360,8 +1360,6 @@ constexpr std::array<int, HEAD_SIZE> rows_of_head_bytes = [] {
 }();
 
 std::span<const Setting> settings_catalogue() { return catalogue; }
-
-const std::array<int, HEAD_SIZE> setting_row_of_byte = rows_of_head_bytes;
 
 const Setting* setting_at(std::size_t head_offset) {
   const int row = setting_row_at(head_offset);

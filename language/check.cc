@@ -5,7 +5,6 @@
 #include "language/check.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -223,11 +222,9 @@ const PunctuatedWords& the_punctuated_words() {
 // What the check asks of a row after each statement that sets it, in a few bytes: the rows of
 // the catalogue are large, and each question would load another of their fields.
 struct RowFacts {
-  // Its field's bits are the two bytes of the record from `load_at`, shifted and masked: one load
-  // whatever the member's size, with no branch on it (a row without a field has no bits).
-  std::uint16_t load_at = 0;
-  std::uint8_t shift = 0;
-  std::uint16_t mask = 0;
+  bool has_field = false;
+  std::uint16_t field_offset = 0;  // in the head
+  std::uint16_t mask = 0;          // the bits of the field's member that are the field's
   bool flag = false;
   bool attribute_bits = false;  // added up over statements: never given again
   bool has_slot = false;
@@ -243,20 +240,9 @@ std::array<RowFacts, SETTING_COUNT> facts_of_rows() {
   for (std::size_t i = 0; i < SETTING_COUNT; ++i) {
     const Setting& setting = catalogue[i];
     RowFacts& row = facts[i];
-    if (setting.field.width > 0) {
-      const MemberPlace place = field_places[setting.field.offset];
-      row.load_at = place.offset;
-      row.mask = setting.field.width == 1 ? 0xFF : 0xFFFF;
-      if (place.size == 1) {
-        // The member's byte and its neighbour, the one behind it where the record goes on.
-        if (std::size_t{place.offset} + 2 > sizeof(ParameterRecord)) {
-          row.load_at = static_cast<std::uint16_t>(place.offset - 1);
-        }
-        const bool first = row.load_at == place.offset;
-        const bool little = std::endian::native == std::endian::little;
-        row.shift = first == little ? 0 : 8;
-      }
-    }
+    row.has_field = setting.field.width > 0;
+    row.field_offset = static_cast<std::uint16_t>(setting.field.offset);
+    row.mask = setting.field.width == 1 ? 0xFF : 0xFFFF;
     row.flag = setting.kind == SettingKind::flag;
     row.attribute_bits = setting.kind == SettingKind::attribute_bits;
     row.has_slot = setting.slot != NO_SLOT;
@@ -704,16 +690,14 @@ class Checker {
   // the field's bits and the text; a text's slot offset changes with every text and does not
   // count. Texts in the pool never change once stored, so the earlier one is found by its offset.
   void note_given(const RowFacts& facts, std::size_t index, std::size_t column) {
-    const auto* const record = reinterpret_cast<const unsigned char*>(&c_.parameters.record);
-    std::uint16_t bits;
-    std::memcpy(&bits, record + facts.load_at, sizeof bits);
-    bits = static_cast<std::uint16_t>(bits >> facts.shift & facts.mask);
+    const auto bits = static_cast<std::uint16_t>(
+        facts.has_field ? field_bits(c_.parameters.record, facts.field_offset) & facts.mask : 0);
     const std::uint16_t text_offset = facts.has_slot ? c_.parameters.record.slot(facts.slot) : 0;
     Given& given = given_[index];
     // A value given again is nearly always the same: that is asked first, whatever the kind.
     if ((given.bits != bits || facts.has_slot) && given.line != 0 && !facts.flag) {
       if (given.bits != bits || pool_text(given.text_offset) != pool_text(text_offset)) {
-        report_given_again(settings_catalogue()[index], given, column);
+        report_given_again(catalogue_[index], given, column);
       }
     }
     given.line = positions_.line();
