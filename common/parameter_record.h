@@ -257,14 +257,17 @@ struct MemberPlace {
 extern const std::array<MemberPlace, HEAD_SIZE> field_places;
 
 /// The bits of the field at a head offset, as the file holds them (8 or 16 of them), read without
-/// encoding the whole head. Inline: a check asks for them after every statement.
-inline std::uint16_t field_bits(const ParameterRecord& record, std::size_t head_offset) {
-  const MemberPlace place = field_places[head_offset];
+/// encoding the whole head; or of the member at a place already found. Inline: a check asks for
+/// them after every statement.
+inline std::uint16_t member_bits(const ParameterRecord& record, MemberPlace place) {
   const auto* base = reinterpret_cast<const unsigned char*>(&record) + place.offset;
   if (place.size == 1) return *base;
   std::uint16_t bits;
   std::memcpy(&bits, base, sizeof bits);
   return bits;
+}
+inline std::uint16_t field_bits(const ParameterRecord& record, std::size_t head_offset) {
+  return member_bits(record, field_places[head_offset]);
 }
 
 /// Writes every field of the record at its offset, little-endian, into the 316-byte head.

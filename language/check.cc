@@ -223,10 +223,10 @@ const PunctuatedWords& the_punctuated_words() {
 // the catalogue are large, and each question would load another of their fields.
 struct RowFacts {
   bool has_field = false;
-  std::uint16_t field_offset = 0;  // in the head
-  std::uint16_t mask = 0;          // the bits of the field's member that are the field's
-  bool flag = false;
-  bool attribute_bits = false;  // added up over statements: never given again
+  MemberPlace place{};     // of the field's member in the record
+  std::uint16_t mask = 0;  // the bits of the field's member that are the field's
+  // Never given again: a flag is switched, message attributes add up over statements.
+  bool never_given_again = false;
   bool has_slot = false;
   bool number = false;        // neither a flag nor a text: what a number of the line is for
   bool rate = false;          // a baud rate, which modems run at or not
@@ -241,12 +241,12 @@ std::array<RowFacts, SETTING_COUNT> facts_of_rows() {
     const Setting& setting = catalogue[i];
     RowFacts& row = facts[i];
     row.has_field = setting.field.width > 0;
-    row.field_offset = static_cast<std::uint16_t>(setting.field.offset);
+    if (row.has_field) row.place = field_places[setting.field.offset];
     row.mask = setting.field.width == 1 ? 0xFF : 0xFFFF;
-    row.flag = setting.kind == SettingKind::flag;
-    row.attribute_bits = setting.kind == SettingKind::attribute_bits;
+    const bool flag = setting.kind == SettingKind::flag;
+    row.never_given_again = flag || setting.kind == SettingKind::attribute_bits;
     row.has_slot = setting.slot != NO_SLOT;
-    row.number = !row.flag && !row.has_slot;
+    row.number = !flag && !row.has_slot;
     if (row.has_slot) row.slot = static_cast<StringSlot>(setting.slot);
     row.rate = setting.kind == SettingKind::rate ||
                (setting.kind == SettingKind::class_limit && setting.maximum == 19200);
@@ -615,8 +615,8 @@ class Checker {
     for (std::size_t i = 0; i < origins.pending_count; ++i) {
       const std::size_t index = origins.pending[i].setting;
       const RowFacts& facts = facts_[index];
-      // Message attributes add up over several statements: none of them is given again.
-      if (facts.attribute_bits) continue;
+      // Flags and message attributes are passed over: neither holds a number or a text.
+      if (facts.never_given_again) continue;
       const Setting* const setting = &catalogue_[index];
       // Chosen without a branch: flags, numbers and texts follow one another in no order.
       text_setting = facts.has_slot ? setting : text_setting;
@@ -691,11 +691,11 @@ class Checker {
   // count. Texts in the pool never change once stored, so the earlier one is found by its offset.
   void note_given(const RowFacts& facts, std::size_t index, std::size_t column) {
     const auto bits = static_cast<std::uint16_t>(
-        facts.has_field ? field_bits(c_.parameters.record, facts.field_offset) & facts.mask : 0);
+        facts.has_field ? member_bits(c_.parameters.record, facts.place) & facts.mask : 0);
     const std::uint16_t text_offset = facts.has_slot ? c_.parameters.record.slot(facts.slot) : 0;
     Given& given = given_[index];
     // A value given again is nearly always the same: that is asked first, whatever the kind.
-    if ((given.bits != bits || facts.has_slot) && given.line != 0 && !facts.flag) {
+    if ((given.bits != bits || facts.has_slot) && given.line != 0) {
       if (given.bits != bits || pool_text(given.text_offset) != pool_text(text_offset)) {
         report_given_again(catalogue_[index], given, column);
       }
