@@ -270,10 +270,8 @@ class StatementFindings final : public FindingSink {
 
 // The check of one control file.
 class Checker {
-  // When a setting was last given; line 0: not yet.
+  // The value a setting was last given; where it was given is its origin before the statement.
   struct Given {
-    std::int64_t line = 0;
-    std::size_t column = 0;
     std::uint16_t bits = 0;         // its field's bits
     std::uint16_t text_offset = 0;  // where its text lies in the pool
   };
@@ -610,7 +608,6 @@ class Checker {
     const Origins& origins = result_.origins;
     const Setting* text_setting = nullptr;
     const Setting* number_setting = nullptr;
-    const std::size_t column = positions_.column(statement_pos);
     const RowFacts* number_facts = nullptr;
     for (std::size_t i = 0; i < origins.pending_count; ++i) {
       const std::size_t index = origins.pending[i].setting;
@@ -623,7 +620,7 @@ class Checker {
       const bool first_number = facts.number & (number_setting == nullptr);
       number_setting = first_number ? setting : number_setting;
       number_facts = first_number ? &facts : number_facts;
-      note_given(facts, index, column);
+      note_given(facts, index);
     }
     const bool number_ends_early = check_numbers(number_setting, number_facts);
     if (statement_ == show_statement_ && origins.pending_count == 0) {
@@ -689,19 +686,19 @@ class Checker {
   // A setting given again with another value: the later statement wins. The value compared is
   // the field's bits and the text; a text's slot offset changes with every text and does not
   // count. Texts in the pool never change once stored, so the earlier one is found by its offset.
-  void note_given(const RowFacts& facts, std::size_t index, std::size_t column) {
+  // Where it was given before is the setting's origin before this statement, entered already.
+  void note_given(const RowFacts& facts, std::size_t index) {
     const auto bits = static_cast<std::uint16_t>(
         facts.has_field ? member_bits(c_.parameters.record, facts.place) & facts.mask : 0);
     const std::uint16_t text_offset = facts.has_slot ? c_.parameters.record.slot(facts.slot) : 0;
     Given& given = given_[index];
     // A value given again is nearly always the same: that is asked first, whatever the kind.
-    if ((given.bits != bits || facts.has_slot) && given.line != 0) {
+    if ((given.bits != bits || facts.has_slot) &&
+        result_.origins.settings[index].before.line != 0) {
       if (given.bits != bits || pool_text(given.text_offset) != pool_text(text_offset)) {
-        report_given_again(catalogue_[index], given, column);
+        report_given_again(catalogue_[index], index, given);
       }
     }
-    given.line = positions_.line();
-    given.column = column;
     given.bits = bits;
     given.text_offset = text_offset;
   }
@@ -710,14 +707,21 @@ class Checker {
     return reinterpret_cast<const char*>(c_.parameters.pool.data() + offset);
   }
 
-  [[gnu::noinline, gnu::cold]] void report_given_again(const Setting& setting, const Given& given,
-                                                       std::size_t column) {
-    const auto earlier = static_cast<long long>(given.line);
+  static std::size_t statement_column(const ValueOrigin& origin) {
+    return static_cast<std::size_t>(origin.statement.begin - origin.line_start) + 1;
+  }
+
+  [[gnu::noinline, gnu::cold]] void report_given_again(const Setting& setting, std::size_t index,
+                                                       const Given& given) {
+    const SettingOrigin& origin = result_.origins.settings[index];
+    const auto earlier = static_cast<long long>(origin.before.line);
+    const std::size_t earlier_column = statement_column(origin.before);
+    const std::size_t column = statement_column(origin.last);
     const std::string name = setting_name(setting);
     Finding finding;
     finding.severity = Severity::warning;
     finding.name = "given_again";
-    finding.place = {positions_.line(), column, column};
+    finding.place = {origin.last.line, column, column};
     finding.compile_line = c_.reader.line_number;
     finding.comment_char = c_.reader.comment_char;
     // Texts in the pool never change once stored: the earlier one's size is found where it lies.
@@ -726,8 +730,8 @@ class Checker {
                           ? formatted(given_again_text_format, name.c_str(), earlier, text_size)
                           : formatted(given_again_format, name.c_str(), earlier);
     finding.related.push_back(
-        {{given.line, given.column, given.column},
-         formatted(given_earlier_format, name.c_str(), static_cast<long long>(positions_.line()))});
+        {{origin.before.line, earlier_column, earlier_column},
+         formatted(given_earlier_format, name.c_str(), static_cast<long long>(origin.last.line))});
     emit(std::move(finding));
   }
 
