@@ -110,7 +110,8 @@ class CheckObserver final : public StatementObserver {
  public:
   explicit CheckObserver(StatementObserver* outer) : outer_(outer) {}
 
-  void begin_statement() {
+  /// Forgets what the statement told, for the next one.
+  void end_statement() {
     line_changed_ = false;
     number_count_ = 0;
     if (last_subject_ != nullptr) {
@@ -302,18 +303,17 @@ class Checker {
       warn_about_long_line();
       look_for_hidden_text();
     }
-    observer_.begin_statement();
-    compile_findings_.findings.clear();
-    result_.origins.pending_count = 0;
     std::size_t statement_pos = 0;
     StatementWord word;
     try {
+      // A blank line or a comment leaves nothing of a statement behind.
       const Keyword<Statement>* row = carry_out_line(c_, text_, word);
       if (row == nullptr) return true;
       statement_ = row;
     } catch (const StatementFailed&) {
       statement_read_ = statement_read_ || word.read;
       report_fault();
+      end_statement();
       return false;
     }
     statement_read_ = true;
@@ -322,10 +322,19 @@ class Checker {
     record_statement(statement_pos);
     if (observer_.has_outer()) observer_.statement_done(c_, record_);
     if (traps_) check_statement(observer_.line_as_read(line()), statement_pos);
+    end_statement();
     return true;
   }
 
  private:
+  // What a statement left behind (the numbers and words it told of, the compile's findings, the
+  // values it set) is let go once it is checked, so that lines without a statement cost nothing.
+  void end_statement() {
+    observer_.end_statement();
+    compile_findings_.findings.clear();
+    result_.origins.pending_count = 0;
+  }
+
   char* line() { return c_.reader.line_buffer.data(); }
 
   std::string quoted(std::string_view text) const { return quoted_text(form_, text); }

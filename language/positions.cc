@@ -103,6 +103,7 @@ void FilePositions::follow_other_piece(std::size_t length) {
     byte_order_mark_ = bytes_.at(0) == byte_order_mark[0] && bytes_.at(1) == byte_order_mark[1] &&
                        bytes_.at(2) == byte_order_mark[2];
     if (byte_order_mark_) next_ = line_start_ = sizeof byte_order_mark;
+    plain_possible_ = !byte_order_mark_;
   }
   piece_start_ = next_;
   continues_line_ = next_ != line_start_;

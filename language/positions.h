@@ -88,8 +88,7 @@ class FilePositions {
 
   /// Follows the next piece of `length` characters through the file's bytes.
   void follow_piece(std::size_t length) {
-    if (started_ && !byte_order_mark_ && length > 0 &&
-        bytes_.plain_onwards(next_, next_ + length)) {
+    if (plain_possible_ && length > 0 && bytes_.plain_onwards(next_, next_ + length)) {
       follow_plain_piece(length);
     } else {
       follow_other_piece(length);
@@ -183,6 +182,7 @@ class FilePositions {
   KeepingSource& bytes_;
   bool started_ = false;
   bool byte_order_mark_ = false;
+  bool plain_possible_ = false;   // started, and without a mark: a piece may lie in it as read
   std::uint64_t next_ = 0;        // the file offset of the next byte to follow
   std::uint64_t line_start_ = 0;  // the file offset of the current physical line's first byte
   std::int64_t line_ = 1;
