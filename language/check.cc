@@ -378,11 +378,17 @@ class Checker {
   void record_statement_at(const Offsets& at, std::size_t statement_pos) {
     Origins& origins = result_.origins;
     const std::size_t count = origins.pending_count;
-    std::array<ByteSpan, MOST_SET_BY_ONE_STATEMENT> spans;
+    // Only the first `count` are set and read: left unset, as zeroing them costs a store each.
+    struct Span {
+      std::uint64_t begin;
+      std::uint64_t end;
+    };
+    std::array<Span, MOST_SET_BY_ONE_STATEMENT> spans;
     std::uint64_t statement_begin = at.offset(statement_pos);
     std::uint64_t statement_end = at.offset_behind(word_end_);
     for (std::size_t i = 0; i < count; ++i) {
-      spans[i] = value_span(at, origins.pending[i]);
+      const ByteSpan span = value_span(at, origins.pending[i]);
+      spans[i] = {span.begin, span.end};
       statement_end = std::max(statement_end, spans[i].end);
     }
     const std::int64_t line = positions_.line();
