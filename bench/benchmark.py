@@ -548,16 +548,24 @@ def main():
           f"{cores()} cores")
     print(f"Times: medians of {arguments.rounds} runs on the large control file "
           f"({megabytes:.1f} MB) and of {arguments.short_rounds} on the small files; a ratio is "
-          "the median of the ratios within one round.")
+          "the median of the ratios within one round, and its middle half runs from their lower to "
+          "their upper quartile.")
     print()
-    rows = [("Time", "program", "peer", "ratio", "target", "", "instructions a line")]
+    rows = [("Time", "program", "peer", "ratio", "middle half", "target", "",
+             "instructions a line")]
 
     def compare(what, program, peer, limit=None, instructions=None):
         # The ratio of each round's two runs, which ran close together, and the median of those:
         # the machine's speed drifts more between rounds than within one.
-        ratio = statistics.median(p / q for p, q in zip(program.times, peer.times))
+        # The middle half of the rounds' ratios shows how far one run's figure can be trusted.
+        ratios = [p / q for p, q in zip(program.times, peer.times)]
+        ratio = statistics.median(ratios)
+        lower, upper = ratio, ratio
+        if len(ratios) > 1:
+            lower, _, upper = statistics.quantiles(ratios, n=4, method="inclusive")
         rows.append((what, f"{program.median_ms():.2f} ms", f"{peer.median_ms():.2f} ms",
-                     f"{ratio:.2f}", f"<= {limit}" if limit else "",
+                     f"{ratio:.2f}", f"{lower:.2f} to {upper:.2f}",
+                     f"<= {limit}" if limit else "",
                      verdict(ratio, limit) if limit else "",
                      f"{instructions:.0f}" if instructions else ""))
 
