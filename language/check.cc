@@ -959,11 +959,10 @@ class Checker {
     }
     const std::string rest = quoted(unread);
     if (end > 0 && pos == word_end_ && !stored_text && statement != nullptr) {
-      // The settings that the statement set, message attributes aside, in the order it set them.
+      // The flags that the statement set, in the order it set them.
       const Origins& origins = result_.origins;
       for (std::size_t i = 0; i < origins.pending_count; ++i) {
         const Setting* setting = &catalogue_[origins.pending[i].setting];
-        if (setting->kind == SettingKind::attribute_bits) continue;
         if (setting->kind != SettingKind::flag || setting_name(*setting) != statement->full_word) {
           continue;
         }

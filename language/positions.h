@@ -30,7 +30,7 @@ class KeepingSource final : public ByteSource {
     return std::span(kept_).subspan(static_cast<std::size_t>(offset - kept_from_));
   }
 
-  /// The byte at an offset that plain_between has found kept.
+  /// The byte at an offset that plain_onwards has found kept.
   std::uint8_t kept_at(std::uint64_t offset) const {
     return kept_[static_cast<std::size_t>(offset - kept_from_)];
   }
@@ -41,15 +41,10 @@ class KeepingSource final : public ByteSource {
   }
 
   /// Whether the kept bytes from `begin` up to `end` hold none but plain characters, TABs and line
-  /// feeds: no carriage return, no other control character (where those matter). False where
-  /// they are not all kept.
-  bool plain_between(std::uint64_t begin, std::uint64_t end) {
-    if (begin >= plain_from_ && begin >= kept_from_ && end <= special_) return true;
-    return plain_between_slowly(begin, end);
-  }
-
-  /// The same for a stretch that begins where the last one asked about ended, or behind it: no
-  /// byte before it is forgotten or to be looked at again, so only where it ends needs asking.
+  /// feeds: no carriage return, no other control character (where those matter); false where
+  /// they are not all kept. The stretch begins where the last one asked about ended, or behind
+  /// it: no byte before it is forgotten or to be looked at again, so only where it ends needs
+  /// asking.
   bool plain_onwards(std::uint64_t begin, std::uint64_t end) {
     return end <= special_ || plain_between_slowly(begin, end);
   }
