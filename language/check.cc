@@ -396,8 +396,8 @@ class Checker {
     for (std::size_t i = 0; i < count; ++i) {
       const PendingValue& value = origins.pending[i];
       SettingOrigin& origin = origins.settings[value.setting];
-      origin.before = origin.last;
       ValueOrigin& last = origin.last;
+      origin.before = {last.line, last.line_start, last.statement};
       last.line = line;
       last.line_start = line_start;
       last.statement.begin = statement_begin;
@@ -722,7 +722,8 @@ class Checker {
     return reinterpret_cast<const char*>(c_.parameters.pool.data() + offset);
   }
 
-  static std::size_t statement_column(const ValueOrigin& origin) {
+  template <typename Origin>
+  static std::size_t statement_column(const Origin& origin) {
     return static_cast<std::size_t>(origin.statement.begin - origin.line_start) + 1;
   }
 

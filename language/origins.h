@@ -50,10 +50,18 @@ struct ValueOrigin {
   std::uint16_t pool_size = 0;
 };
 
+/// Where the statement that set a value before the last one lies: its line and its span, all that
+/// a note about a value given twice points at. `line` 0: no statement.
+struct EarlierStatement {
+  std::int64_t line = 0;
+  std::uint64_t line_start = 0;
+  ByteSpan statement;
+};
+
 /// The statement that last set a setting, and the one that set it before that.
 struct SettingOrigin {
   ValueOrigin last;
-  ValueOrigin before;
+  EarlierStatement before;
 };
 
 /// The place in the line buffer of what the statement being read set, before it is turned into
