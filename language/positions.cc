@@ -105,10 +105,7 @@ void FilePositions::follow_other_piece(std::size_t length) {
     if (byte_order_mark_) next_ = line_start_ = sizeof byte_order_mark;
     plain_possible_ = !byte_order_mark_;
   }
-  piece_start_ = next_;
-  continues_line_ = next_ != line_start_;
-  piece_line_ = line_;
-  piece_line_start_ = line_start_;
+  begin_piece();
   if (follow_straight_piece(length)) return;
   straight_ = false;
   columns_.resize(length + 1);
@@ -138,10 +135,6 @@ void FilePositions::follow_other_piece(std::size_t length) {
   }
   columns_[length] = static_cast<std::size_t>(next_ - line_start_) + 1;
   ends_line_ = length > 0 && last == '\n';
-  if (ends_line_) {
-    ++line_;
-    line_start_ = next_;
-  }
   bytes_.forget_before(piece_start_);
 }
 
@@ -165,10 +158,6 @@ bool FilePositions::follow_straight_piece(std::size_t length) {
   straight_cr_ = carriage_return;
   next_ += raw;
   ends_line_ = ahead[raw - 1] == '\n';
-  if (ends_line_) {
-    ++line_;
-    line_start_ = next_;
-  }
   bytes_.forget_before(piece_start_);
   return true;
 }
@@ -181,7 +170,7 @@ std::size_t FilePositions::listed_column(std::size_t pos) const {
 
 std::uint64_t FilePositions::listed_offset_behind(std::size_t pos) const {
   if (behind_.size() < 2) return offset(pos);
-  return piece_line_start_ + behind_[std::min(pos, behind_.size() - 1) - 1] - 1;
+  return line_start_ + behind_[std::min(pos, behind_.size() - 1) - 1] - 1;
 }
 
 }  // namespace tarn

@@ -98,13 +98,13 @@ class FilePositions {
   PlainOffsets plain_offsets() const { return {piece_start_, straight_length_}; }
 
   /// The physical line, from 1, on which the piece lies.
-  std::int64_t line() const { return piece_line_; }
+  std::int64_t line() const { return line_; }
 
   /// The 1-based byte column in its physical line of character `pos` of the piece; `pos` may be
   /// the length of the piece, the place just behind it.
   std::size_t column(std::size_t pos) const {
     if (plain_) {
-      return static_cast<std::size_t>(piece_start_ - piece_line_start_) + 1 +
+      return static_cast<std::size_t>(piece_start_ - line_start_) + 1 +
              (pos < straight_length_ ? pos : straight_length_);
     }
     if (!straight_) return listed_column(pos);
@@ -116,7 +116,7 @@ class FilePositions {
   /// The file offset of character `pos` of the piece (or of the place just behind it).
   std::uint64_t offset(std::size_t pos) const {
     if (plain_) return plain_offsets().offset(pos);
-    return piece_line_start_ + column(pos) - 1;
+    return line_start_ + column(pos) - 1;
   }
 
   /// The file offset just behind character `pos - 1` of the piece: the end of a stretch that ends
@@ -125,7 +125,7 @@ class FilePositions {
     if (pos == 0) return offset(0);
     if (plain_) return plain_offsets().offset_behind(pos);
     // A straight piece takes one byte a character, and its carriage return is no character.
-    if (straight_) return piece_line_start_ + column(pos - 1);
+    if (straight_) return line_start_ + column(pos - 1);
     return listed_offset_behind(pos);
   }
 
@@ -134,17 +134,19 @@ class FilePositions {
 
   /// Where reading stands: the file offset behind the last piece, and its line and column.
   std::uint64_t end_offset() const { return next_; }
-  std::int64_t end_line() const { return line_; }
-  std::size_t end_column() const { return static_cast<std::size_t>(next_ - line_start_) + 1; }
+  std::int64_t end_line() const { return ends_line_ ? line_ + 1 : line_; }
+  std::size_t end_column() const {
+    return ends_line_ ? 1 : static_cast<std::size_t>(next_ - line_start_) + 1;
+  }
 
   /// The file offset of the first byte of the piece's physical line.
-  std::uint64_t line_start() const { return piece_line_start_; }
+  std::uint64_t line_start() const { return line_start_; }
 
   /// Whether the piece ends with the line end.
   bool ends_line() const { return ends_line_; }
 
   /// Whether the piece begins where the one before it stopped, inside a physical line.
-  bool continues_line() const { return continues_line_; }
+  bool continues_line() const { return piece_start_ != line_start_; }
 
   /// Whether the file begins with a UTF-8 byte-order mark.
   bool has_byte_order_mark() const { return byte_order_mark_; }
@@ -153,21 +155,22 @@ class FilePositions {
   std::size_t character_length() const;
   // Inline: nearly every piece is plain, and this is all that following it takes.
   void follow_plain_piece(std::size_t length) {
-    piece_start_ = next_;
-    continues_line_ = next_ != line_start_;
-    piece_line_ = line_;
-    piece_line_start_ = line_start_;
+    begin_piece();
     // A plain piece's columns follow from where it starts: no more of the straight piece's
     // fields than its length are needed.
     plain_ = true;
     straight_length_ = length;
     next_ += length;
     ends_line_ = bytes_.kept_at(next_ - 1) == '\n';
+    bytes_.forget_before(piece_start_);
+  }
+  // The piece begins where the last one stopped: on the next line when that one ended its line.
+  void begin_piece() {
     if (ends_line_) {
       ++line_;
       line_start_ = next_;
     }
-    bytes_.forget_before(piece_start_);
+    piece_start_ = next_;
   }
   void follow_other_piece(std::size_t length);
   std::size_t listed_column(std::size_t pos) const;
@@ -179,13 +182,11 @@ class FilePositions {
   bool byte_order_mark_ = false;
   bool plain_possible_ = false;   // started, and without a mark: a piece may lie in it as read
   std::uint64_t next_ = 0;        // the file offset of the next byte to follow
-  std::uint64_t line_start_ = 0;  // the file offset of the current physical line's first byte
+  // The physical line of the piece, and the file offset of its first byte.
+  std::uint64_t line_start_ = 0;
   std::int64_t line_ = 1;
-  std::int64_t piece_line_ = 1;
-  std::uint64_t piece_line_start_ = 0;
   std::uint64_t piece_start_ = 0;
-  bool ends_line_ = false;
-  bool continues_line_ = false;
+  bool ends_line_ = false;  // the piece ends its line: the next one begins the next
   std::vector<std::size_t> columns_;
   std::vector<std::size_t> behind_;  // the column just behind each character
   // A straight piece: columns from straight_base_ on, one a character, but for a CR LF line end.
