@@ -124,12 +124,14 @@ class CheckObserver final : public StatementObserver {
 
   // The numbers of the statement are counted, not cleared: whether the one before read a number
   // is no branch of the next.
+  // The table has room and no caller is told, nearly always: then nothing is called.
   void number_read(std::size_t from, std::size_t digits, std::size_t end,
                    std::uint16_t value) override {
     last_no_match_ = false;
-    if (number_count_ == numbers_.size()) numbers_.emplace_back();
+    if (number_count_ == numbers_.size() || outer_ != nullptr) {
+      return number_read_further(from, digits, end, value);
+    }
     numbers_[number_count_++] = {from, digits, end, value};
-    if (outer_ != nullptr) outer_->number_read(from, digits, end, value);
   }
 
   // The words of every table that one subject was tried in count for its suggestion, in the order
@@ -170,6 +172,13 @@ class CheckObserver final : public StatementObserver {
   const std::vector<const char*>& candidates() const { return candidates_; }
 
  private:
+  [[gnu::noinline]] void number_read_further(std::size_t from, std::size_t digits, std::size_t end,
+                                             std::uint16_t value) {
+    if (number_count_ == numbers_.size()) numbers_.emplace_back();
+    numbers_[number_count_++] = {from, digits, end, value};
+    if (outer_ != nullptr) outer_->number_read(from, digits, end, value);
+  }
+
   StatementObserver* outer_;
   bool line_changed_ = false;
   std::array<char, LINE_BUFFER_SIZE> line_before_{};

@@ -35,10 +35,9 @@ class KeepingSource final : public ByteSource {
     return kept_[static_cast<std::size_t>(offset - kept_from_)];
   }
 
-  /// Lets the bytes before the offset go: nothing will look at them again.
-  void forget_before(std::uint64_t offset) {
-    if (offset > forget_before_) forget_before_ = offset;
-  }
+  /// Lets the bytes before the offset go: nothing will look at them again. An offset before the
+  /// last one given keeps more bytes than needed, and no fewer.
+  void forget_before(std::uint64_t offset) { forget_before_ = offset; }
 
   /// Whether the kept bytes from `begin` up to `end` hold none but plain characters, TABs and line
   /// feeds: no carriage return, no other control character (where those matter); false where
