@@ -5,6 +5,7 @@
 #include "language/check.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -41,12 +42,17 @@ bool holds(const char* from, const char* to, char ch) {
 }
 
 // The first character from `pos` on that is not white. Lines aligned with blanks hold long runs
-// of them: eight at a time are passed over while the line buffer holds eight more.
+// of them: eight at a time are passed over while the line buffer holds eight more, and the blanks
+// that begin the last eight are counted at once where the machine stores the first byte lowest.
 std::size_t past_white(const char* line, std::size_t pos) {
   constexpr std::uint64_t eight_blanks = 0x2020202020202020;
   for (std::uint64_t run; pos + sizeof run <= LINE_BUFFER_SIZE; pos += sizeof run) {
     std::memcpy(&run, line + pos, sizeof run);
-    if (run != eight_blanks) break;
+    if (run == eight_blanks) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      pos += static_cast<std::size_t>(std::countr_zero(run ^ eight_blanks)) / 8;
+    }
+    break;
   }
   while (is_white(line[pos])) ++pos;
   return pos;
