@@ -1041,10 +1041,11 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
       result.failed = true;
       break;
     }
-    positions.follow_piece(length);
+    positions.follow_piece(length, text.at_end());
     if (checker.check_line(length)) continue;
     while (!positions.ends_line() && !text.at_end()) {
-      positions.follow_piece(read_line(*c, text));
+      const std::size_t rest = read_line(*c, text);
+      positions.follow_piece(rest, text.at_end());
       if (text.error() != 0) break;
     }
   }

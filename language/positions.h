@@ -80,10 +80,11 @@ class FilePositions {
  public:
   explicit FilePositions(KeepingSource& bytes) : bytes_(bytes) {}
 
-  /// Follows the next piece of `length` characters through the file's bytes.
-  void follow_piece(std::size_t length) {
+  /// Follows the next piece of `length` characters through the file's bytes; `text_ended`: the
+  /// reader came to the end of the text while reading it.
+  void follow_piece(std::size_t length, bool text_ended) {
     if (plain_possible_ && length > 0 && bytes_.plain_onwards(next_, next_ + length)) {
-      follow_plain_piece(length);
+      follow_plain_piece(length, text_ended);
     } else {
       follow_other_piece(length);
     }
@@ -153,14 +154,16 @@ class FilePositions {
  private:
   std::size_t character_length() const;
   // Inline: nearly every piece is plain, and this is all that following it takes.
-  void follow_plain_piece(std::size_t length) {
+  void follow_plain_piece(std::size_t length, bool text_ended) {
     begin_piece();
     // A plain piece's columns follow from where it starts: no more of the straight piece's
     // fields than its length are needed.
     plain_ = true;
     straight_length_ = length;
     next_ += length;
-    ends_line_ = bytes_.kept_at(next_ - 1) == '\n';
+    // A piece that the reader stopped short of its longest ends at a line end, or at the end of
+    // the text: only the longest need be looked at.
+    ends_line_ = length < PIECE_LIMIT ? !text_ended : bytes_.kept_at(next_ - 1) == '\n';
     bytes_.forget_before(piece_start_);
   }
   // The piece begins where the last one stopped: on the next line when that one ended its line.
