@@ -17,7 +17,6 @@
 #include "language/positions.h"
 #include "language/reader.h"
 #include "language/report_text.h"
-#include "language/statements/modem_statements.h"
 #include "language/vocabulary.h"
 #include "platform/code_page.h"
 #include "platform/platform.h"
@@ -790,9 +789,11 @@ class Checker {
       }
       if (setting == nullptr) continue;
       // The value as written, held at 2^20 (past any field), read once for both checks; up to
-      // four digits it is what the compile read.
+      // four digits, or five below 60000, it is what the compile read.
       std::uint64_t value = n.value;
-      if (digits.size() > 4) value = value_as_written(digits);
+      if (digits.size() > 5 || (digits.size() == 5 && digits[0] > '5')) {
+        value = value_as_written(digits);
+      }
       if (value > facts->largest) report_number_size(*setting, digits, n.digits);
       // One warning for one slip: a rate is judged only when its digits are read as written.
       if (facts->rate && !from_comment && !cut_short) check_rate(*setting, digits, n.digits, value);
@@ -945,10 +946,10 @@ class Checker {
     const Keyword<Statement>* statement = statement_;
     if (stored_text) {
       end = pos + std::strlen(now + pos);
-    } else if (statement != nullptr && statement->compares_text) {
-      if (const auto* style = find_row(date_styles, now + pos)) {
-        end = pos + std::min<std::size_t>(style->match_length, std::strlen(now + pos));
-      }
+    } else if (statement != nullptr && statement->compares_text &&
+               result_.origins.pending_count > 0) {
+      // The words of the style end where the value that the statement noted does.
+      end = result_.origins.pending[0].end;
     }
     if (was[end] == '\0') return;  // most statements end their line
     end = past_full_word(was, end);
