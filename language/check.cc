@@ -128,8 +128,8 @@ class CheckObserver final : public StatementObserver {
   }
 
   // The numbers of the statement are counted, not cleared: whether the one before read a number
-  // is no branch of the next.
-  // The table has room and no caller is told, nearly always: then nothing is called.
+  // is no branch of the next. Nearly always the table has room and no caller is told: then
+  // nothing is called.
   void number_read(std::size_t from, std::size_t digits, std::size_t end,
                    std::uint16_t value) override {
     last_no_match_ = false;

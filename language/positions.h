@@ -182,8 +182,8 @@ class FilePositions {
   KeepingSource& bytes_;
   bool started_ = false;
   bool byte_order_mark_ = false;
-  bool plain_possible_ = false;   // started, and without a mark: a piece may lie in it as read
-  std::uint64_t next_ = 0;        // the file offset of the next byte to follow
+  bool plain_possible_ = false;  // started, and without a mark: a piece may lie in it as read
+  std::uint64_t next_ = 0;       // the file offset of the next byte to follow
   // The physical line of the piece, and the file offset of its first byte.
   std::uint64_t line_start_ = 0;
   std::int64_t line_ = 1;
