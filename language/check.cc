@@ -201,6 +201,7 @@ class CheckObserver final : public StatementObserver {
 struct PunctuatedWords {
   std::vector<std::string> words;
   std::array<bool, 256> follows{};
+  std::array<bool, 256> begins{};  // the first character of each: a word read begins as it does
   // Every two characters that follow one another in one of them: a blank follows a letter in a
   // date style, but after few of the letters that end the words read.
   std::array<std::uint64_t, 65536 / 64> pairs{};
@@ -218,6 +219,7 @@ PunctuatedWords punctuated_words() {
       const std::string_view full = word.full_word;
       if (std::all_of(full.begin(), full.end(), is_word_char)) continue;
       punctuated.words.emplace_back(full);
+      punctuated.begins[static_cast<unsigned char>(full[0])] = true;
       for (std::size_t k = 1; k < full.size(); ++k) {
         punctuated.follows[static_cast<unsigned char>(full[k])] = true;
         const auto pair = static_cast<std::size_t>(static_cast<unsigned char>(full[k - 1]) << 8 |
@@ -923,8 +925,10 @@ class Checker {
     const char next = lower_case(line[pos]);
     if (!punctuated_.follows[static_cast<unsigned char>(next)]) return pos;
     const char* const word = c_.reader.word_buffer.data();
+    // An empty word begins no full word either.
+    if (!punctuated_.begins[static_cast<unsigned char>(word[0])]) return pos;
     const std::size_t length = std::strlen(word);
-    if (length == 0 || length > pos) return pos;
+    if (length > pos) return pos;
     if (!punctuated_.has_pair(word[length - 1], next)) return pos;
     const std::size_t start = pos - length;
     for (const std::string& full : punctuated_.words) {
