@@ -89,14 +89,21 @@ template <typename Action, std::size_t N>
   report_unmatched(c, table.fault, table.detail);
 }
 
-/// The action of the first row that `subject` matches; a subject that matches none ends the run
-/// with the table's fault.
+/// The first row that `subject` matches; a subject that matches none ends the run with the
+/// table's fault.
+template <typename Action, std::size_t N>
+const Keyword<Action>& find_row_or_report(Compilation& c, const KeywordTable<Action, N>& table,
+                                          const char* subject) {
+  const Keyword<Action>* row = find_row(table, subject);
+  if (row == nullptr) report_no_match(c, table, subject);
+  return *row;
+}
+
+/// The action of that row.
 template <typename Action, std::size_t N>
 const Action& find_or_report(Compilation& c, const KeywordTable<Action, N>& table,
                              const char* subject) {
-  const Action* action = find_keyword(table, subject);
-  if (action == nullptr) report_no_match(c, table, subject);
-  return *action;
+  return find_row_or_report(c, table, subject).action;
 }
 
 /// Reads the next word and returns the action of the first row that it matches; a word that

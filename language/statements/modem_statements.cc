@@ -90,12 +90,11 @@ void parse_method(Compilation& c, std::uint8_t ParameterRecord::*method, StringS
 
 void parse_date(Compilation& c) {
   const std::string style = read_rest_of_line(c);
-  const auto* row = find_row(date_styles, style.c_str());
-  if (row == nullptr) report_no_match(c, date_styles, style.c_str());
-  record_of(c).date_style = row->action;
+  const auto& row = find_row_or_report(c, date_styles, style.c_str());
+  record_of(c).date_style = row.action;
   if (c.origins != nullptr) {
     // The value is the style's words, not what follows them on the line.
-    const auto compared = static_cast<std::size_t>(row->match_length);
+    const auto compared = static_cast<std::size_t>(row.match_length);
     c.reader.read_end = c.reader.read_begin + std::min(compared, style.size());
     note_value(c, offsets::date_style);
   }
