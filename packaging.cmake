@@ -28,8 +28,36 @@ foreach(program IN LISTS TARN_PROGRAMS)
   file(CREATE_LINK ${program}.1 ${TARN_LINK_DIR}/man1/${lower}.1 SYMBOLIC)
   install(FILES ${TARN_LINK_DIR}/bin/${lower} DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES doc/${program}.1 ${TARN_LINK_DIR}/man1/${lower}.1
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
 endforeach()
+
+# Debian installs manual pages compressed, with gzip -9n (no name or time stamp, so that the
+# package is reproducible), and the lower-case links point at the compressed pages. Only the
+# package installs these, in place of the plain pages above.
+find_program(TARN_GZIP gzip REQUIRED)
+set(TARN_DEBIAN_MAN_DIR ${CMAKE_CURRENT_BINARY_DIR}/debian/man1)
+file(MAKE_DIRECTORY ${TARN_DEBIAN_MAN_DIR})
+set(TARN_COMPRESSED_PAGES)
+foreach(program IN LISTS TARN_PROGRAMS)
+  string(TOLOWER ${program} lower)
+  set(page ${TARN_DEBIAN_MAN_DIR}/${program}.1.gz)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${TARN_GZIP} -9nc ${CMAKE_CURRENT_SOURCE_DIR}/doc/${program}.1 > ${page}
+    DEPENDS doc/${program}.1
+    COMMENT "Compressing the manual page of ${program} for the Debian package")
+  list(APPEND TARN_COMPRESSED_PAGES ${page})
+  file(CREATE_LINK ${program}.1.gz ${TARN_DEBIAN_MAN_DIR}/${lower}.1.gz SYMBOLIC)
+  install(FILES ${page} ${TARN_DEBIAN_MAN_DIR}/${lower}.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT debian EXCLUDE_FROM_ALL)
+endforeach()
+set(TARN_DEBIAN_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz)
+add_custom_command(OUTPUT ${TARN_DEBIAN_CHANGELOG}
+  COMMAND ${TARN_GZIP} -9nc ${CMAKE_CURRENT_SOURCE_DIR}/doc/changelog > ${TARN_DEBIAN_CHANGELOG}
+  DEPENDS doc/changelog
+  COMMENT "Compressing the changelog for the Debian package")
+add_custom_target(debian_files ALL DEPENDS ${TARN_COMPRESSED_PAGES} ${TARN_DEBIAN_CHANGELOG})
+install(FILES ${TARN_DEBIAN_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT debian EXCLUDE_FROM_ALL)
 
 # Editor and shell support: vim's filetype detection, syntax and compiler files where vim looks for
 # a system's additions, and the bash completion under each name of the programs, as
@@ -81,17 +109,25 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright DESTINATION ${CMAKE_I
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarn)
 set(CPACK_PACKAGE_VENDOR "The Tarn project")
-set(CPACK_PACKAGE_CONTACT "The Tarn project")
+# Debian's form of a maintainer, a name and an address; whoever builds the package for others sets
+# their own.
+set(TARN_MAINTAINER "The Tarn project <tarn@example.org>" CACHE STRING
+    "The Debian package's maintainer, as Name <address>")
+set(CPACK_PACKAGE_CONTACT "${TARN_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TARN_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION "TarnCtl compiles the sysop's control file into the parameter \
-file that the Tarn bulletin-board host reads; TarnChart prints a chart of every setting of a \
-parameter file; TarnSetup edits the settings of a control file through full-screen menus.")
+# The long description in lines that Debian's tools show as they stand (at most 80 columns).
+set(CPACK_PACKAGE_DESCRIPTION "TarnCtl compiles the sysop's control file into the parameter file that
+the Tarn bulletin-board host reads; TarnChart prints a chart of every
+setting of a parameter file; TarnSetup edits the settings of a control
+file through full-screen menus.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# Everything that a plain install puts in place, and the package's own files.
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
+# Everything that a plain install puts in place but the plain manual pages, and the package's own
+# files, the compressed pages among them.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
                                  "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
 # Without dpkg-shlibdeps (in dpkg-dev) the dependencies are what the programs link: the C library,
 # the curses library of TarnSetup, and the C++ run time only when it is not linked into them.

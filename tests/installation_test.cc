@@ -23,8 +23,18 @@ namespace fs = std::filesystem;
 const fs::path source_dir = TARN_SOURCE_DIR;
 const std::vector<std::string> programs = {"TarnCtl", "TarnChart", "TarnSetup"};
 
+// How the manual pages are installed: as they are, or compressed as Debian's packages have them.
+enum class Pages { plain, gzipped };
+
+// The bytes of a manual page compressed with gzip, read back with gzip itself.
+std::string uncompressed(const fs::path& page) {
+  const RunResult gunzip = run_program(TARN_GZIP, {.args = {"-dc", page.string()}});
+  EXPECT_EQ(gunzip.status, 0) << page << ": " << gunzip.err;
+  return gunzip.out;
+}
+
 // Checks the programs, links, manual pages, reference and example under an installed prefix.
-void expect_installed_files(const fs::path& prefix) {
+void expect_installed_files(const fs::path& prefix, Pages pages = Pages::plain) {
   for (const std::string& program : programs) {
     std::string lower = program;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -34,11 +44,18 @@ void expect_installed_files(const fs::path& prefix) {
     const fs::path link = prefix / "bin" / lower;
     ASSERT_TRUE(fs::is_symlink(link)) << link;
     EXPECT_EQ(fs::read_symlink(link), program);
-    const fs::path page = prefix / "share/man/man1" / (program + ".1");
-    EXPECT_EQ(read_file(page), read_file(source_dir / "doc" / (program + ".1"))) << page;
-    const fs::path page_link = prefix / "share/man/man1" / (lower + ".1");
+    const std::string suffix = pages == Pages::gzipped ? ".1.gz" : ".1";
+    const fs::path page = prefix / "share/man/man1" / (program + suffix);
+    ASSERT_TRUE(fs::is_regular_file(page)) << page;
+    EXPECT_EQ(pages == Pages::gzipped ? uncompressed(page) : read_file(page).value_or(""),
+              read_file(source_dir / "doc" / (program + ".1")).value_or("-"))
+        << page;
+    // Each form of a page is installed alone: no plain page beside a compressed one.
+    const std::string other = pages == Pages::gzipped ? ".1" : ".1.gz";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(prefix / "share/man/man1" / (program + other))));
+    const fs::path page_link = prefix / "share/man/man1" / (lower + suffix);
     ASSERT_TRUE(fs::is_symlink(page_link)) << page_link;
-    EXPECT_EQ(fs::read_symlink(page_link), program + ".1");
+    EXPECT_EQ(fs::read_symlink(page_link), program + suffix);
   }
   const fs::path docs = prefix / "share/doc/tarn";
   EXPECT_EQ(read_file(docs / "control-language.md"),
@@ -265,11 +282,35 @@ TEST(Installation, TheDebianPackageInstallsAndRuns) {
   const RunResult unpack =
       run_program(dpkg_deb, {.args = {"-x", package.string(), scratch / "root"}});
   ASSERT_EQ(unpack.status, 0) << unpack.err;
-  expect_installed_files(scratch / "root/usr");
+  expect_installed_files(scratch / "root/usr", Pages::gzipped);
+  EXPECT_EQ(uncompressed(scratch / "root/usr/share/doc/tarn/changelog.gz"),
+            read_file(source_dir / "doc/changelog").value_or("-"));
   expect_editor_support(scratch / "root/usr");
   expect_example_compiles(scratch / "root/usr");
   expect_copyright(scratch / "root");
   expect_dependencies(dpkg_deb, package, scratch / "root");
+}
+
+// Debian's own checks of a package (lintian), where lintian is installed: no error, no warning.
+TEST(Installation, TheDebianPackageMeetsDebiansChecks) {
+  const std::string lintian = TARN_LINTIAN;
+  if (lintian.empty()) GTEST_SKIP() << "lintian is not installed: apt-get install lintian";
+  ScratchFolder scratch;
+  const RunResult pack = run_program(
+      TARN_CPACK,
+      {.args = {"-G", "DEB", "--config", std::string(TARN_BINARY_DIR) + "/CPackConfig.cmake", "-B",
+                scratch / "package"}});
+  ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
+  fs::path package;
+  for (const auto& entry : fs::directory_iterator(scratch / "package")) {
+    if (entry.path().extension() == ".deb") package = entry.path();
+  }
+  ASSERT_FALSE(package.empty()) << pack.out;
+  const RunResult check =
+      run_program(lintian, {.args = {"--fail-on", "error,warning", package.string()}});
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  // Each line that lintian prints is a finding ("E: ", "W: ", "I: "...); none is expected.
+  EXPECT_EQ(check.out, "");
 }
 
 }  // namespace
