@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
-# Runs two builds of TarnCtl and TarnChart on the same inputs, each run in a fresh folder, and
-# reports every difference in exit status, standard output, standard error and the files left.
+# Runs two builds of TarnCtl, TarnChart and TarnSetup on the same inputs, each run in a fresh
+# folder, and reports every difference in exit status, standard output, standard error and the
+# files left.
 """Compares the runs of two builds of the programs; tests/compare_builds.sh builds them.
 
 The inputs: the fuzz seeds and regressions, the bundled example, every text with a line end that
 the tests write as a control file, and control files and parameter files made from a seed (the
 same seed gives the same files). Every control file is compiled and checked (TarnCtl --check),
 every parameter file charted and decompiled (TarnCtl --decompile), and every parameter file that
-both compilers write alike is charted and decompiled too. Exit status 0: no difference; 1: a
-difference; 2: the comparison could not run.
+both compilers write alike is charted and decompiled too. Some of each are also planned
+(TarnCtl --plan, text and JSON), edited (--set and --unset, real and --dry-run), served to a
+scripted language-server session (diagnostics, outline, hover, completion, code actions), listed
+(TarnChart --settings, text and JSON) and compared (TarnChart --diff, text and JSON); the
+example and a few boards are opened in TarnSetup on a terminal (tmux) and walked through with
+keys, each screen read as text. Exit status 0: no difference; 1: a difference; 2: the comparison
+could not run.
 """
 
 import argparse
@@ -37,7 +43,7 @@ class Case:
     """One run of one program: what lies in its folder, its command line, where its output goes."""
 
     name: str
-    program: str  # "TarnCtl" or "TarnChart"
+    program: str  # "TarnCtl", "TarnChart" or "TarnSetup"
     args: list
     files: dict  # relative name -> bytes, written into the fresh folder
     with_example: bool = False  # the bundled example's display files lie in the folder too
@@ -45,6 +51,11 @@ class Case:
     # Added to the environment ("{folder}" stands for the folder); a name set to None is removed.
     env: dict = dataclasses.field(default_factory=dict)
     chart_result: bool = False  # chart the parameter file it leaves, when both builds agree
+    # Its standard input on a pipe: the bodies of language-server messages, each framed once
+    # "{folder}" in it stands for the run's folder.
+    messages: list = None
+    keys: list = None  # TarnSetup's keys, a list of tmux send-keys groups, a screen after each
+    kind: str = ""  # what the case runs, when its command line does not say it
 
 
 @dataclasses.dataclass
@@ -384,6 +395,68 @@ def parameter_file(r, bases):
     return bytes(data)
 
 
+# The statements of the edits, each run as --set (or --unset with a key) on a control file.
+EDITS = [["--set", "Bbs", "baud 2400"], ["--set", "Bbs", "sysop Dora Lee Vance"],
+         ["--set", "Bbs", "define normal time 60"], ["--set", "Bbs", "snoop"],
+         ["--set", "Bbs", "matrix ask kill"], ["--set", "Bbs", "baud 19k2"],
+         ["--set", "Bbs", "baud 300", "exit 5"], ["--set", "Bbs", "modem port com2"],
+         ["--unset", "Bbs", "baud"], ["--unset", "Bbs", "classes.normal.time"],
+         ["--unset", "Bbs", "matrix_ask.crash"], ["--unset", "Bbs", "sysop", "snoop"]]
+
+
+def lsp_session(control):
+    """The messages of a language-server session on a control file, which a client sends at
+    once: the opening, the document, its outline, a hover at the start and the second word of
+    its first lines, a completion after their first word, the code actions of each line, and the
+    closing. The document's URI names the run's folder."""
+    text = control.decode("latin-1")
+    uri = "file://{folder}/Bbs.Ctl"
+    document = {"uri": uri}
+    messages = [
+        {"jsonrpc": "2.0", "id": 1, "method": "initialize",
+         "params": {"processId": None, "rootUri": None, "capabilities": {
+             "textDocument": {"publishDiagnostics": {"relatedInformation": True},
+                              "hover": {"contentFormat": ["markdown", "plaintext"]}}}}},
+        {"jsonrpc": "2.0", "method": "initialized", "params": {}},
+        {"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {"textDocument": {
+            "uri": uri, "languageId": "tarnctl", "version": 1, "text": text}}},
+        {"jsonrpc": "2.0", "id": 2, "method": "textDocument/documentSymbol",
+         "params": {"textDocument": document}},
+    ]
+    ident = 10
+    for number, line in enumerate(text.replace("\r", "").split("\n")[:25]):
+        words = line.split()
+        second = line.find(words[1], len(line) - len(line.lstrip()) + len(words[0])) \
+            if len(words) > 1 else 0
+        end_of_first = line.find(words[0]) + len(words[0]) if words else 0
+        for method, column in (("hover", 0), ("hover", max(second, 0)),
+                               ("completion", end_of_first)):
+            messages.append({"jsonrpc": "2.0", "id": ident, "method": f"textDocument/{method}",
+                             "params": {"textDocument": document,
+                                        "position": {"line": number, "character": column}}})
+            ident += 1
+        messages.append({"jsonrpc": "2.0", "id": ident, "method": "textDocument/codeAction",
+                         "params": {"textDocument": document,
+                                    "range": {"start": {"line": number, "character": 0},
+                                              "end": {"line": number, "character": len(line)}},
+                                    "context": {"diagnostics": []}}})
+        ident += 1
+    messages += [{"jsonrpc": "2.0", "id": 3, "method": "shutdown"},
+                 {"jsonrpc": "2.0", "method": "exit"}]
+    import json
+    return [json.dumps(message, ensure_ascii=False).encode("utf-8") for message in messages]
+
+
+# TarnSetup's walks: tmux send-keys groups, a screen read after each.
+SETUP_WALKS = [
+    ["Down", "Enter", "Down", "Down", "Enter", "Escape", "?", "Escape", "Tab", "Escape",
+     "Escape", "q"],
+    ["Enter", "Down", "Enter", "Up", "Enter", "s", "Enter", "q"],
+    ["Enter", "Enter", "BSpace", "X", "Enter", "Down", "d", "s", "Enter", "q"],
+    ["/", "b", "a", "u", "d", "Enter", "Enter", "Up", "Enter", "Escape", "q", "n"],
+]
+
+
 def output_of(where):
     """Where the standard output of a case goes, from the words that its name gives it."""
     return where if where in ("pipe", "full") else "terminal"
@@ -415,19 +488,55 @@ def make_cases(source, count, seed):
                     "TarnCtl", ["--decompile", "Bbs"], {"Bbs.Prm": data}, with_example=True,
                     stdout=output_of(where), env=environment_of(where))
 
+    example_prm = seeds_prm.get("example", bytes([7]) + bytes(317))
+
+    def mode_cases(name, control, index):
+        """The plan, an edit and a language-server session of some of the control files."""
+        if index % 4 == 1:
+            for options in ([], ["--json"]):
+                files = {"Bbs.Ctl": control, "Bbs.Prm": example_prm}
+                if index % 16 == 9:
+                    files.pop("Bbs.Prm")
+                cases.append(Case(f"{name}, planned {' '.join(options)}".rstrip(), "TarnCtl",
+                                  ["--plan"] + options + ["Bbs"], files, with_example=True,
+                                  env=DRIVES))
+        if index % 4 == 2:
+            edit = EDITS[index // 4 % len(EDITS)]
+            for options in ([], ["--dry-run"]):
+                cases.append(Case(f"{name}, {edit[0][2:]} {' '.join(options)}".rstrip(),
+                                  "TarnCtl", edit[:1] + options + edit[1:], {"Bbs.Ctl": control},
+                                  with_example=True, env=DRIVES))
+        if index % 4 == 3:
+            cases.append(Case(f"{name}, served", "TarnCtl", ["--lsp"], {"Bbs.Ctl": control},
+                              with_example=True, env=DRIVES, messages=lsp_session(control),
+                              kind="lsp"))
+
     def compile_case(name, control, index):
         files = {"Bbs.Ctl": control}
         if index % 4 == 3:  # an earlier run's parameter file, which a failed run must keep
             files["Bbs.Prm"] = b"the parameter file of an earlier run\n"
         cases.append(Case(name, "TarnCtl", [], files, with_example=True, env=DRIVES,
                           chart_result=True))
+        mode_cases(name, control, index)
         # The check of the same folder, which must leave every file as it lies: on a pipe, and
         # every eighth also on a terminal, on one in a UTF-8 locale or to /dev/full.
         cases.append(checked_case(name, files))
         if index % 8 == 5:
             cases.append(checked_case(name, files, variants[index // 8 % 3]))
 
+    def listing_cases(name, data, index):
+        """The settings of a parameter file, and its comparison with the example's."""
+        for options in ([], ["--json"], ["--changed"]):
+            cases.append(Case(f"{name}, settings {' '.join(options)}".rstrip(), "TarnChart",
+                              ["--settings"] + options + ["Bbs"], {"Bbs.Prm": data},
+                              env=utf8 if index % 3 == 1 else {}))
+        for options in ([], ["--json"]):
+            cases.append(Case(f"{name}, compared {' '.join(options)}".rstrip(), "TarnChart",
+                              ["--diff"] + options + ["Old", "Bbs"],
+                              {"Bbs.Prm": data, "Old.Prm": example_prm}))
+
     def chart_cases(name, data):
+        listing_cases(name, data, len(cases))
         for where in ("pipe", "terminal"):
             cases.append(Case(f"{name} ({where})", "TarnChart", ["Bbs"], {"Bbs.Prm": data},
                               stdout=where))
@@ -470,6 +579,8 @@ def make_cases(source, count, seed):
                           {"Bbs.Prm": data}, stdout="pipe" if where == "pipe" else "terminal",
                           env=utf8 if where.startswith("UTF-8") else {}))
         cases.append(decompiled_case(f"parameter file, generated {number}", data))
+        if number % 8 == 3:
+            listing_cases(f"parameter file, generated {number}", data, number)
         if number % 8 == 5:
             cases.append(decompiled_case(f"parameter file, generated {number}", data,
                                          variants[number // 8 % 3]))
@@ -539,6 +650,19 @@ def make_cases(source, count, seed):
              ["--decompile", "Bbs"], {"Bbs.Prm": seeds_prm.get("example", default_prm)},
              with_example=True),
     ]
+    # TarnSetup on the example and on a few of the boards generated, each walked through.
+    boards = [("the example", example["Bbs.Ctl"])]
+    boards += [(f"generated board {number}", maker.make(random.Random(seed * 1000 + number)))
+               for number in range(6)]
+    for number, (name, control) in enumerate(boards):
+        for walk_number, walk in enumerate(SETUP_WALKS):
+            if number > 0 and walk_number != number % len(SETUP_WALKS):
+                continue
+            cases.append(Case(f"TarnSetup on {name}, walk {walk_number}", "TarnSetup", ["Bbs"],
+                              {"Bbs.Ctl": control, "Bbs.Prm": example_prm}, with_example=True,
+                              env=DRIVES, keys=walk, stdout="tmux"))
+    cases.append(Case("TarnSetup on a new board, walk 1", "TarnSetup", ["--no-compile", "Bbs"], {},
+                      keys=SETUP_WALKS[1], stdout="tmux"))
     return cases, example
 
 
@@ -648,6 +772,8 @@ def run_once(build, case, folder, fill=True):
         else:
             env[key] = value.replace("{folder}", folder)
     command = [os.path.join(build, case.program)] + case.args
+    if case.stdout == "tmux":
+        return run_on_tmux(command, case, folder, env)
     err_path = folder + ".err"
     with open(err_path, "wb") as err_file:
         if case.stdout == "terminal":
@@ -659,10 +785,15 @@ def run_once(build, case, folder, fill=True):
             os.close(master)
         else:
             sink = open("/dev/full", "wb") if case.stdout == "full" else subprocess.PIPE
-            process = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+            given = b""
+            for body in case.messages or []:
+                body = body.replace(b"{folder}", os.fsencode(folder))
+                given += b"Content-Length: %d\r\n\r\n" % len(body) + body
+            process = subprocess.Popen(command, cwd=folder, env=env,
+                                       stdin=subprocess.PIPE if given else subprocess.DEVNULL,
                                        stdout=sink, stderr=err_file)
             try:
-                out = process.communicate(timeout=RUN_SECONDS)[0] or b""
+                out = process.communicate(given or None, timeout=RUN_SECONDS)[0] or b""
             except subprocess.TimeoutExpired:
                 out = None
             if case.stdout == "full":
@@ -679,6 +810,78 @@ def run_once(build, case, folder, fill=True):
         err = stream.read()
     os.remove(err_path)
     return Outcome(status, out, err, folder_contents(folder))
+
+
+def run_on_tmux(command, case, folder, env):
+    """Runs TarnSetup on a terminal of 80 by 24 of a tmux server of its own, sends each group of
+    keys once the screen has settled, and gives the screens read after each as its output, and
+    its status (or "hung") when it has ended."""
+    import shlex
+    socket = f"tarn-compare-{os.getpid()}"
+    tmux = ["tmux", "-L", socket]
+    status_file = folder + ".status"
+    if os.path.exists(status_file):
+        os.remove(status_file)
+    shell = (" ".join(shlex.quote(word) for word in command) +
+             f"; echo $? > {shlex.quote(status_file)}; sleep 600")
+    environment = dict(os.environ, **{key: value for key, value in env.items()
+                                       if key.startswith("TARN_")})
+    environment.update({"TERM": "xterm-256color", "LC_ALL": "C.UTF-8", "NO_COLOR": "1"})
+    for attempt in range(20):  # a server just killed may still hold the socket
+        started = subprocess.run(tmux + ["-f", "/dev/null", "new-session", "-d", "-x", "80", "-y",
+                                         "24", "-c", folder, "env", f"HOME={folder}",
+                                         "TERM=xterm-256color", "LC_ALL=C.UTF-8", "sh", "-c",
+                                         shell], env=environment, capture_output=True)
+        if started.returncode == 0:
+            break
+        time.sleep(0.1)
+    else:
+        raise RuntimeError(f"tmux cannot start a session: {started.stderr.decode()}")
+
+    def screen():
+        return subprocess.run(tmux + ["capture-pane", "-p", "-e", "-t", "0"],
+                              capture_output=True, env=environment).stdout
+
+    def settled(previous):
+        """The screen once it differs from `previous` (or a while has passed) and has not changed
+        for a tenth of a second."""
+        deadline = time.monotonic() + 2
+        last = screen()
+        while last == previous and time.monotonic() < deadline and \
+                not os.path.exists(status_file):
+            time.sleep(0.02)
+            last = screen()
+        steady_since = time.monotonic()
+        while time.monotonic() - steady_since < 0.1:
+            time.sleep(0.02)
+            now = screen()
+            if now != last:
+                last, steady_since = now, time.monotonic()
+        return last
+
+    out = bytearray()
+    try:
+        shown = settled(b"")
+        out += b"== start\n" + shown
+        for key in case.keys:
+            if os.path.exists(status_file):
+                break
+            subprocess.run(tmux + ["send-keys", "-t", "0", key], env=environment,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            shown = settled(shown)
+            out += f"== {key}\n".encode() + shown
+        deadline = time.monotonic() + 3
+        while not os.path.exists(status_file) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        status = "hung"
+        if os.path.exists(status_file):
+            with open(status_file) as stream:
+                status = f"exit {stream.read().strip()}"
+            os.remove(status_file)
+    finally:
+        subprocess.run(tmux + ["kill-server"], env=environment, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+    return Outcome(status, bytes(out), b"", folder_contents(folder))
 
 
 def run_pair(case):
@@ -769,9 +972,15 @@ def scratch_folder():
 
 
 def kind_of(case):
-    """What the case runs: "compile", "check", "decompile", "chart" or "other" (--help etc.)."""
+    """What the case runs: "compile", "check", "decompile", "chart", "plan", "set", "unset",
+    "lsp", "settings", "diff", "setup" or "other" (--help etc.)."""
+    if case.kind:
+        return case.kind
+    if case.program == "TarnSetup":
+        return "setup"
     first = case.args[0] if case.args else ""
-    if first in ("--check", "--decompile"):
+    if first in ("--check", "--decompile", "--plan", "--set", "--unset", "--settings",
+                 "--diff"):
         return first[2:]
     if first.startswith("-"):
         return "other"
@@ -793,7 +1002,7 @@ def main():
 
     builds = [os.path.abspath(options.old), os.path.abspath(options.new)]
     for build in builds:
-        for program in ("TarnCtl", "TarnChart"):
+        for program in ("TarnCtl", "TarnChart", "TarnSetup"):
             if not os.access(os.path.join(build, program), os.X_OK):
                 print(f"compare_builds: no {program} in {build}", file=sys.stderr)
                 return 2
@@ -833,7 +1042,10 @@ def main():
     print(f"compare_builds: {total} cases, {runs} runs in {time.monotonic() - started:.0f} s: "
           f"{len(cases)} of the inputs, {len(follow)} charts and decompiles of the parameter files "
           f"compiled alike; {kinds['compile']} compiles, {kinds['check']} checks, "
-          f"{kinds['decompile']} decompiles, {kinds['chart']} charts, {kinds['other']} others")
+          f"{kinds['decompile']} decompiles, {kinds['chart']} charts, {kinds['plan']} plans, "
+          f"{kinds['set']} sets, {kinds['unset']} unsets, {kinds['lsp']} language-server "
+          f"sessions, {kinds['settings']} listings of settings, {kinds['diff']} comparisons, "
+          f"{kinds['setup']} TarnSetup walks, {kinds['other']} others")
     if not differing:
         print("compare_builds: no difference")
         return 0

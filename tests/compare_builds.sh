@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds an older commit and the work tree side by side (Release builds of TarnCtl and TarnChart)
-# and runs both pairs of programs on the same inputs, to show that a change changed nothing.
+# Builds an older commit and the work tree side by side (Release builds of the three programs) and
+# runs both sets of programs on the same inputs, to show that a change changed nothing.
 #
 #   tests/compare_builds.sh OLD-COMMIT [--count N] [--seed N] [--jobs N] [--show N]
 #
 # The work tree is built as it stands, uncommitted changes included; OLD-COMMIT is checked out in
-# a temporary git worktree. Each run of either program happens in a fresh folder (the second
+# a temporary git worktree. Each run of a program happens in a fresh folder (the second
 # build's in the one the first left, when that run left every file as it was placed); its exit
 # status, both streams and every file it leaves (name and bytes) must be the same for both
 # builds. The inputs are the fuzz seeds and regressions, the bundled example, the control files
@@ -13,7 +13,11 @@
 # the same --seed gives the same files). Each control file is compiled and also checked
 # (TarnCtl --check), each parameter file and each one that both compilers write alike is charted
 # and also decompiled (TarnCtl --decompile): on a pipe, and some checks and decompiles also
-# on a terminal, on one in a UTF-8 locale (LANG) or to /dev/full. Prints a summary and the first
+# on a terminal, on one in a UTF-8 locale (LANG) or to /dev/full. Some of them are also planned
+# (--plan, text and JSON), edited (--set and --unset, real and --dry-run), served to a scripted
+# language-server session, listed (TarnChart --settings, text and JSON) and compared with the
+# example (TarnChart --diff, text and JSON); TarnSetup walks through the example and a few
+# generated boards on a tmux terminal, each screen read as text. Prints a summary and the first
 # --show differences (5), keeps the differing cases in build/compare/differences/, and exits with
 # 1 on any difference, 0 when there is none and 2 when it cannot compare.
 set -euo pipefail
@@ -63,7 +67,7 @@ build() {
   local source=$1 binary=$2 what=$3
   if ! { cmake -S "$source" -B "$binary" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
            -DTARN_BUILD_TESTS=OFF &&
-         cmake --build "$binary" -j "$jobs" --target TarnCtl TarnChart; } >"$binary.log" 2>&1; then
+         cmake --build "$binary" -j "$jobs" --target TarnCtl TarnChart TarnSetup; } >"$binary.log" 2>&1; then
     cat "$binary.log" >&2
     echo "compare_builds: the build of $what failed" >&2
     exit 2
