@@ -60,12 +60,12 @@ struct Setting {
   const char* key;    // the name that scripts rely on: "baud", "classes.normal.time"
   const char* words;  // the statement words that set it, as the reference writes them
   SettingKind kind;
-  HeadField field;         // its field of the head, if any
-  int slot;                // its string slot (a StringSlot), or NO_SLOT
-  const char* field_name;  // the head field's name, as reports of the decompiler name it
-  std::int32_t minimum;    // the range of its number, or the longest text
+  HeadField field{};         // its field of the head, if any
+  int slot = NO_SLOT;        // its string slot (a StringSlot), or NO_SLOT
+  const char* field_name;    // the head field's name, as reports of the decompiler name it
+  std::int32_t minimum = 0;  // the range of its number, or the longest text
   std::int32_t maximum;
-  std::int32_t default_value;  // what a compilation starts with; texts start not set
+  std::int32_t default_value = 0;  // what a compilation starts with; texts start not set
   Topic topic;
   const char* description;  // one line
   const char* chart_label;  // the chart line that shows it, up to the value; "" for none
