@@ -78,7 +78,8 @@ TEST(Documentation, EveryStatementWordOfTheDispatcherIsInTheManualPage) {
 
 TEST(Documentation, EveryErrorMessageOfTheCompilerIsInTheReference) {
   const std::string doc = reference();
-  std::vector<std::string> texts(fault_messages.begin(), fault_messages.end());
+  std::vector<std::string> texts;
+  for (const FaultEntry& entry : faults) texts.emplace_back(entry.message);
   texts.push_back(no_class_detail);
   for (std::string text : texts) {
     while (!text.empty() && text.back() == '\n') text.pop_back();
