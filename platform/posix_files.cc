@@ -73,6 +73,7 @@ void close_file(InputFile& file) {
 
 std::string error_description(int error) {
   if (error == NOT_AN_ORDINARY_FILE) return "Not an ordinary file";
+  if (error == NOT_A_LOCK_FILE) return "Not a lock file of an edit (remove it by hand)";
   return std::strerror(error);
 }
 

@@ -357,10 +357,13 @@ TEST(EditMode, ErrorsAlreadyInTheFileAreNotesAndDoNotBlockAnEditElsewhere) {
   EXPECT_EQ(edited.run.status, 0);
 }
 
+// A refused command line ends with status 2, nothing tried; a base name that names no control
+// file is a refusal of the edit, status 1.
 TEST(EditMode, TheCommandLineNeedsABaseNameAndAnItem) {
   struct Refused {
     std::vector<std::string> args;
     std::string err;
+    int status = 2;
   };
   const std::vector<Refused> cases = {
       {{"--set", "Bbs"},
@@ -376,11 +379,11 @@ TEST(EditMode, TheCommandLineNeedsABaseNameAndAnItem) {
       {{"--set", "Bbs", "baud 9600", "--dry-run"},
        "TarnCtl: '--dry-run' stands after the base name 'Bbs': options go before the base "
        "name\n"},
-      {{"--set", "Nowhere", "baud 9600"}, "Nowhere.Ctl: error: No such file or directory\n"},
+      {{"--set", "Nowhere", "baud 9600"}, "Nowhere.Ctl: error: No such file or directory\n", 1},
   };
   for (const Refused& c : cases) {
     const Edited edited = edit("baud 2400\n", c.args);
-    EXPECT_EQ(edited.run.status, 1) << c.args[1];
+    EXPECT_EQ(edited.run.status, c.status) << c.args[1];
     EXPECT_EQ(edited.run.out, "") << c.args[1];
     EXPECT_EQ(edited.run.err, c.err) << c.args[1];
     EXPECT_EQ(edited.control, "baud 2400\n") << c.args[1];
