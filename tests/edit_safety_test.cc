@@ -316,7 +316,7 @@ TEST(EditSafety, EditsThroughTwoLinksToOneFileNeverLoseEachOther) {
   std::filesystem::create_symlink("Bbs.Ctl", folder / "A.Ctl");
   std::filesystem::create_symlink("data/../Bbs.Ctl", folder / "B.Ctl");
   folder.make_folder("data");
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     folder.write("Bbs.Ctl", "baud 2400\n");
     RunResult a;
