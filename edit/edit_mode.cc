@@ -50,13 +50,31 @@ constexpr char not_in_place_format[] =
     "a power loss";
 constexpr char not_written_format[] = "%s; the control file is as it was";
 
+// Every byte above 127 as \xNN, for a stream that is not UTF-8; the rest as it is, since the
+// edit's messages already show control characters, and a backslash before an x, as \xNN.
+std::string high_bytes_escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    out += byte < 0x80 ? std::string(1, c) : formatted("\\x%02X", static_cast<unsigned>(byte));
+  }
+  return out;
+}
+
 // A finding on the error stream in its one character set, as the check writes its report: in
 // UTF-8 the DOS texts as their characters and the host paths as they are; in any other, every
-// byte above 127 escaped.
+// byte above 127 escaped, and the host path as the check escapes it.
 void write_finding(const std::string& file, const Finding& finding) {
   const bool utf8 = platform::stream_character_set(Stream::error) == platform::CharacterSet::utf8;
-  const std::string text = editor_form(utf8 ? platform::host_path_in_utf8(file) : file, finding);
-  platform::write_to_stream(Stream::error, utf8 ? text : platform::escaped_to_ascii(text));
+  if (utf8) {
+    platform::write_to_stream(Stream::error,
+                              editor_form(platform::host_path_in_utf8(file), finding));
+    return;
+  }
+  Finding ascii = finding;
+  ascii.message = high_bytes_escaped(finding.message);
+  for (RelatedPlace& related : ascii.related) related.text = high_bytes_escaped(related.text);
+  platform::write_to_stream(Stream::error, editor_form(platform::escaped_to_ascii(file), ascii));
 }
 
 void report(const std::string& file, Severity severity, const std::string& text) {
@@ -298,6 +316,8 @@ int run_edit(EditKind kind, const CommandLine& line) {
   if (dry_run) return show_diff(*found, bytes, *outcome);
   if (*outcome->bytes == bytes) return 0;
   if (!write_back(*found, bytes, *outcome->bytes)) return 1;
+  // The file is written: a reader gone is told as any failed report is, and the lock released.
+  platform::let_broken_pipes_fail();
   if (const int error = report_changes(found->shown, outcome->changes)) {
     return report_unreported_edit(error);
   }

@@ -171,6 +171,11 @@ std::string error_description(int error);
 /// instead of ending the program with a signal.
 void let_oversized_writes_fail();
 
+/// Lets a write to a pipe that nobody reads any more fail with EPIPE instead of ending the program
+/// with a signal: for a report written after a file was replaced, whose failure is told. On
+/// Windows, where such a write fails anyway, it does nothing.
+void let_broken_pipes_fail();
+
 /// Whether standard output is the interactive console.
 bool stdout_is_console();
 

@@ -79,6 +79,8 @@ std::string error_description(int error) {
 
 void let_oversized_writes_fail() { std::signal(SIGXFSZ, SIG_IGN); }
 
+void let_broken_pipes_fail() { std::signal(SIGPIPE, SIG_IGN); }
+
 bool stdout_is_console() { return isatty(STDOUT_FILENO) == 1; }
 
 }  // namespace tarn::platform

@@ -191,6 +191,8 @@ std::string error_description(int error) {
 
 void let_oversized_writes_fail() {}
 
+void let_broken_pipes_fail() {}
+
 bool stdout_is_console() {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
