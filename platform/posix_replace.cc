@@ -50,7 +50,9 @@ int follow_links(std::string& path) {
     if (length < 0) return errno;
     if (static_cast<std::size_t>(length) == sizeof target) return ENAMETOOLONG;
     target[length] = '\0';
-    path = target[0] == '/' ? std::string(target) : folder_of(path) + "/" + target;
+    // A bare name's link leads to a name in the same folder, which stays bare.
+    const bool bare = path.find('/') == std::string::npos;
+    path = target[0] == '/' || bare ? std::string(target) : folder_of(path) + "/" + target;
   }
   return ELOOP;
 }

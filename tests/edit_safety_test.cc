@@ -334,6 +334,26 @@ TEST(EditSafety, EditsThroughTwoLinksToOneFileNeverLoseEachOther) {
   EXPECT_EQ(folder.list(), (std::vector<std::string>{"A.Ctl", "B.Ctl", "Bbs.Ctl", "data"}));
 }
 
+// The lock of an edit through a link is the one beside the file that the link leads to, and the
+// messages name it there; no lock is made beside the link.
+TEST(EditSafety, TheLockOfAnEditThroughALinkLiesBesideTheFileItLeadsTo) {
+  if (testing_windows_programs()) {
+    GTEST_SKIP() << "symbolic links are POSIX's own here (Wine's need privileges)";
+  }
+  ScratchFolder folder;
+  folder.write("data/Real.Ctl", "baud 2400\n");
+  std::filesystem::create_symlink("data/Real.Ctl", folder / "Bbs.Ctl");
+  folder.make_folder("data/Real.Ctl.lock");
+  const RunResult run =
+      run_tarnctl({.args = {"--set", "Bbs", "baud 9600"}, .folder = folder.path()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "data/Real.Ctl.lock: error: the lock is a folder, not a lock file of an edit: remove "
+            "it by hand; nothing is written\n");
+  EXPECT_EQ(folder.read("data/Real.Ctl"), "baud 2400\n");
+  EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "data"}));
+}
+
 TEST(EditSafety, EditsThatRunAtOnceNeverLoseEachOther) {
   const std::vector<std::string> statements = {
       "baud 9600", "exit 40",  "kill ask",         "define normal time 60",
