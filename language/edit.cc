@@ -875,7 +875,7 @@ class Editor {
       names.push_back(attribute.name);
     }
     refuse("no_attribute",
-           formatted(no_attribute_format, shown(word).c_str(), owner.key, listed(names).c_str()));
+           formatted(no_attribute_format, echoed(word).c_str(), owner.key, listed(names).c_str()));
     return false;
   }
 
@@ -894,9 +894,9 @@ class Editor {
       if (begins || statement || edit_distance(lower, key) <= 2) keys.emplace_back(key);
     }
     if (keys.empty()) {
-      refuse("no_key", formatted(no_key_at_all_format, shown(name).c_str()));
+      refuse("no_key", formatted(no_key_at_all_format, echoed(name).c_str()));
     } else {
-      refuse("no_key", formatted(no_key_format, shown(name).c_str(), listed(keys).c_str()));
+      refuse("no_key", formatted(no_key_format, echoed(name).c_str(), listed(keys).c_str()));
     }
   }
 
@@ -1449,7 +1449,7 @@ class Editor {
         refuse("not_default", formatted(not_default_format, target.name.c_str()));
       } else {
         refuse("not_given", formatted(not_given_format, target.name.c_str(),
-                                      shown(given_for(target.setting)).c_str()));
+                                      echoed(given_for(target.setting)).c_str()));
       }
       return false;
     }

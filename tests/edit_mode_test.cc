@@ -320,6 +320,8 @@ TEST(EditMode, ARefusalShowsTheControlCharactersOfTheStatementEscaped) {
        "Bbs.Ctl: error: the statement 'sysop J\xC3\xBCrgen\\x1B" + control_refusal},
       {"a backslash before an x", "sysop Ada\n", set({"sysop a\\xb\x1b"}), "", "",
        "Bbs.Ctl: error: the statement 'sysop a\\x5Cxb\\x1B" + control_refusal},
+      {"an ESC in a key to unset", "baud 2400\n", unset({"ba\x1bud"}), "", "",
+       "Bbs.Ctl: error: 'ba\\x1Bud' is no key of a setting; it could mean baud\n"},
       dos_bytes,
   });
 }
