@@ -183,6 +183,7 @@ void keep_owner_and_mode(int handle, const std::optional<struct stat>& old) {
 struct CarriedAttributes {
   int access_list_error = 0;  // the access ACL or a user.* attribute that could not be carried
   std::vector<std::string> not_kept;  // the security.* attributes that could not
+  bool had_access_list = false;       // whether the old file had an access ACL
 };
 
 // The names of a file's extended attributes; none where the file system has none.
@@ -239,6 +240,7 @@ CarriedAttributes carry_attributes(int handle, const std::string& old_path) {
   int error = 0;
   for (const std::string& name : attribute_names(old_path, error)) {
     const bool access = name == "system.posix_acl_access" || name.starts_with("user.");
+    if (name == "system.posix_acl_access") carried.had_access_list = true;
     const bool security = name.starts_with("security.");
     if (!access && !security) continue;
     const auto value = attribute_value([&](char* buffer, std::size_t size) {
@@ -318,6 +320,11 @@ int fill(int handle, std::span<const std::uint8_t> bytes, OldFile& old) {
   if (old.status) {
     old.carried = carry_attributes(handle, old.path);
     if (old.carried.access_list_error != 0) return old.carried.access_list_error;
+    // An ACL that the folder's default ACL gave the new file is none that the old one had: it
+    // goes, and the mode is the old one's again.
+    if (!old.carried.had_access_list && fremovexattr(handle, "system.posix_acl_access") == 0) {
+      fchmod(handle, old.status->st_mode & 0777);
+    }
   }
   if (const int error = write_all_at_once(handle, bytes)) return error;
   return fsync(handle) == 0 ? 0 : errno;

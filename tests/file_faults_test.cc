@@ -546,6 +546,41 @@ TEST(FileFaults, TheReplacedFileKeepsItsAccessListAndItsAttributes) {
   }
 }
 
+// A folder whose default ACL would give a new file the user nobody: the replaced file, which had
+// no ACL, gets none, and keeps its mode.
+TEST(FileFaults, TheReplacedFileGetsNoAccessListThatTheOldOneLacked) {
+  if (testing_windows_programs()) GTEST_SKIP() << "POSIX ACLs are POSIX's own";
+  struct Replaced {
+    const char* what;
+    std::vector<std::string> args;
+    const char* file;
+  };
+  const Replaced cases[] = {
+      {"the plain compile", {}, "Bbs.Prm"},
+      {"--set", {"--set", "Bbs", "baud 9600"}, "Bbs.Ctl"},
+  };
+  for (const Replaced& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    if (!keeps_access_lists(folder)) {
+      GTEST_SKIP() << "the file system of " << folder.path()
+                   << " keeps no ACLs or user.* attributes";
+    }
+    folder.write("Bbs.Ctl", "baud 2400\n");
+    folder.write("Bbs.Prm", old_parameter_file);
+    ASSERT_EQ(chmod((folder / c.file).c_str(), 0640), 0);
+    ASSERT_EQ(run_program("/usr/bin/setfacl", {.args = {"-d", "-m", "u:nobody:rw", folder.path()}})
+                  .status,
+              0);
+    const RunResult run = run_tarnctl({.args = c.args, .folder = folder.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(access_list(folder / c.file), "user::rw-\ngroup::r--\nother::---\n\n");
+    struct stat info;
+    ASSERT_EQ(stat((folder / c.file).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+  }
+}
+
 // Where the ACL or a user.* attribute cannot be given to the new file, the old one stays, since
 // who may use the file would change; a security.* attribute that cannot be set is noted, and the
 // file replaced.
