@@ -66,7 +66,14 @@ int run_compiler(const std::string& base) {
   if (replaced.error != 0 && replaced.new_file_in_place) {
     fatal_unconfirmed_parameter_file(output_file_name, replaced.error);
   }
+  if (!replaced.access_list_kept) fatal_access_list_not_kept(output_file_name, replaced.error);
   if (replaced.error != 0) fatal_file_error(output_file_name, replaced.error);
+  for (const std::string& name : replaced.attributes_not_kept) {
+    platform::print_error(
+        "%s: note: the new parameter file does not carry the old one's %s, which this process "
+        "may not set\n",
+        output_file_name.c_str(), name.c_str());
+  }
   return 0;
 }
 

@@ -28,8 +28,21 @@ constexpr int lock_wait_milliseconds = 3000;
 constexpr char held_format[] = "another edit holds the lock (process %lu); nothing is written";
 constexpr char held_by_nobody_format[] = "another edit holds the lock; nothing is written";
 constexpr char held_by_gone_format[] =
-    "the lock names process %lu, which no longer runs: it is taken over once it is %d minutes "
-    "old, or remove it by hand; nothing is written";
+    "the lock names process %lu, which no longer runs, and this file system has no flock to tell "
+    "whether an edit holds it: it is taken over once it is %d minutes old, or remove it by hand; "
+    "nothing is written";
+constexpr char unknown_holder_text[] =
+    "the lock names no process, and this file system has no flock to tell whether an edit holds "
+    "it: remove it by hand if no edit runs; nothing is written";
+constexpr char stranger_format[] =
+    "the lock is %s, not a lock file of an edit: remove it by hand; nothing is written";
+constexpr char another_users_format[] =
+    "the lock belongs to another user (%lu) and no edit holds it: remove it by hand; nothing is "
+    "written";
+constexpr char access_list_format[] =
+    "the old file's access list cannot be given to the new one: %s";
+constexpr char attribute_not_kept_format[] =
+    "the new control file does not carry the old one's %s, which this process may not set";
 constexpr char changed_meanwhile_text[] =
     "the file changed while it was being edited; nothing is written";
 constexpr char not_in_place_format[] =
@@ -37,13 +50,31 @@ constexpr char not_in_place_format[] =
     "a power loss";
 constexpr char not_written_format[] = "%s; the control file is as it was";
 
+// Every byte above 127 as \xNN, for a stream that is not UTF-8; the rest as it is, since the
+// edit's messages already show control characters, and a backslash before an x, as \xNN.
+std::string high_bytes_escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    out += byte < 0x80 ? std::string(1, c) : formatted("\\x%02X", static_cast<unsigned>(byte));
+  }
+  return out;
+}
+
 // A finding on the error stream in its one character set, as the check writes its report: in
 // UTF-8 the DOS texts as their characters and the host paths as they are; in any other, every
-// byte above 127 escaped.
+// byte above 127 escaped, and the host path as the check escapes it.
 void write_finding(const std::string& file, const Finding& finding) {
   const bool utf8 = platform::stream_character_set(Stream::error) == platform::CharacterSet::utf8;
-  const std::string text = editor_form(utf8 ? platform::host_path_in_utf8(file) : file, finding);
-  platform::write_to_stream(Stream::error, utf8 ? text : platform::escaped_to_ascii(text));
+  if (utf8) {
+    platform::write_to_stream(Stream::error,
+                              editor_form(platform::host_path_in_utf8(file), finding));
+    return;
+  }
+  Finding ascii = finding;
+  ascii.message = high_bytes_escaped(finding.message);
+  for (RelatedPlace& related : ascii.related) related.text = high_bytes_escaped(related.text);
+  platform::write_to_stream(Stream::error, editor_form(platform::escaped_to_ascii(file), ascii));
 }
 
 void report(const std::string& file, Severity severity, const std::string& text) {
@@ -60,7 +91,7 @@ int usage_error(EditKind kind) {
       "TarnCtl: %s needs a base name and at least one %s: TarnCtl %s "
       "[--dry-run] BASE %s...\n",
       mode, item, mode, item);
-  return 1;
+  return EDIT_USAGE_STATUS;
 }
 
 // Reads the whole file into `bytes`, straight into its room; returns 0 or the error.
@@ -84,6 +115,38 @@ int read_whole(const std::string& name, std::string& bytes) {
   return error;
 }
 
+// What stands at a lock's name that holds no lock file of an edit, as the refusal names it.
+const char* stranger_name(platform::LockFound found) {
+  switch (found) {
+    case platform::LockFound::folder:
+      return "a folder";
+    case platform::LockFound::symbolic_link:
+      return "a symbolic link";
+    case platform::LockFound::special_file:
+      return "a device, FIFO or socket";
+    default:
+      return "no ordinary file";
+  }
+}
+
+// Why the lock could not be taken, as the refusal says it.
+std::string refusal_text(int error, const platform::LockHolder& holder) {
+  const auto process = static_cast<unsigned long>(holder.process_id);
+  if (error == platform::NOT_A_LOCK_FILE) {
+    if (holder.found == platform::LockFound::another_users_file) {
+      return formatted(another_users_format, static_cast<unsigned long>(holder.owner));
+    }
+    return formatted(stranger_format, stranger_name(holder.found));
+  }
+  if (error != EEXIST) return platform::error_description(error);
+  if (holder.by_age && holder.process_id == 0) return unknown_holder_text;
+  if (holder.by_age && !holder.runs) {
+    return formatted(held_by_gone_format, process, platform::LEFTOVER_AGE_SECONDS / 60);
+  }
+  if (holder.process_id == 0) return held_by_nobody_format;
+  return formatted(held_format, process);
+}
+
 // The lock of the control file, held for as long as it lives.
 class HeldLock {
  public:
@@ -98,17 +161,7 @@ class HeldLock {
     const int error = platform::take_lock_file(control_name, lock_wait_milliseconds, lock_, holder);
     if (error == 0) return true;
     const std::string lock_name = platform::lock_file_name(control_name);
-    const auto process = static_cast<unsigned long>(holder.process_id);
-    if (error != EEXIST) {
-      report(lock_name, Severity::error, platform::error_description(error));
-    } else if (holder.process_id == 0) {
-      report(lock_name, Severity::error, held_by_nobody_format);
-    } else if (holder.runs) {
-      report(lock_name, Severity::error, formatted(held_format, process));
-    } else {
-      report(lock_name, Severity::error,
-             formatted(held_by_gone_format, process, platform::LEFTOVER_AGE_SECONDS / 60));
-    }
+    report(lock_name, Severity::error, refusal_text(error, holder));
     return false;
   }
 
@@ -139,6 +192,13 @@ int report_changes(const std::string& file, const std::vector<SettingChange>& ch
 int report_output_error(int error) {
   platform::print_error("standard output: %s\n", platform::error_description(error).c_str());
   return 1;
+}
+
+// The report of a file that is written but whose changes could not be written on standard output.
+int report_unreported_edit(int error) {
+  platform::print_error("the file is written; standard output: %s\n",
+                        platform::error_description(error).c_str());
+  return EDIT_UNREPORTED_STATUS;
 }
 
 struct Found {
@@ -225,8 +285,12 @@ bool write_back(const Found& found, const std::string& bytes, const std::string&
   const platform::ReplaceOutcome replaced = platform::replace_file(
       found.name,
       std::span(reinterpret_cast<const std::uint8_t*>(edited_bytes.data()), edited_bytes.size()));
+  for (const std::string& name : replaced.attributes_not_kept) {
+    report(found.shown, Severity::note, formatted(attribute_not_kept_format, name.c_str()));
+  }
   if (replaced.error == 0) return true;
-  const std::string reason = platform::error_description(replaced.error);
+  std::string reason = platform::error_description(replaced.error);
+  if (!replaced.access_list_kept) reason = formatted(access_list_format, reason.c_str());
   report(found.shown, Severity::error,
          formatted(replaced.new_file_in_place ? not_in_place_format : not_written_format,
                    reason.c_str()));
@@ -252,8 +316,10 @@ int run_edit(EditKind kind, const CommandLine& line) {
   if (dry_run) return show_diff(*found, bytes, *outcome);
   if (*outcome->bytes == bytes) return 0;
   if (!write_back(*found, bytes, *outcome->bytes)) return 1;
+  // The file is written: a reader gone is told as any failed report is, and the lock released.
+  platform::let_broken_pipes_fail();
   if (const int error = report_changes(found->shown, outcome->changes)) {
-    return report_output_error(error);
+    return report_unreported_edit(error);
   }
   return 0;
 }

@@ -8,9 +8,16 @@
 
 namespace tarn {
 
+/// The exit status of an edit whose command line is refused, before anything is tried.
+inline constexpr int EDIT_USAGE_STATUS = 2;
+
+/// The exit status of an edit that wrote the file but could not write its report.
+inline constexpr int EDIT_UNREPORTED_STATUS = 3;
+
 /// Runs TarnCtl --set or --unset [--dry-run] BASE ITEM...: each ITEM a statement to set or a key
 /// to unset. Returns the exit status: 0 when the file was written or already said it, 1 when the
-/// edit is refused or fails.
+/// edit is refused or fails and the file is as it was, EDIT_USAGE_STATUS for a refused command
+/// line, EDIT_UNREPORTED_STATUS when the file is written but the changes could not be reported.
 int run_edit(EditKind kind, const CommandLine& line);
 
 }  // namespace tarn

@@ -15,6 +15,7 @@
 #include "language/in_memory.h"
 #include "language/report_text.h"
 #include "language/statements/mail_statements.h"
+#include "language/text_reader.h"
 #include "language/vocabulary.h"
 #include "platform/code_page.h"
 
@@ -28,6 +29,36 @@ const Setting& setting_at_row(std::size_t row) { return settings_catalogue()[row
 
 // ---------------------------------------------------------------------------------------------
 // Characters
+
+std::string escaped_byte(std::uint32_t value) { return formatted("\\x%02X", value); }
+
+// A backslash before an x, which an echo writes as \x5C so that it reads as no escape.
+bool starts_an_escape(const std::uint8_t* at, const std::uint8_t* end) {
+  return *at == '\\' && at + 1 < end && at[1] == 'x';
+}
+
+// A UTF-8 statement as a refusal echoes it: C0 controls, DEL and the C1 controls as \xNN (the
+// code point), a byte of no whole character as \xNN (the byte); every other character as it is.
+std::string echoed_utf8(std::string_view given) {
+  std::string text;
+  const auto* at = reinterpret_cast<const std::uint8_t*>(given.data());
+  const auto* end = at + given.size();
+  while (at < end) {
+    const Utf8Character character = utf8_character(at, end);
+    if (character.state != Utf8::whole || character.length == 0) {
+      text += escaped_byte(*at++);
+      continue;
+    }
+    const char32_t code = character.character;
+    if (code < 32 || (code >= 127 && code <= 0x9F) || starts_an_escape(at, end)) {
+      text += escaped_byte(static_cast<std::uint32_t>(code));
+    } else {
+      text.append(reinterpret_cast<const char*>(at), character.length);
+    }
+    at += character.length;
+  }
+  return text;
+}
 
 // A UTF-8 text in the DOS character set, or why it cannot be: broken UTF-8, or a character the
 // code page lacks (as written).
@@ -695,6 +726,22 @@ class Editor {
   }
   void refuse(const char* name, std::string message) { refuse(name, 0, 0, std::move(message)); }
 
+  // A statement as given, as a refusal echoes it: every control character (C0, DEL, and in a
+  // statement read as UTF-8 the C1 controls U+0080 to U+009F) as \xNN, never raw, since a
+  // terminal would act on it. DOS bytes from 128 on are characters, and stay so.
+  std::string echoed(std::string_view given) const {
+    if (options_.characters == StatementCharacters::utf8) return echoed_utf8(given);
+    std::string text;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(given.data());
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      const std::uint8_t byte = bytes[i];
+      const bool escaped =
+          byte < 32 || byte == 127 || starts_an_escape(bytes + i, bytes + given.size());
+      text += escaped ? escaped_byte(byte) : std::string(1, static_cast<char>(byte));
+    }
+    return options_.texts == DosTextForm::utf8 ? platform::dos_text_in_utf8(text) : text;
+  }
+
   std::string quoted(std::string_view dos) const {
     const std::string plain = shown(dos);
     return options_.texts == DosTextForm::utf8 ? platform::dos_text_in_utf8(plain) : plain;
@@ -718,29 +765,29 @@ class Editor {
 
   // The statement in DOS characters, or nothing once it is refused.
   std::optional<std::string> statement_in_dos(const std::string& given) {
-    const std::string shown_given = shown(given);
+    const std::string echoed_given = echoed(given);
     std::string dos = given;
     if (options_.characters == StatementCharacters::utf8) {
       const DosText converted = dos_from_utf8(given);
       if (!converted.bytes && converted.missing.empty()) {
-        refuse("statement_not_utf8", formatted(statement_not_utf8_format, shown_given.c_str()));
+        refuse("statement_not_utf8", formatted(statement_not_utf8_format, echoed_given.c_str()));
         return std::nullopt;
       }
       if (!converted.bytes) {
-        refuse("statement_character", formatted(statement_character_format, shown_given.c_str(),
-                                                converted.missing.c_str()));
+        refuse("statement_character", formatted(statement_character_format, echoed_given.c_str(),
+                                                echoed_utf8(converted.missing).c_str()));
         return std::nullopt;
       }
       dos = *converted.bytes;
     }
     for (const char c : dos) {
       if (static_cast<std::uint8_t>(c) < 32 && c != '\t') {
-        refuse("statement_control", formatted(statement_control_format, shown_given.c_str()));
+        refuse("statement_control", formatted(statement_control_format, echoed_given.c_str()));
         return std::nullopt;
       }
     }
     if (dos.size() > PIECE_LIMIT) {
-      refuse("statement_long", formatted(statement_long_format, shown_given.c_str(), dos.size()));
+      refuse("statement_long", formatted(statement_long_format, echoed_given.c_str(), dos.size()));
       return std::nullopt;
     }
     return dos;
@@ -754,14 +801,14 @@ class Editor {
     request.given = given;
     request.text = utf8_ ? platform::dos_text_in_utf8(*dos) : *dos;
     request.alone = read_alone(request.text, utf8_, 0, options_);
-    const std::string shown_given = shown(given);
+    const std::string echoed_given = echoed(given);
     if (!request.alone.errors.empty()) {
       refuse_for_fault(request.given, request.alone.errors.front());
       return;
     }
     if (!request.alone.record || request.alone.record->set_count == 0) {
       refuse("statement_sets_nothing",
-             formatted(statement_sets_nothing_format, shown_given.c_str()));
+             formatted(statement_sets_nothing_format, echoed_given.c_str()));
       return;
     }
     request.settings = settings_of(*request.alone.record);
@@ -828,7 +875,7 @@ class Editor {
       names.push_back(attribute.name);
     }
     refuse("no_attribute",
-           formatted(no_attribute_format, shown(word).c_str(), owner.key, listed(names).c_str()));
+           formatted(no_attribute_format, echoed(word).c_str(), owner.key, listed(names).c_str()));
     return false;
   }
 
@@ -847,9 +894,9 @@ class Editor {
       if (begins || statement || edit_distance(lower, key) <= 2) keys.emplace_back(key);
     }
     if (keys.empty()) {
-      refuse("no_key", formatted(no_key_at_all_format, shown(name).c_str()));
+      refuse("no_key", formatted(no_key_at_all_format, echoed(name).c_str()));
     } else {
-      refuse("no_key", formatted(no_key_format, shown(name).c_str(), listed(keys).c_str()));
+      refuse("no_key", formatted(no_key_format, echoed(name).c_str(), listed(keys).c_str()));
     }
   }
 
@@ -916,7 +963,7 @@ class Editor {
       const ValueOrigin& origin = old_.origins.settings[setting].last;
       if (origin.line == 0) {
         add(Severity::note, "already", 0, 0,
-            formatted(already_by_default_format, row.key, shown(given).c_str()));
+            formatted(already_by_default_format, row.key, echoed(given).c_str()));
       } else {
         add(Severity::note, "already", new_line_of(origin.line, origin.line_start),
             origin.statement.begin - origin.line_start + 1,
@@ -940,7 +987,7 @@ class Editor {
     if (!was.record || !value_set(*was.record, setting)) {
       refuse("cannot_say", origin.line, 1,
              formatted(statement_cannot_say_format, static_cast<long long>(origin.line),
-                       shown(request.given).c_str()));
+                       echoed(request.given).c_str()));
       return;
     }
     // The file's statement in the file's offsets.
@@ -968,7 +1015,7 @@ class Editor {
       if (!words) {
         refuse("cannot_say", origin.line, 1,
                formatted(statement_cannot_say_format, static_cast<long long>(origin.line),
-                         shown(request.given).c_str()));
+                         echoed(request.given).c_str()));
         return;
       }
     }
@@ -1002,7 +1049,7 @@ class Editor {
   // The statement's fault as the check words it, with the notes that go with it.
   void refuse_for_fault(const std::string& given, const Finding& fault) {
     refuse("statement_fault",
-           formatted(statement_fault_format, shown(given).c_str(), fault.message.c_str()));
+           formatted(statement_fault_format, echoed(given).c_str(), fault.message.c_str()));
     for (const RelatedPlace& related : fault.related) {
       outcome_.findings.back().related.push_back({{}, related.text});
     }
@@ -1013,7 +1060,7 @@ class Editor {
       refuse_for_fault(request.given, argument.errors.front());
     } else {
       refuse("statement_sets_nothing",
-             formatted(statement_sets_nothing_format, shown(request.given).c_str()));
+             formatted(statement_sets_nothing_format, echoed(request.given).c_str()));
     }
   }
 
@@ -1402,7 +1449,7 @@ class Editor {
         refuse("not_default", formatted(not_default_format, target.name.c_str()));
       } else {
         refuse("not_given", formatted(not_given_format, target.name.c_str(),
-                                      shown(given_for(target.setting)).c_str()));
+                                      echoed(given_for(target.setting)).c_str()));
       }
       return false;
     }

@@ -66,21 +66,30 @@ std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name,
 
 /// How a replace of a file ended: `error` is 0 or the error code. `new_file_in_place` is set
 /// when the error came after the rename, from the flush of the folder: the new file is in place,
-/// but the disk has not confirmed that it would survive a power loss.
+/// but the disk has not confirmed that it would survive a power loss. `access_list_kept` is false
+/// when the error is that the old file's access list (its POSIX ACL, or a user.* extended
+/// attribute) could not be given to the new one, which is then not put in place.
+/// `attributes_not_kept` names the security.* attributes of the old file that the new one, in
+/// place, does not carry, since the process may not set them.
 struct ReplaceOutcome {
   int error = 0;
   bool new_file_in_place = false;
+  bool access_list_kept = true;
+  std::vector<std::string> attributes_not_kept = {};
 };
 
 /// Replaces the file of that name, atomically, by `bytes`: a temporary file in the same folder,
 /// one write, flushed to the disk, then renamed over it; the new file keeps the old one's
 /// permissions, less the setuid, setgid and sticky bits, and, where the process may, its owner and
-/// group. A symbolic link is followed to the file it points to, but not one that another user
-/// planted in a sticky world-writable folder (EACCES); a device, FIFO or socket is not replaced
-/// (NOT_AN_ORDINARY_FILE). Before it writes, it removes the temporary files that replaces of the
-/// same file killed outright left behind (`remove_stale_temporaries`). On a failure before the
-/// rename an existing file is left as it was and no temporary file remains; when only the flush of
-/// the folder after the rename fails, the new file stays in place.
+/// group. On POSIX it also keeps the old file's access ACL and user.* extended attributes (or is
+/// not put in place), and its security.* attributes where the process may set them; on Windows
+/// the old file's security descriptor and attributes. A symbolic link is followed to the file it
+/// points to, but not one that another user planted in a sticky world-writable folder (EACCES); a
+/// device, FIFO or socket is not replaced (NOT_AN_ORDINARY_FILE). Before it writes, it removes the
+/// temporary files that replaces of the same file killed outright left behind
+/// (`remove_stale_temporaries`). On a failure before the rename an existing file is left as it was
+/// and no temporary file remains; when only the flush of the folder after the rename fails, the new
+/// file stays in place.
 ReplaceOutcome replace_file(std::string_view dos_name, std::span<const std::uint8_t> bytes);
 
 /// Whether `replace_file` could replace the file of that name, asked without writing: 0, or the
@@ -111,35 +120,61 @@ struct LockFile {
   std::intptr_t handle = -1;
 };
 
-/// Who holds a lock file that another run took: the process id written in it (0 when it holds
-/// none that can be read yet), and whether that process runs on this host.
+/// The error code of a lock's name that holds no lock file of this user's edits: a folder, a
+/// symbolic link, a device, FIFO or socket, or another user's file that no edit holds. It is the
+/// layer's own; `error_description` gives "Not a lock file of an edit (remove it by hand)".
+inline constexpr int NOT_A_LOCK_FILE = -2;
+
+/// What stands at the name of a lock file that could not be taken.
+enum class LockFound { lock_file, folder, symbolic_link, special_file, another_users_file };
+
+/// Who holds a lock file that could not be taken: the process id written in it (0 when it holds
+/// none that can be read), whether that process runs on this host, what stands at the lock's
+/// name, and the user who owns it.
 struct LockHolder {
   std::uint32_t process_id = 0;
   bool runs = true;
+  LockFound found = LockFound::lock_file;
+  std::uint32_t owner = 0;
+  /// Set where the file system has no flock: the holder is judged by its process and the age.
+  bool by_age = false;
 };
 
-/// The host name of the lock file of the file of that name: its host path with ".lock" added.
+/// The host name of the lock file of the file of that name: the file that `replace_file` replaces
+/// (links followed as it follows them, so that every name of one file shares one lock), with
+/// ".lock" added.
 std::string lock_file_name(std::string_view dos_name);
 
-/// Takes the lock file of the file of that name: created exclusively, holding this process's id
-/// in decimal and a line end. A lock file that another run holds is tried again every tenth of a
-/// second for up to `wait_milliseconds`; one whose holder is gone by the rule of
-/// `remove_stale_leftover`, for the process id it holds, is removed and taken over. Returns 0;
-/// EEXIST with `holder` set when another run still holds it; or the error code. Until it is
-/// released, an interrupt (SIGINT, SIGTERM, SIGHUP; on Windows the end of the process, however it
-/// ends) removes it, a replace in the meantime included.
+/// Takes the lock file of the file of that name (`lock_file_name`). A new one is made under a
+/// temporary name, locked and given this process's id in decimal and a line end, and only then
+/// linked into place, so that a lock file that can be seen is held while its edit runs. One that
+/// is there already is held while its exclusive flock cannot be had (on Windows, while it cannot
+/// be opened without sharing); it is tried again every tenth of a second for up to
+/// `wait_milliseconds`. One that is not held, whatever its age or contents, is taken over. Where
+/// the file system has no flock, one is taken over only by the rule of `remove_stale_leftover`.
+/// Returns 0; EEXIST with `holder` set when another run still holds it; NOT_A_LOCK_FILE with
+/// `holder.found` set when the name holds no lock file of this user's (a folder, a link, a FIFO,
+/// another user's file that nobody holds), at once; or the error code. Until it is released, an
+/// interrupt (SIGINT, SIGTERM, SIGHUP; on Windows the end of the process, however it ends)
+/// removes it, a replace in the meantime included.
 int take_lock_file(std::string_view dos_name, int wait_milliseconds, LockFile& lock,
                    LockHolder& holder);
 
 /// Removes the lock file and closes it.
 void release_lock_file(LockFile& lock);
 
-/// The system's description of an error code; "Not an ordinary file" for NOT_AN_ORDINARY_FILE.
+/// The system's description of an error code; "Not an ordinary file" for NOT_AN_ORDINARY_FILE,
+/// "Not a lock file of an edit (remove it by hand)" for NOT_A_LOCK_FILE.
 std::string error_description(int error);
 
 /// Lets a write past the process's file-size limit fail with EFBIG, like any other failed write,
 /// instead of ending the program with a signal.
 void let_oversized_writes_fail();
+
+/// Lets a write to a pipe that nobody reads any more fail with EPIPE instead of ending the program
+/// with a signal: for a report written after a file was replaced, whose failure is told. On
+/// Windows, where such a write fails anyway, it does nothing.
+void let_broken_pipes_fail();
 
 /// Whether standard output is the interactive console.
 bool stdout_is_console();

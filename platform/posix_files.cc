@@ -73,10 +73,13 @@ void close_file(InputFile& file) {
 
 std::string error_description(int error) {
   if (error == NOT_AN_ORDINARY_FILE) return "Not an ordinary file";
+  if (error == NOT_A_LOCK_FILE) return "Not a lock file of an edit (remove it by hand)";
   return std::strerror(error);
 }
 
 void let_oversized_writes_fail() { std::signal(SIGXFSZ, SIG_IGN); }
+
+void let_broken_pipes_fail() { std::signal(SIGPIPE, SIG_IGN); }
 
 bool stdout_is_console() { return isatty(STDOUT_FILENO) == 1; }
 

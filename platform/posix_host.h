@@ -12,6 +12,11 @@ namespace tarn::platform::posix {
 std::string folder_of(const std::string& path);
 std::string leaf_of(const std::string& path);
 
+/// Follows symbolic links from `path` to the file that a replace of it really replaces (or makes,
+/// when a link dangles), as `replace_file` does: not a link that another user planted in a sticky
+/// world-writable folder (EACCES). Returns 0 or the error.
+int follow_links(std::string& path);
+
 /// Whether the process runs on this host; 0, which names no process, counts as running.
 bool process_runs(std::uint32_t process_id);
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,16 +14,54 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/posix_host.h"
 #include "platform/temporary_names.h"
 
 namespace tarn::platform {
+namespace posix {
+namespace {
+
+constexpr int link_limit = 40;
+
+// The kernel's protected_symlinks rule, applied whatever the kernel's setting: in a sticky
+// world-writable folder such as /tmp, anyone may plant a link, so one is followed only when it
+// belongs to the user running or to the folder's owner. Returns 0 or the error.
+int check_link_owner(const struct stat& link, const std::string& folder) {
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) return errno;
+  const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
+  if (!shared || link.st_uid == geteuid() || link.st_uid == info.st_uid) return 0;
+  return EACCES;
+}
+
+}  // namespace
+
+int follow_links(std::string& path) {
+  for (int depth = 0; depth < link_limit; ++depth) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(info.st_mode)) return 0;
+    if (const int error = check_link_owner(info, folder_of(path))) return error;
+    char target[4096];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    if (length < 0) return errno;
+    if (static_cast<std::size_t>(length) == sizeof target) return ENAMETOOLONG;
+    target[length] = '\0';
+    // A bare name's link leads to a name in the same folder, which stays bare.
+    const bool bare = path.find('/') == std::string::npos;
+    path = target[0] == '/' || bare ? std::string(target) : folder_of(path) + "/" + target;
+  }
+  return ELOOP;
+}
+
+}  // namespace posix
+
 namespace {
 
 constexpr int interrupt_signals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int link_limit = 40;
 
 // What the interrupt handler removes: the temporary file's name in the folder open as
 // `temporary_folder`, while `temporary_exists` is set.
@@ -112,34 +151,6 @@ class Folder {
   bool readable_ = true;
 };
 
-// The kernel's protected_symlinks rule, applied whatever the kernel's setting: in a sticky
-// world-writable folder such as /tmp, anyone may plant a link, so one is followed only when it
-// belongs to the user running or to the folder's owner. Returns 0 or the error.
-int check_link_owner(const struct stat& link, const std::string& folder) {
-  struct stat info;
-  if (stat(folder.c_str(), &info) != 0) return errno;
-  const bool shared = (info.st_mode & S_ISVTX) != 0 && (info.st_mode & S_IWOTH) != 0;
-  if (!shared || link.st_uid == geteuid() || link.st_uid == info.st_uid) return 0;
-  return EACCES;
-}
-
-// Follows symbolic links to the file that is really replaced (or made, when a link dangles).
-int follow_links(std::string& path) {
-  for (int depth = 0; depth < link_limit; ++depth) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(info.st_mode)) return 0;
-    if (const int error = check_link_owner(info, posix::folder_of(path))) return error;
-    char target[4096];
-    const ssize_t length = readlink(path.c_str(), target, sizeof target);
-    if (length < 0) return errno;
-    if (static_cast<std::size_t>(length) == sizeof target) return ENAMETOOLONG;
-    target[length] = '\0';
-    path = target[0] == '/' ? std::string(target) : posix::folder_of(path) + "/" + target;
-  }
-  return ELOOP;
-}
-
 // What stands at the name that is replaced. Returns 0 or the error; `old` is set when an ordinary
 // file is there. A folder is left to the rename to report.
 int examine_target(const Folder& folder, const std::string& leaf, std::optional<struct stat>& old) {
@@ -160,12 +171,106 @@ int examine_target(const Folder& folder, const std::string& leaf, std::optional<
 // process may: a user who may not give a file away keeps at least its group when it is one of
 // theirs, and the file becomes theirs, as with editors. A parameter file is no program and no
 // folder: the setuid, setgid and sticky bits are never passed on.
-void keep_attributes(int handle, const std::optional<struct stat>& old) {
+void keep_owner_and_mode(int handle, const std::optional<struct stat>& old) {
   if (!old) return;
   if (fchown(handle, old->st_uid, old->st_gid) != 0) {
     (void)!fchown(handle, static_cast<uid_t>(-1), old->st_gid);
   }
   fchmod(handle, old->st_mode & 0777);
+}
+
+// What the extended attributes of the old file became on the new one.
+struct CarriedAttributes {
+  int access_list_error = 0;  // the access ACL or a user.* attribute that could not be carried
+  std::vector<std::string> not_kept;  // the security.* attributes that could not
+  bool had_access_list = false;       // whether the old file had an access ACL
+};
+
+// The names of a file's extended attributes; none where the file system has none.
+std::vector<std::string> attribute_names(const std::string& path, int& error) {
+  std::vector<char> list;
+  for (;;) {
+    const ssize_t size = llistxattr(path.c_str(), nullptr, 0);
+    if (size < 0) {
+      error = errno == ENOTSUP || errno == ENOENT ? 0 : errno;
+      return {};
+    }
+    list.resize(static_cast<std::size_t>(size));
+    const ssize_t got = llistxattr(path.c_str(), list.data(), list.size());
+    if (got >= 0) {
+      list.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) {
+      error = errno;
+      return {};
+    }
+  }
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < list.size();) {
+    names.emplace_back(list.data() + at);
+    at += names.back().size() + 1;
+  }
+  return names;
+}
+
+// The value of one attribute, read by `get` (of the old file's path or the new file's handle).
+template <typename Get>
+std::optional<std::string> attribute_value(Get get) {
+  for (;;) {
+    const ssize_t size = get(nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string value(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = get(value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<std::size_t>(got));
+      return value;
+    }
+    if (errno != ERANGE) return std::nullopt;
+  }
+}
+
+// Gives the new file the old one's access ACL, as the opaque attribute that the system keeps it
+// in, and its user.* attributes: both say who may use the file, so a replace that cannot carry
+// them fails. The security.* attributes (a label that the system may have given the new file
+// already) are carried where they differ and the process may set them. Setting the ACL sets the
+// group bits of the mode to its mask, which is what they were.
+CarriedAttributes carry_attributes(int handle, const std::string& old_path) {
+  CarriedAttributes carried;
+  int error = 0;
+  for (const std::string& name : attribute_names(old_path, error)) {
+    const bool access = name == "system.posix_acl_access" || name.starts_with("user.");
+    if (name == "system.posix_acl_access") carried.had_access_list = true;
+    const bool security = name.starts_with("security.");
+    if (!access && !security) continue;
+    const auto value = attribute_value([&](char* buffer, std::size_t size) {
+      return lgetxattr(old_path.c_str(), name.c_str(), buffer, size);
+    });
+    if (!value) {
+      if (errno == ENODATA) continue;  // removed meanwhile
+      if (security) {
+        carried.not_kept.push_back(name);
+        continue;
+      }
+      carried.access_list_error = errno;
+      return carried;
+    }
+    if (security) {
+      const auto present = attribute_value([&](char* buffer, std::size_t size) {
+        return fgetxattr(handle, name.c_str(), buffer, size);
+      });
+      if (present == value) continue;
+    }
+    if (fsetxattr(handle, name.c_str(), value->data(), value->size(), 0) == 0) continue;
+    if (security) {
+      carried.not_kept.push_back(name);
+      continue;
+    }
+    carried.access_list_error = errno;
+    return carried;
+  }
+  if (error != 0) carried.access_list_error = error;
+  return carried;
 }
 
 // The exclusive lock on the temporary file, held from before it has a name until the rename is
@@ -201,9 +306,26 @@ int write_all_at_once(int handle, std::span<const std::uint8_t> bytes) {
   return 0;
 }
 
+// What the new file is to carry of the old one: its status, its path, and what became of its
+// extended attributes.
+struct OldFile {
+  std::optional<struct stat> status;
+  std::string path;
+  CarriedAttributes carried;
+};
+
 // Gives the file its attributes, writes it and flushes it to the disk. Returns 0 or the error.
-int fill(int handle, std::span<const std::uint8_t> bytes, const std::optional<struct stat>& old) {
-  keep_attributes(handle, old);
+int fill(int handle, std::span<const std::uint8_t> bytes, OldFile& old) {
+  keep_owner_and_mode(handle, old.status);
+  if (old.status) {
+    old.carried = carry_attributes(handle, old.path);
+    if (old.carried.access_list_error != 0) return old.carried.access_list_error;
+    // An ACL that the folder's default ACL gave the new file is none that the old one had: it
+    // goes, and the mode is the old one's again.
+    if (!old.carried.had_access_list && fremovexattr(handle, "system.posix_acl_access") == 0) {
+      fchmod(handle, old.status->st_mode & 0777);
+    }
+  }
   if (const int error = write_all_at_once(handle, bytes)) return error;
   return fsync(handle) == 0 ? 0 : errno;
 }
@@ -221,8 +343,7 @@ int close_checked(int handle) { return close(handle) == 0 ? 0 : errno; }
 
 // The fallback: the temporary file is made under its name, written, flushed and closed.
 int write_named_temporary(const Folder& folder, const std::string& leaf,
-                          std::span<const std::uint8_t> bytes,
-                          const std::optional<struct stat>& old, HeldLock& lock) {
+                          std::span<const std::uint8_t> bytes, OldFile& old, HeldLock& lock) {
   for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
     if (const int error = choose_temporary_name(leaf, attempt)) return error;
     temporary_exists = 1;
@@ -266,8 +387,7 @@ int link_unnamed(int handle, const Folder& folder, const std::string& leaf) {
 // The temporary file, written, flushed, closed and named: unnamed until just before the rename
 // where the file system allows it, so that a run killed meanwhile leaves nothing behind.
 int write_temporary(const Folder& folder, const std::string& leaf,
-                    std::span<const std::uint8_t> bytes, const std::optional<struct stat>& old,
-                    HeldLock& lock) {
+                    std::span<const std::uint8_t> bytes, OldFile& old, HeldLock& lock) {
 #ifdef O_TMPFILE
   const int handle = openat(folder.handle(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
   if (handle >= 0) {
@@ -296,7 +416,7 @@ int resolve_target(std::string_view dos_name, std::string& folder, std::string& 
   const auto resolved = host_path(dos_name);
   if (!resolved) return ENOENT;
   std::string target = *resolved;
-  if (const int error = follow_links(target)) return error;
+  if (const int error = posix::follow_links(target)) return error;
   folder = posix::folder_of(target);
   leaf = posix::leaf_of(target);
   return 0;
@@ -311,14 +431,17 @@ ReplaceOutcome replace_file(std::string_view dos_name, std::span<const std::uint
   if (const int error = resolve_target(dos_name, folder_path, leaf)) return {error};
   const Folder folder(folder_path);
   if (folder.error() != 0) return {folder.error()};
-  std::optional<struct stat> old;
-  if (const int error = examine_target(folder, leaf, old)) return {error};
+  OldFile old;
+  if (const int error = examine_target(folder, leaf, old.status)) return {error};
+  old.path = folder_path + "/" + leaf;
   posix::remove_stale_temporaries_in(folder.handle(), leaf);
 
   InterruptGuard guard;
   temporary_folder = folder.handle();
   HeldLock lock;
-  if (const int error = write_temporary(folder, leaf, bytes, old, lock)) return {error};
+  if (const int error = write_temporary(folder, leaf, bytes, old, lock)) {
+    return {.error = error, .access_list_kept = old.carried.access_list_error == 0};
+  }
   if (renameat(folder.handle(), temporary_name, folder.handle(), leaf.c_str()) != 0) {
     const int error = errno;
     unlinkat(folder.handle(), temporary_name, 0);
@@ -327,7 +450,8 @@ ReplaceOutcome replace_file(std::string_view dos_name, std::span<const std::uint
   }
   temporary_exists = 0;
   const int error = folder.flush();
-  return {error, error != 0};
+  return {
+      .error = error, .new_file_in_place = error != 0, .attributes_not_kept = old.carried.not_kept};
 }
 
 int replace_would_fail(std::string_view dos_name) {

@@ -182,6 +182,7 @@ std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name,
 
 std::string error_description(int error) {
   if (error == NOT_AN_ORDINARY_FILE) return "Not an ordinary file";
+  if (error == NOT_A_LOCK_FILE) return "Not a lock file of an edit (remove it by hand)";
   for (const windows::ErrorText& entry : windows::error_texts) {
     if (entry.error_number == error) return entry.text;
   }
@@ -189,6 +190,8 @@ std::string error_description(int error) {
 }
 
 void let_oversized_writes_fail() {}
+
+void let_broken_pipes_fail() {}
 
 bool stdout_is_console() {
   DWORD mode = 0;

@@ -43,6 +43,17 @@ int error_number(std::uint32_t windows_error);
 /// The error number of the calling thread's last Windows error.
 int last_error_number();
 
+/// Whether the open file's owner is the user running, or the owner that the user's new files get
+/// (the Administrators group, for a program run as administrator).
+bool owned_by_the_user_running(void* file);
+
+/// The file that a replace of the full path really replaces: an existing one under the name it
+/// has on the disk (another case, the end of a link), or the path as it is.
+std::wstring replaced_file(const std::wstring& path);
+
+/// A full path without the "\\?\" form.
+std::wstring ordinary_form(const std::wstring& path);
+
 /// Whether the process runs on this computer.
 bool process_runs(std::uint32_t process_id);
 

@@ -18,19 +18,6 @@ namespace tarn::platform::windows {
 
 // One that may not be asked about runs; so does one whose exit code is the one that stands for
 // running.
-bool process_runs(std::uint32_t process_id) {
-  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
-  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
-  DWORD code = 0;
-  const bool runs = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
-  CloseHandle(process);
-  return runs;
-}
-
-namespace {
-
-// Whether the file's owner is the user running, or the owner that the user's new files get (the
-// Administrators group, for a program run as administrator).
 bool owned_by_the_user_running(HANDLE file) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -56,6 +43,17 @@ bool owned_by_the_user_running(HANDLE file) {
   LocalFree(descriptor);
   return ours;
 }
+
+bool process_runs(std::uint32_t process_id) {
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  const bool runs = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+  CloseHandle(process);
+  return runs;
+}
+
+namespace {
 
 // Whether the open file is an ordinary file (not a folder, not a link or other reparse point)
 // unchanged for longer than LEFTOVER_AGE_SECONDS. A time in the future is never old.

@@ -1,7 +1,10 @@
-// Replacing a file atomically on a Windows host: a temporary file beside it, one write, flushed to
-// the disk, moved over it. Ctrl-C or Ctrl-Break while the temporary file exists removes it and
-// ends the program with status 1; what a run killed outright left is removed by a later one.
+// Replacing a file atomically on a Windows host: a temporary file beside it, given the old one's
+// access list and attributes, one write, flushed to the disk, moved over it. Ctrl-C or Ctrl-Break
+// while the temporary file exists removes it and ends the program with status 1; what a run killed
+// outright left is removed by a later one.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <atomic>
 #include <string>
@@ -45,15 +48,8 @@ std::wstring leaf_of(const std::wstring& path) {
   return separator == std::wstring::npos ? path : path.substr(separator + 1);
 }
 
-// Without the "\\?\" form, whose name is longer than the ordinary form allows.
-std::wstring ordinary_form(const std::wstring& path) {
-  if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
-  if (path.starts_with(L"\\\\?\\")) return path.substr(4);
-  return path;
-}
-
 int open_temporary(const std::wstring& target, HANDLE& handle) {
-  const std::wstring folder = ordinary_form(folder_of(target)) + L"\\";
+  const std::wstring folder = windows::ordinary_form(folder_of(target)) + L"\\";
   const std::wstring leaf = leaf_of(target);
   for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
     const std::wstring name = windows::long_path_form(
@@ -62,8 +58,8 @@ int open_temporary(const std::wstring& target, HANDLE& handle) {
     name.copy(temporary_name, name.size());
     temporary_name[name.size()] = L'\0';
     temporary_exists = true;
-    handle = CreateFileW(temporary_name, GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
-                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle = CreateFileW(temporary_name, GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC,
+                         FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) return 0;
     const DWORD error = GetLastError();
     temporary_exists = false;
@@ -88,10 +84,11 @@ int fill_temporary(HANDLE handle, std::span<const std::uint8_t> bytes) {
   return error;
 }
 
-// The file that is really replaced: an existing one under the name it has on the disk, so that
-// writing Bbs.Prm where BBS.PRM exists replaces BBS.PRM as DOS would, and through a link the file
+}  // namespace
+
+// Writing Bbs.Prm where BBS.PRM exists replaces BBS.PRM as DOS would, and through a link the file
 // that the link leads to. A name that exists in no case stays as it is.
-std::wstring existing_target(const std::wstring& target) {
+std::wstring windows::replaced_file(const std::wstring& target) {
   const HANDLE file = CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -107,8 +104,17 @@ std::wstring existing_target(const std::wstring& target) {
   CloseHandle(file);
   if (length == 0) return target;
   name.resize(length);
-  return windows::long_path_form(ordinary_form(name));
+  return windows::long_path_form(windows::ordinary_form(name));
 }
+
+// Without the "\\?\" form, whose name is longer than the ordinary form allows.
+std::wstring windows::ordinary_form(const std::wstring& path) {
+  if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+  if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+  return path;
+}
+
+namespace {
 
 // Refuses to replace what DOS would not overwrite: a folder, a read-only file.
 int check_target(const std::wstring& target) {
@@ -122,9 +128,9 @@ int check_target(const std::wstring& target) {
   return 0;
 }
 
-// Moves the temporary file over the target. While another program has the target open (another
-// compile replacing it, a reader, a virus scanner), Windows refuses the move for a moment: it is
-// tried again for about a second before that refusal is the answer.
+// Moves the temporary file over the target, in one step. While another program has the target
+// open (another compile replacing it, a reader, a virus scanner), Windows refuses the move for a
+// moment: it is tried again for about a second before that refusal is the answer.
 int move_over(const std::wstring& target) {
   constexpr int attempts = 50;
   for (int attempt = 1;; ++attempt) {
@@ -140,13 +146,45 @@ int move_over(const std::wstring& target) {
   }
 }
 
+// Gives the open temporary file the access list (the DACL, protected from inheritance or not, as
+// the old file's is) and the attributes of the file it replaces, as ReplaceFileW would; the move
+// then stays one step, which ReplaceFileW is not. Returns 0 (also when there is no old file) or
+// the error.
+int keep_security(const std::wstring& target, HANDLE temporary) {
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+  PACL access_list = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  DWORD error = GetNamedSecurityInfoW(target.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                      nullptr, nullptr, &access_list, nullptr, &descriptor);
+  if (error == ERROR_SUCCESS) {
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                            : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    error =
+        SetSecurityInfo(temporary, SE_FILE_OBJECT, what, nullptr, nullptr, access_list, nullptr);
+    LocalFree(descriptor);
+  }
+  if (error != ERROR_SUCCESS) return windows::error_number(error);
+  constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = (attributes & kept) != 0 ? attributes & kept : FILE_ATTRIBUTE_NORMAL;
+  SetFileInformationByHandle(temporary, FileBasicInfo, &basic, sizeof basic);
+  return 0;
+}
+
 // The file that a replace of that name writes: its full path, as it is on the disk where it
 // exists. Returns 0 or the error.
 int resolve_target(std::string_view dos_name, std::wstring& target) {
   const auto resolved = windows::windows_path(dos_name, NameCharacters::host);
   if (!resolved) return ENOENT;
   if (windows::is_device_path(*resolved)) return NOT_AN_ORDINARY_FILE;
-  target = existing_target(*resolved);
+  target = windows::replaced_file(*resolved);
   return 0;
 }
 
@@ -161,6 +199,12 @@ ReplaceOutcome replace_file(std::string_view dos_name, std::span<const std::uint
   InterruptGuard guard;
   HANDLE handle = INVALID_HANDLE_VALUE;
   if (const int error = open_temporary(target, handle)) return {error};
+  if (const int error = keep_security(target, handle)) {
+    CloseHandle(handle);
+    DeleteFileW(temporary_name);
+    temporary_exists = false;
+    return {.error = error, .access_list_kept = false};
+  }
   int error = fill_temporary(handle, bytes);
   // The move is written through to the disk: once it has succeeded, nothing is left to flush.
   if (error == 0) error = move_over(target);

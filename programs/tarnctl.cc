@@ -121,9 +121,13 @@ constexpr const char* set_help =
     "Every other byte stays as it was. The edit is refused, and the file left as it\n"
     "was, when it would change another setting or bring in an error. Writes one line\n"
     "a setting changed on standard output, FILE:LINE: KEY: OLD -> NEW, and notes and\n"
-    "refusals on the error stream, as FILE:LINE:COLUMN: error|note: TEXT. Ends with\n"
-    "status 0 when the file was written or says this already, 1 when the edit was\n"
-    "refused.\n"
+    "refusals on the error stream, as FILE:LINE:COLUMN: error|note: TEXT; a control\n"
+    "character of a refused statement is shown as \\xNN. The lock BASE.Ctl.lock lies\n"
+    "beside the file replaced; one that no edit holds is taken over. The statuses:\n"
+    "  0  written, or the file says this already\n"
+    "  1  refused, the file unchanged\n"
+    "  2  a refused command line, nothing tried\n"
+    "  3  written, but the report could not be written\n"
     "\n"
     "  --dry-run  shows the change as a unified diff that patch applies, and writes\n"
     "             nothing\n"
@@ -137,8 +141,12 @@ constexpr const char* unset_help =
     "(matrix_ask.crash). Every other byte stays as it was. A line that sets another\n"
     "setting too is not removed: the edit is refused, as it is when it would change\n"
     "another setting or bring in an error. Writes one line a setting changed on\n"
-    "standard output and notes and refusals on the error stream, as --set does; ends\n"
-    "with status 0 when the file was written or says this already, 1 otherwise.\n"
+    "standard output and notes and refusals on the error stream, as --set does. The\n"
+    "statuses:\n"
+    "  0  written, or the file says this already\n"
+    "  1  refused, the file unchanged\n"
+    "  2  a refused command line, nothing tried\n"
+    "  3  written, but the report could not be written\n"
     "\n"
     "  --dry-run  shows the change as a unified diff that patch applies, and writes\n"
     "             nothing\n"
@@ -194,12 +202,14 @@ constexpr tarn::Mode modes[] = {
      .help = set_help,
      .run = set,
      .arguments = "BASE STATEMENT...",
-     .options = edit_options},
+     .options = edit_options,
+     .usage_status = tarn::EDIT_USAGE_STATUS},
     {.name = "--unset",
      .help = unset_help,
      .run = unset,
      .arguments = "BASE KEY...",
-     .options = edit_options},
+     .options = edit_options,
+     .usage_status = tarn::EDIT_USAGE_STATUS},
     {.name = "--lsp", .help = lsp_help, .run = serve, .options = lsp_options},
     {.name = "--help", .help = usage_text, .run = tarn::show_usage},
     {.name = "--version", .help = version_help, .run = tarn::show_version},

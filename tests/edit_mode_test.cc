@@ -262,10 +262,10 @@ std::string nearly_full_pool() {
 TEST(EditMode, AStatementThatCannotBeWrittenAsItIsIsRefused) {
   expect_refusals({
       {"an ESC", "baud 2400\n", set({"baud 9600\x1b"}), "", "",
-       "Bbs.Ctl: error: the statement 'baud 9600^[' holds a control character: a statement is "
-       "one line, without line ends, Ctrl-Z or ESC\n"},
+       "Bbs.Ctl: error: the statement 'baud 9600\\x1B' holds a control character: a statement "
+       "is one line, without line ends, Ctrl-Z or ESC\n"},
       {"a line end", "baud 2400\n", set({"baud 9600\nexit 5"}), "", "",
-       "Bbs.Ctl: error: the statement 'baud 9600^Jexit 5' holds a control character: a "
+       "Bbs.Ctl: error: the statement 'baud 9600\\x0Aexit 5' holds a control character: a "
        "statement is one line, without line ends, Ctrl-Z or ESC\n"},
       {"a character that the PC's character set lacks", "sysop Ada\n",
        set({"sysop \xE2\x82\xAC"
@@ -274,7 +274,7 @@ TEST(EditMode, AStatementThatCannotBeWrittenAsItIsIsRefused) {
        "Bbs.Ctl: error: the statement 'sysop \xE2\x82\xAC"
        "uro' holds '\xE2\x82\xAC', which the PC's character set lacks\n"},
       {"bytes that are not UTF-8 in a UTF-8 locale", "sysop Ada\n", set({"sysop \xFF"}), "", "",
-       "Bbs.Ctl: error: the statement 'sysop \xFF' is not UTF-8, the character set of the "
+       "Bbs.Ctl: error: the statement 'sysop \\xFF' is not UTF-8, the character set of the "
        "locale\n"},
       {"longer than a line", "sysop Ada\n", set({"sysop " + std::string(121, 'x')}), "", "",
        "Bbs.Ctl: error: the statement 'sysop " + std::string(121, 'x') +
@@ -294,6 +294,35 @@ TEST(EditMode, AStatementThatCannotBeWrittenAsItIsIsRefused) {
        "Bbs.Ctl: error: the statement '; a note' sets no setting\n"},
       {"one setting twice", "verbose\n", set({"baud 9600", "baud 4800"}), "", "",
        "Bbs.Ctl: error: baud is edited twice: give it once\n"},
+  });
+}
+
+// A refusal echoes the statement with every control character as \xNN, never raw, so that a
+// terminal acts on none: C0, DEL, and in a statement read as UTF-8 the C1 controls; the other
+// characters as they are, a DOS byte from 128 on among them.
+TEST(EditMode, ARefusalShowsTheControlCharactersOfTheStatementEscaped) {
+  const std::string control_refusal =
+      "' holds a control character: a statement is one line, without line ends, Ctrl-Z or ESC\n";
+  Case dos_bytes = {"a DOS letter and an ESC in the DOS character set", "sysop Ada\n",
+                    set({"sysop J\x81rgen\x1b"}), "", "",
+                    // The error stream of this locale is ASCII: the DOS letter is escaped there.
+                    "Bbs.Ctl: error: the statement 'sysop J\\x81rgen\\x1B" + control_refusal};
+  dos_bytes.env = plain_locale;
+  expect_refusals({
+      {"a terminal's escape sequence", "baud 2400\n", set({"baud 9600\x1b[2J"}), "", "",
+       "Bbs.Ctl: error: the statement 'baud 9600\\x1B[2J" + control_refusal},
+      {"DEL and a tab's neighbour", "sysop Ada\n", set({"sysop Ada\x7f\x0b"}), "", "",
+       "Bbs.Ctl: error: the statement 'sysop Ada\\x7F\\x0B" + control_refusal},
+      {"a C1 control in UTF-8", "sysop Ada\n", set({"sysop J\xC2\x85rgen"}), "", "",
+       "Bbs.Ctl: error: the statement 'sysop J\\x85rgen' holds '\\x85', which the PC's "
+       "character set lacks\n"},
+      {"a letter beside an ESC in UTF-8", "sysop Ada\n", set({"sysop J\xC3\xBCrgen\x1b"}), "", "",
+       "Bbs.Ctl: error: the statement 'sysop J\xC3\xBCrgen\\x1B" + control_refusal},
+      {"a backslash before an x", "sysop Ada\n", set({"sysop a\\xb\x1b"}), "", "",
+       "Bbs.Ctl: error: the statement 'sysop a\\x5Cxb\\x1B" + control_refusal},
+      {"an ESC in a key to unset", "baud 2400\n", unset({"ba\x1bud"}), "", "",
+       "Bbs.Ctl: error: 'ba\\x1Bud' is no key of a setting; it could mean baud\n"},
+      dos_bytes,
   });
 }
 
@@ -357,10 +386,58 @@ TEST(EditMode, ErrorsAlreadyInTheFileAreNotesAndDoNotBlockAnEditElsewhere) {
   EXPECT_EQ(edited.run.status, 0);
 }
 
+// The statuses of an edit whose report cannot be written: the file is written, and the status (3)
+// and the message say so; an edit that changes nothing has nothing to report (0); a dry run writes
+// nothing but its report, and fails with it (1).
+TEST(EditMode, AReportThatCannotBeWrittenAfterTheEditSaysTheFileIsWritten) {
+  if (testing_windows_programs()) GTEST_SKIP() << devices_are_posix_only;
+  struct Unreported {
+    const char* what;
+    std::vector<std::string> args;
+    bool reader_closed;
+    int status;
+    std::string err;
+    std::string control;
+  };
+  const Unreported cases[] = {
+      {"--set on a full disk", set({"baud 9600"}), false, 3,
+       "the file is written; standard output: No space left on device\n", "baud 9600\n"},
+      {"--unset on a full disk", unset({"baud"}), false, 3,
+       "the file is written; standard output: No space left on device\n", ""},
+      {"--set to a reader gone", set({"baud 9600"}), true, 3,
+       "the file is written; standard output: Broken pipe\n", "baud 9600\n"},
+      {"what the file says already", set({"baud 2400"}), false, 0,
+       "Bbs.Ctl:1:1: note: baud is 2400 already\n", "baud 2400\n"},
+      {"a dry run",
+       {"--set", "--dry-run", "Bbs", "baud 9600"},
+       false,
+       1,
+       "standard output: No space left on device\n",
+       "baud 2400\n"},
+  };
+  for (const Unreported& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    folder.write("Bbs.Ctl", "baud 2400\n");
+    const RunResult run = run_tarnctl({.args = c.args,
+                                       .folder = folder.path(),
+                                       .env = utf8_locale,
+                                       .stdout_file = c.reader_closed ? "" : "/dev/full",
+                                       .stdout_reader_closed = c.reader_closed});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(folder.read("Bbs.Ctl"), c.control);
+    EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Ctl"});
+  }
+}
+
+// A refused command line ends with status 2, nothing tried; a base name that names no control
+// file is a refusal of the edit, status 1.
 TEST(EditMode, TheCommandLineNeedsABaseNameAndAnItem) {
   struct Refused {
     std::vector<std::string> args;
     std::string err;
+    int status = 2;
   };
   const std::vector<Refused> cases = {
       {{"--set", "Bbs"},
@@ -376,11 +453,11 @@ TEST(EditMode, TheCommandLineNeedsABaseNameAndAnItem) {
       {{"--set", "Bbs", "baud 9600", "--dry-run"},
        "TarnCtl: '--dry-run' stands after the base name 'Bbs': options go before the base "
        "name\n"},
-      {{"--set", "Nowhere", "baud 9600"}, "Nowhere.Ctl: error: No such file or directory\n"},
+      {{"--set", "Nowhere", "baud 9600"}, "Nowhere.Ctl: error: No such file or directory\n", 1},
   };
   for (const Refused& c : cases) {
     const Edited edited = edit("baud 2400\n", c.args);
-    EXPECT_EQ(edited.run.status, 1) << c.args[1];
+    EXPECT_EQ(edited.run.status, c.status) << c.args[1];
     EXPECT_EQ(edited.run.out, "") << c.args[1];
     EXPECT_EQ(edited.run.err, c.err) << c.args[1];
     EXPECT_EQ(edited.control, "baud 2400\n") << c.args[1];

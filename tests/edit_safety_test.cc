@@ -197,45 +197,161 @@ TEST(EditSafety, ALockLetGoWhileTheEditWaitsIsTaken) {
   EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Ctl"});
 }
 
-// Leaves a lock file of process `holder`, `age` seconds old, as an edit killed outright leaves it.
-void leave_lock(const std::string& path, pid_t holder, long age) {
-  const int handle = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  const std::string text = std::to_string(holder) + "\n";
-  if (handle < 0 || write(handle, text.data(), text.size()) < 0) ADD_FAILURE() << path;
-  close(handle);
-  const timespec times[2] = {{std::time(nullptr) - age, 0}, {std::time(nullptr) - age, 0}};
-  utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
-
-TEST(EditSafety, TheLockOfAKilledEditIsTakenOverOnceTheLeftoverRuleCallsItStale) {
+// Whatever a lock file that nobody flocks holds and however old it is, nobody holds it: an edit
+// takes it over at once. Beside each, a lock that a live edit flocks is still waited for.
+TEST(EditSafety, ALockThatNobodyFlocksIsTakenOverAtOnce) {
   if (testing_windows_programs()) {
-    GTEST_SKIP() << "the Windows programs' lock goes with the process that holds it; a process "
-                    "number of this host is none of Wine's";
+    GTEST_SKIP() << "the flock of a lock file is POSIX's own; the Windows side has its own tests";
   }
   const pid_t gone = ended_process();
-  {
+  struct Left {
+    const char* what;
+    std::string bytes;
+    long age;
+  };
+  const Left cases[] = {
+      {"a killed edit's, a minute old", std::to_string(gone) + "\n", 60},
+      {"a killed edit's, eleven minutes old", std::to_string(gone) + "\n", 11 * 60},
+      {"empty (killed before it wrote its process)", "", 60},
+      {"garbage", "\x01not a process\xff", 60},
+      {"a process id too large", "99999999999999999999\n", 60},
+      {"the number of a process that runs", std::to_string(getpid()) + "\n", 60},
+  };
+  for (const Left& c : cases) {
+    SCOPED_TRACE(c.what);
     ScratchFolder folder;
     folder.write("Bbs.Ctl", "baud 2400\n");
-    leave_lock(folder / "Bbs.Ctl.lock", gone, 11 * 60);
+    const std::string lock = folder.write("Bbs.Ctl.lock", c.bytes);
+    const timespec times[2] = {{std::time(nullptr) - c.age, 0}, {std::time(nullptr) - c.age, 0}};
+    utimensat(AT_FDCWD, lock.c_str(), times, 0);
+    const auto start = std::chrono::steady_clock::now();
     const RunResult run =
         run_tarnctl({.args = {"--set", "Bbs", "baud 9600"}, .folder = folder.path()});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "Bbs.Ctl:1: baud: 2400 -> 9600\n");
     EXPECT_EQ(folder.read("Bbs.Ctl"), "baud 9600\n");
     EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Ctl"});
   }
-  {
-    // Younger than ten minutes, it is not taken over: its holder may write on another host.
+}
+
+// What no edit makes stands at the lock's name: refused at once, named, with what to do; the
+// thing is left where it is.
+TEST(EditSafety, ALockThatIsNoLockFileOfAnEditIsRefusedAndLeftAlone) {
+  if (testing_windows_programs()) {
+    GTEST_SKIP() << devices_are_posix_only;
+  }
+  struct Stranger {
+    const char* what;
+    void (*make)(const std::string& path);
+    std::string err;
+  };
+  const Stranger cases[] = {
+      {"a folder", [](const std::string& path) { mkdir(path.c_str(), 0755); },
+       "Bbs.Ctl.lock: error: the lock is a folder, not a lock file of an edit: remove it by "
+       "hand; nothing is written\n"},
+      {"a symbolic link",
+       [](const std::string& path) { std::filesystem::create_symlink("Bbs.Ctl", path); },
+       "Bbs.Ctl.lock: error: the lock is a symbolic link, not a lock file of an edit: remove it "
+       "by hand; nothing is written\n"},
+      {"a dangling symbolic link",
+       [](const std::string& path) { std::filesystem::create_symlink("nowhere", path); },
+       "Bbs.Ctl.lock: error: the lock is a symbolic link, not a lock file of an edit: remove it "
+       "by hand; nothing is written\n"},
+      {"a FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0644); },
+       "Bbs.Ctl.lock: error: the lock is a device, FIFO or socket, not a lock file of an edit: "
+       "remove it by hand; nothing is written\n"},
+  };
+  for (const Stranger& c : cases) {
+    SCOPED_TRACE(c.what);
     ScratchFolder folder;
     folder.write("Bbs.Ctl", "baud 2400\n");
-    leave_lock(folder / "Bbs.Ctl.lock", gone, 60);
+    c.make(folder / "Bbs.Ctl.lock");
+    const auto start = std::chrono::steady_clock::now();
     const RunResult run =
         run_tarnctl({.args = {"--set", "Bbs", "baud 9600"}, .folder = folder.path()});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Bbs.Ctl.lock: error: the lock names process " + std::to_string(gone) +
-                           ", which no longer runs: it is taken over once it is 10 minutes old, "
-                           "or remove it by hand; nothing is written\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(folder.read("Bbs.Ctl"), "baud 2400\n");
+    EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Ctl.lock"}));
   }
+}
+
+// Another user's lock file: refused, named, when nobody flocks it (it is not ours to take over,
+// and in a shared folder not ours to remove); waited for, as any, when its edit holds it.
+TEST(EditSafety, AnotherUsersLockIsRefusedUnlessItsEditHoldsIt) {
+  if (testing_windows_programs()) GTEST_SKIP() << other_user_is_posix_only;
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a lock file to another user";
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "left behind");
+    ScratchFolder folder;
+    folder.write("Bbs.Ctl", "baud 2400\n");
+    const std::string lock = folder.write("Bbs.Ctl.lock", "4242\n");
+    ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+    const int handle = open(lock.c_str(), O_RDONLY);
+    if (held) flock(handle, LOCK_EX);
+    const RunResult run =
+        run_tarnctl({.args = {"--set", "Bbs", "baud 9600"}, .folder = folder.path()});
+    close(handle);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, held ? "Bbs.Ctl.lock: error: another edit holds the lock (process 4242); "
+                              "nothing is written\n"
+                            : "Bbs.Ctl.lock: error: the lock belongs to another user (65534) and "
+                              "no edit holds it: remove it by hand; nothing is written\n");
+    EXPECT_EQ(folder.read("Bbs.Ctl"), "baud 2400\n");
+    EXPECT_EQ(folder.read("Bbs.Ctl.lock"), "4242\n");
+  }
+}
+
+// Every name of one file shares its lock: the lock lies beside the file that the replace
+// replaces, so that two edits through two links never lose each other.
+TEST(EditSafety, EditsThroughTwoLinksToOneFileNeverLoseEachOther) {
+  if (testing_windows_programs()) {
+    GTEST_SKIP() << "symbolic links are POSIX's own here (Wine's need privileges)";
+  }
+  ScratchFolder folder;
+  std::filesystem::create_symlink("Bbs.Ctl", folder / "A.Ctl");
+  std::filesystem::create_symlink("data/../Bbs.Ctl", folder / "B.Ctl");
+  folder.make_folder("data");
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    folder.write("Bbs.Ctl", "baud 2400\n");
+    RunResult a;
+    std::thread first([&] {
+      a = run_tarnctl({.args = {"--set", "A", "baud 9600"}, .folder = folder.path()});
+    });
+    const RunResult b = run_tarnctl({.args = {"--set", "B", "exit 77"}, .folder = folder.path()});
+    first.join();
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    const std::string control = folder.read("Bbs.Ctl").value_or("");
+    ASSERT_NE(control.find("baud 9600\n"), std::string::npos) << control;
+    ASSERT_NE(control.find("exit 77\n"), std::string::npos) << control;
+  }
+  EXPECT_EQ(folder.list(), (std::vector<std::string>{"A.Ctl", "B.Ctl", "Bbs.Ctl", "data"}));
+}
+
+// The lock of an edit through a link is the one beside the file that the link leads to, and the
+// messages name it there; no lock is made beside the link.
+TEST(EditSafety, TheLockOfAnEditThroughALinkLiesBesideTheFileItLeadsTo) {
+  if (testing_windows_programs()) {
+    GTEST_SKIP() << "symbolic links are POSIX's own here (Wine's need privileges)";
+  }
+  ScratchFolder folder;
+  folder.write("data/Real.Ctl", "baud 2400\n");
+  std::filesystem::create_symlink("data/Real.Ctl", folder / "Bbs.Ctl");
+  folder.make_folder("data/Real.Ctl.lock");
+  const RunResult run =
+      run_tarnctl({.args = {"--set", "Bbs", "baud 9600"}, .folder = folder.path()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "data/Real.Ctl.lock: error: the lock is a folder, not a lock file of an edit: remove "
+            "it by hand; nothing is written\n");
+  EXPECT_EQ(folder.read("data/Real.Ctl"), "baud 2400\n");
+  EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "data"}));
 }
 
 TEST(EditSafety, EditsThatRunAtOnceNeverLoseEachOther) {
@@ -360,6 +476,32 @@ TEST(EditSafety, AnInterruptWhileTheLockIsHeldRemovesIt) {
           << moment << " " << signal_number;
     }
   }
+}
+
+// An edit killed outright (SIGKILL, no handler runs) while it holds the lock leaves it behind; the
+// next edit takes it over without waiting.
+TEST(EditSafety, TheLockOfAnEditKilledOutrightDoesNotBlockTheNext) {
+  if (testing_windows_programs()) {
+    GTEST_SKIP() << "a library cannot be preloaded into a Windows program";
+  }
+  ScratchFolder folder;
+  folder.write("Bbs.Ctl", "uses welcome Trigger\nbaud 2400\n");
+  folder.write("TRIGGER.BBS", "The display file whose look-up holds the edit.\n");
+  const pid_t pid = start_edit(
+      folder.path(),
+      meanwhile({{"TARN_TEST_PAUSE_AT", "stat"}, {"TARN_TEST_PAUSE_MARK", folder / "paused"}}));
+  ASSERT_TRUE(wait_for_file(folder / "paused"));
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(folder.read("Bbs.Ctl.lock"), std::to_string(pid) + "\n");
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult run = run_tarnctl({.args = {"--set", "Bbs", "exit 77"}, .folder = folder.path()});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string control = folder.read("Bbs.Ctl").value_or("");
+  EXPECT_NE(control.find("baud 2400\n"), std::string::npos) << control;
+  EXPECT_NE(control.find("exit 77\n"), std::string::npos) << control;
+  EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "TRIGGER.BBS", "paused"}));
 }
 
 TEST(EditSafety, TheFileKeepsItsModeAndALinkStaysALink) {

@@ -464,6 +464,228 @@ TEST(FileFaults, TheReplacedFileKeepsItsOwnerAndGroup) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// Runs a tool of the acl or attr package on a file; its standard output, or why it failed.
+std::string run_tool(const std::string& tool, std::vector<std::string> args) {
+  const RunResult run = run_program(tool, {.args = std::move(args)});
+  return run.status == 0 ? run.out : "(" + tool + " failed: " + run.err + ")";
+}
+
+// Whether the scratch folder's file system keeps access ACLs and user.* attributes.
+bool keeps_access_lists(const ScratchFolder& folder) {
+  const std::string probe = folder.write("probe", "");
+  const bool kept =
+      run_program("/usr/bin/setfacl", {.args = {"-m", "u:nobody:r", probe}}).status == 0 &&
+      run_program("/usr/bin/setfattr", {.args = {"-n", "user.probe", "-v", "1", probe}}).status ==
+          0;
+  unlink(probe.c_str());
+  return kept;
+}
+
+// The access list of a file as getfacl shows it, without the header.
+std::string access_list(const std::string& path) {
+  return run_tool("/usr/bin/getfacl", {"--omit-header", path});
+}
+
+// The user.* attributes of a file as getfattr shows them.
+std::string user_attributes(const std::string& path) {
+  return run_tool("/usr/bin/getfattr", {"--absolute-names", "-d", "-m", "^user\\.", path});
+}
+
+// A file whose group may read it only, whose ACL lets the user nobody read it and whose mask
+// would let the group write, with a user.* attribute: the mode shows the mask, -rw-rw----+.
+void give_access_list(const std::string& path) {
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ASSERT_EQ(
+      run_program("/usr/bin/setfacl", {.args = {"-m", "u:nobody:r,g::r,m::rw,o::-", path}}).status,
+      0);
+  ASSERT_EQ(run_program("/usr/bin/setfattr", {.args = {"-n", "user.origin", "-v", "board 1", path}})
+                .status,
+            0);
+}
+
+const std::string given_access_list =
+    "user::rw-\nuser:nobody:r--\ngroup::r--\nmask::rw-\nother::---\n\n";
+
+// The files that a run replaces: the parameter file of a plain compile, the control file of an
+// edit. Each keeps its ACL, its user.* attributes and its group bits (the mask), and the group
+// gains nothing.
+TEST(FileFaults, TheReplacedFileKeepsItsAccessListAndItsAttributes) {
+  if (testing_windows_programs())
+    GTEST_SKIP() << "POSIX ACLs and extended attributes are POSIX's own";
+  struct Replaced {
+    const char* what;
+    std::vector<std::string> args;
+    const char* file;
+    std::string control;
+    std::string after;
+  };
+  const Replaced cases[] = {
+      {"the plain compile", {}, "Bbs.Prm", "", default_parameter_file()},
+      {"--set", {"--set", "Bbs", "baud 9600"}, "Bbs.Ctl", "baud 2400\n", "baud 9600\n"},
+      {"--unset", {"--unset", "Bbs", "baud"}, "Bbs.Ctl", "baud 2400\n", ""},
+  };
+  for (const Replaced& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    if (!keeps_access_lists(folder))
+      GTEST_SKIP() << "the file system of " << folder.path()
+                   << " keeps no ACLs or user.* attributes";
+    folder.write("Bbs.Ctl", c.control);
+    folder.write("Bbs.Prm", old_parameter_file);
+    give_access_list(folder / c.file);
+    const RunResult run = run_tarnctl({.args = c.args, .folder = folder.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(folder.read(c.file), c.after);
+    EXPECT_EQ(access_list(folder / c.file), given_access_list);
+    EXPECT_EQ(user_attributes(folder / c.file),
+              "# file: " + (folder / c.file) + "\nuser.origin=\"board 1\"\n\n");
+    struct stat info;
+    ASSERT_EQ(stat((folder / c.file).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0660u);
+    EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));
+  }
+}
+
+// A folder whose default ACL would give a new file the user nobody: the replaced file, which had
+// no ACL, gets none, and keeps its mode.
+TEST(FileFaults, TheReplacedFileGetsNoAccessListThatTheOldOneLacked) {
+  if (testing_windows_programs()) GTEST_SKIP() << "POSIX ACLs are POSIX's own";
+  struct Replaced {
+    const char* what;
+    std::vector<std::string> args;
+    const char* file;
+  };
+  const Replaced cases[] = {
+      {"the plain compile", {}, "Bbs.Prm"},
+      {"--set", {"--set", "Bbs", "baud 9600"}, "Bbs.Ctl"},
+  };
+  for (const Replaced& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    if (!keeps_access_lists(folder)) {
+      GTEST_SKIP() << "the file system of " << folder.path()
+                   << " keeps no ACLs or user.* attributes";
+    }
+    folder.write("Bbs.Ctl", "baud 2400\n");
+    folder.write("Bbs.Prm", old_parameter_file);
+    ASSERT_EQ(chmod((folder / c.file).c_str(), 0640), 0);
+    ASSERT_EQ(run_program("/usr/bin/setfacl", {.args = {"-d", "-m", "u:nobody:rw", folder.path()}})
+                  .status,
+              0);
+    const RunResult run = run_tarnctl({.args = c.args, .folder = folder.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(access_list(folder / c.file), "user::rw-\ngroup::r--\nother::---\n\n");
+    struct stat info;
+    ASSERT_EQ(stat((folder / c.file).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+  }
+}
+
+// Where the ACL or a user.* attribute cannot be given to the new file, the old one stays, since
+// who may use the file would change; a security.* attribute that cannot be set is noted, and the
+// file replaced.
+TEST(FileFaults, AnAccessListThatCannotBeCarriedLeavesTheOldFile) {
+  if (testing_windows_programs())
+    GTEST_SKIP() << "a library cannot be preloaded into a Windows program";
+  const std::string compile_refusal =
+      "\nBbs.Prm: the old file's access list cannot be given to the new one: Operation not "
+      "permitted\n";
+  const std::string edit_refusal =
+      "Bbs.Ctl: error: the old file's access list cannot be given to the new one: Operation not "
+      "permitted; the control file is as it was\n";
+  struct Refused {
+    const char* what;
+    std::vector<std::string> args;
+    const char* file;
+    const char* refused;
+    std::string err;
+  };
+  const Refused cases[] = {
+      {"the ACL, the plain compile",
+       {},
+       "Bbs.Prm",
+       "system.posix_acl_access",
+       compile_report("Bbs.Ctl", 2) + compile_refusal},
+      {"a user attribute, the plain compile",
+       {},
+       "Bbs.Prm",
+       "user.",
+       compile_report("Bbs.Ctl", 2) + compile_refusal},
+      {"the ACL, --set",
+       {"--set", "Bbs", "baud 9600"},
+       "Bbs.Ctl",
+       "system.posix_acl_access",
+       edit_refusal},
+      {"a user attribute, --unset", {"--unset", "Bbs", "baud"}, "Bbs.Ctl", "user.", edit_refusal},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    if (!keeps_access_lists(folder))
+      GTEST_SKIP() << "the file system of " << folder.path()
+                   << " keeps no ACLs or user.* attributes";
+    folder.write("Bbs.Ctl", "baud 2400\n");
+    folder.write("Bbs.Prm", old_parameter_file);
+    give_access_list(folder / c.file);
+    const RunResult run = run_tarnctl({.args = c.args,
+                                       .folder = folder.path(),
+                                       .env = {{"LD_PRELOAD", TARN_MEANWHILE},
+                                               {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                                               {"TARN_TEST_REFUSE_ATTRIBUTES", c.refused}}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(folder.read("Bbs.Ctl"), "baud 2400\n");
+    EXPECT_EQ(folder.read("Bbs.Prm"), old_parameter_file);
+    EXPECT_EQ(access_list(folder / c.file), given_access_list);
+    EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "Bbs.Prm"}));
+  }
+}
+
+TEST(FileFaults, ASecurityAttributeThatCannotBeSetIsNoted) {
+  if (testing_windows_programs())
+    GTEST_SKIP() << "a library cannot be preloaded into a Windows program";
+  if (geteuid() != 0) GTEST_SKIP() << "only root may set a security.* attribute of its own";
+  struct Noted {
+    const char* what;
+    std::vector<std::string> args;
+    const char* file;
+    std::string note;
+  };
+  const Noted cases[] = {
+      {"the plain compile",
+       {},
+       "Bbs.Prm",
+       "Bbs.Prm: note: the new parameter file does not carry the old one's security.tarntest, "
+       "which this process may not set\n"},
+      {"--set",
+       {"--set", "Bbs", "baud 9600"},
+       "Bbs.Ctl",
+       "Bbs.Ctl: note: the new control file does not carry the old one's security.tarntest, "
+       "which this process may not set\n"},
+  };
+  for (const Noted& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    folder.write("Bbs.Ctl", "baud 2400\n");
+    folder.write("Bbs.Prm", old_parameter_file);
+    if (run_program("/usr/bin/setfattr",
+                    {.args = {"-n", "security.tarntest", "-v", "label", folder / c.file}})
+            .status != 0) {
+      GTEST_SKIP() << "the file system of " << folder.path() << " keeps no security.* attributes";
+    }
+    const RunResult run = run_tarnctl({.args = c.args,
+                                       .folder = folder.path(),
+                                       .env = {{"LD_PRELOAD", TARN_MEANWHILE},
+                                               {"ASAN_OPTIONS", "verify_asan_link_order=0"},
+                                               {"TARN_TEST_REFUSE_ATTRIBUTES", "security."}}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.ends_with(c.note)) << run.err;
+    EXPECT_NE(folder.read(c.file), std::optional<std::string>(old_parameter_file));
+    EXPECT_NE(folder.read(c.file), std::optional<std::string>("baud 2400\n"));
+  }
+}
+
 TEST(FileFaults, AnotherNameOfTheParameterFileKeepsTheOldContents) {
   // The new file is a new inode, as with every editor that replaces a file in one step.
   ScratchFolder folder;

@@ -1,5 +1,6 @@
 // The rule by which the host layer removes what runs killed outright left behind, applied to a
-// file of any name (the lock and temporary files of the edits to come), and the temporary names.
+// file of any name, the temporary names, and the lock that every name of one file shares, which
+// the edits and TarnSetup's save take.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "platform/platform.h"
@@ -87,6 +89,33 @@ TEST(Leftovers, OnlyTheExactTemporaryNameOfTheFileNamesAProcess) {
   for (const Case& c : cases) {
     EXPECT_EQ(temporary_name_process<char>(leaf, c.name), c.process) << c.name;
   }
+}
+
+// Whatever name a file is taken by (itself, a link to it, a path through another folder), its
+// lock is one: beside the file that the replace replaces.
+TEST(Leftovers, EveryNameOfAFileTakesTheSameLock) {
+  ScratchFolder folder;
+  folder.write("data/Real.Ctl", "baud 2400\n");
+  folder.make_folder("other");
+  std::filesystem::create_symlink("data/Real.Ctl", folder / "Bbs.Ctl");
+  std::filesystem::create_symlink("../Bbs.Ctl", folder / "other/Link.Ctl");
+  const std::string lock_name = folder / "data/Real.Ctl.lock";
+  platform::LockFile held;
+  platform::LockHolder holder;
+  ASSERT_EQ(platform::take_lock_file(folder / "Bbs.Ctl", 0, held, holder), 0);
+  for (const std::string& name :
+       {folder / "Bbs.Ctl", folder / "other/Link.Ctl", folder / "other/../data/Real.Ctl"}) {
+    platform::LockFile second;
+    EXPECT_EQ(platform::take_lock_file(name, 0, second, holder), EEXIST) << name;
+    EXPECT_EQ(holder.process_id, static_cast<std::uint32_t>(getpid())) << name;
+    EXPECT_EQ(std::filesystem::canonical(platform::lock_file_name(name)),
+              std::filesystem::canonical(lock_name))
+        << name;
+  }
+  EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "data", "other"}));
+  EXPECT_EQ(folder.list("data"), (std::vector<std::string>{"Real.Ctl", "Real.Ctl.lock"}));
+  platform::release_lock_file(held);
+  EXPECT_EQ(folder.list("data"), std::vector<std::string>{"Real.Ctl"});
 }
 
 }  // namespace

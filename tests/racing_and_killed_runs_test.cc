@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <random>
 #include <string>
@@ -82,7 +83,8 @@ TEST(RacingRuns, CompilesRacingOnOneParameterFileLeaveOneOfTheirOutputsWhole) {
 }
 
 // Starts the compiler in `folder` with CTL set, its output thrown away; returns its process.
-pid_t start_tarnctl(const std::string& folder, const std::string& ctl) {
+pid_t start_tarnctl(const std::string& folder, const std::string& ctl,
+                    std::vector<std::string> args = {}) {
   std::vector<std::string> environment = {"CTL=" + ctl};
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -93,7 +95,9 @@ pid_t start_tarnctl(const std::string& folder, const std::string& ctl) {
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(TARNCTL_PATH), nullptr};
+  std::vector<char*> argv = {const_cast<char*>(TARNCTL_PATH)};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_RDWR);
@@ -101,7 +105,7 @@ pid_t start_tarnctl(const std::string& folder, const std::string& ctl) {
         chdir(folder.c_str()) != 0) {
       _exit(126);
     }
-    execve(TARNCTL_PATH, argv, envp.data());
+    execve(TARNCTL_PATH, argv.data(), envp.data());
     _exit(127);
   }
   return pid;
@@ -140,6 +144,51 @@ TEST(KilledRuns, ACompileKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) {
     }
     if (*written == new_file) folder.write("work/Bbs.Prm", old_file);
   }
+}
+
+// Edits killed outright at any moment, before the lock is taken, while it is made, held, and
+// after it is removed: the control file is the old one or the new one, whole; a lock left behind
+// always names its process (it is linked into place only once it does) and never blocks the
+// next edit, which takes it over at once.
+TEST(KilledRuns, AnEditKilledAtAnyMomentLeavesNoLockThatBlocksTheNext) {
+  if (testing_windows_programs()) GTEST_SKIP() << "SIGKILL is POSIX's own";
+  constexpr int kills = 60;
+  const std::string old_control = "; my board\nsysop Ada\nbaud 2400\n";
+  const std::string new_control = "; my board\nsysop Ada\nbaud 9600\n";
+  ScratchFolder folder;
+  folder.write("Bbs.Ctl", old_control);
+  std::mt19937 random(23);
+  std::uniform_int_distribution<int> microseconds(0, 4000);
+  int locks_left = 0;
+  for (int i = 0; i < kills; ++i) {
+    const int delay = microseconds(random);
+    SCOPED_TRACE("killed after " + std::to_string(delay) + " µs");
+    const pid_t pid = start_tarnctl(folder.path(), folder.path(), {"--set", "Bbs", "baud 9600"});
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    const auto written = folder.read("Bbs.Ctl");
+    ASSERT_TRUE(written == old_control || written == new_control) << written.value_or("(none)");
+    if (const auto lock = folder.read("Bbs.Ctl.lock")) {
+      ++locks_left;
+      EXPECT_EQ(*lock, std::to_string(pid) + "\n");
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult next =
+        run_tarnctl({.args = {"--set", "Bbs", "baud 2400"}, .folder = folder.path()});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    ASSERT_EQ(next.status, 0) << next.err;
+    ASSERT_EQ(folder.read("Bbs.Ctl"), old_control);
+    for (const std::string& name : folder.list()) {
+      if (name == "Bbs.Ctl") continue;
+      // A kill between the link of the new file and its rename leaves it, as with a compile.
+      EXPECT_EQ(name.rfind(".Bbs.Ctl.new-", 0), 0u) << name;
+      unlink((folder / name).c_str());
+    }
+  }
+  std::printf("%d of %d kills left a lock, each taken over at once\n", locks_left, kills);
 }
 
 // The number of a process that has ended: a child that is reaped at once.

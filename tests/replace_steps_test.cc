@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include "platform/platform.h"
 #include "support/compiler_runs.h"
 #include "support/parameter_bytes.h"
+#include "support/run_program.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -115,8 +117,18 @@ bool folder_takes_unnamed_files(const ScratchFolder& folder) {
 struct Held {
   std::vector<std::string> entries_at_the_moment;
   bool temporary_locked = false;  // an exclusive flock on the temporary file failed at the moment
+  std::string temporary_access_list;  // its system.posix_acl_access at the moment
+  std::string temporary_origin;       // its user.origin at the moment
+  mode_t temporary_mode = 0;
   int status = 0;
 };
+
+// The value of an extended attribute of a file, empty when it has none.
+std::string attribute_of(const std::string& path, const char* name) {
+  char value[512];
+  const ssize_t size = getxattr(path.c_str(), name, value, sizeof value);
+  return size > 0 ? std::string(value, static_cast<std::size_t>(size)) : std::string();
+}
 
 // Whether another process holds a lock on the file: an exclusive flock is refused at once.
 bool locked_by_another(const std::string& path) {
@@ -151,7 +163,12 @@ Held interrupt_replace(const ScratchFolder& folder, Moment moment, bool without_
   if (!at_the_moment) return held;
   held.entries_at_the_moment = folder.list();
   if (held.entries_at_the_moment.size() == 2) {
-    held.temporary_locked = locked_by_another(folder / held.entries_at_the_moment[0]);
+    const std::string temporary = folder / held.entries_at_the_moment[0];
+    held.temporary_locked = locked_by_another(temporary);
+    held.temporary_access_list = attribute_of(temporary, "system.posix_acl_access");
+    held.temporary_origin = attribute_of(temporary, "user.origin");
+    struct stat info;
+    if (stat(temporary.c_str(), &info) == 0) held.temporary_mode = info.st_mode & 07777;
   }
   kill(pid, signal_number);
   held.status = child.wait();
@@ -183,6 +200,28 @@ TEST(ReplaceSteps, AnInterruptWhileTheTemporaryFileHasANameRemovesIt) {
       EXPECT_EQ(folder.read("Bbs.Prm"), old_parameter_file) << c.name;
     }
   }
+}
+
+// The new file has the old one's access ACL, its user.* attributes and its mode (the group bits
+// the ACL's mask) before it is renamed into place: there is no moment at which the file at the
+// name lets the wrong users in.
+TEST(ReplaceSteps, TheTemporaryFileCarriesTheAccessListBeforeTheRename) {
+  ScratchFolder folder;
+  const std::string old = folder.write("Bbs.Prm", old_parameter_file);
+  chmod(old.c_str(), 0640);
+  if (run_program("/usr/bin/setfacl", {.args = {"-m", "u:nobody:r,g::r,m::rw,o::-", old}}).status !=
+          0 ||
+      setxattr(old.c_str(), "user.origin", "board 1", 7, 0) != 0) {
+    GTEST_SKIP() << "the file system of " << folder.path() << " keeps no ACLs or user.* attributes";
+  }
+  const std::string access_list = attribute_of(old, "system.posix_acl_access");
+  ASSERT_FALSE(access_list.empty());
+  const Held held = interrupt_replace(folder, Moment::rename, false, SIGKILL);
+  ASSERT_EQ(held.entries_at_the_moment.size(), 2u);
+  EXPECT_EQ(held.temporary_access_list, access_list);
+  EXPECT_EQ(held.temporary_origin, "board 1");
+  EXPECT_EQ(held.temporary_mode, 0660u);
+  EXPECT_EQ(folder.read("Bbs.Prm"), old_parameter_file);
 }
 
 TEST(ReplaceSteps, AFileThatIsWrittenWithoutANameLeavesNothingWhenTheRunEnds) {

@@ -3,11 +3,15 @@
 // reads the control file, or the first flush of a file to the disk in the replace. There it
 // changes the control file behind the edit's back (TARN_TEST_CHANGE_FILE), or leaves a
 // mark (TARN_TEST_PAUSE_MARK) and waits to be killed (TARN_TEST_PAUSE_AT: "stat" or "fsync").
+// It also refuses, as a file system or a security module may, to set on a file the extended
+// attributes whose names begin with TARN_TEST_REFUSE_ATTRIBUTES (EPERM).
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -73,4 +77,16 @@ extern "C" int fsync(int handle) {
   struct stat info;
   if (fstat(handle, &info) == 0 && S_ISREG(info.st_mode)) pause_if_asked("fsync");
   return real(handle);
+}
+
+extern "C" int fsetxattr(int handle, const char* name, const void* value, std::size_t size,
+                         int flags) noexcept {
+  using Fsetxattr = int (*)(int, const char*, const void*, std::size_t, int);
+  static const auto real = reinterpret_cast<Fsetxattr>(dlsym(RTLD_NEXT, "fsetxattr"));
+  const char* refused = std::getenv("TARN_TEST_REFUSE_ATTRIBUTES");
+  if (refused != nullptr && std::string_view(name).starts_with(refused)) {
+    errno = EPERM;
+    return -1;
+  }
+  return real(handle, name, value, size, flags);
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -309,6 +312,114 @@ TEST(WindowsReplace, WhatDosWouldNotOverwriteIsRefusedAndKept) {
   }
   EXPECT_EQ(folder.read(L"READONLY.PRM"), "kept");
   EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"FOLDER.PRM", L"READONLY.PRM"}));
+}
+
+// The access list of a file in the security descriptor language, or why it cannot be read.
+std::wstring access_list_of(const std::wstring& path) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return L"(unreadable)";
+  }
+  wchar_t* text = nullptr;
+  std::wstring list = L"(not convertible)";
+  if (ConvertSecurityDescriptorToStringSecurityDescriptorW(
+          descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    list = text;
+    LocalFree(text);
+  }
+  LocalFree(descriptor);
+  return list;
+}
+
+// Gives a file an access list, written in the security descriptor language.
+bool give_access_list(const std::wstring& path, const wchar_t* sddl) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
+                                                            nullptr)) {
+    return false;
+  }
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  PACL list = nullptr;
+  GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted);
+  const bool given =
+      SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                            nullptr, nullptr, list, nullptr) == ERROR_SUCCESS;
+  LocalFree(descriptor);
+  return given;
+}
+
+// The replaced file keeps the old one's access list (a protected one, which no folder gives a
+// new file) and its hidden attribute; a new file gets what its folder gives.
+TEST(WindowsReplace, TheNewFileKeepsTheOldOnesAccessListAndAttributes) {
+  ScratchFolder folder;
+  const Variable drive(L"TARN_DRIVE_D", folder.wide());
+  folder.write(L"BBS.PRM", "old", FILE_ATTRIBUTE_HIDDEN);
+  const std::wstring path = folder.wide() + L"\\BBS.PRM";
+  const wchar_t* list = L"D:P(A;;FA;;;SY)(A;;FR;;;WD)";
+  ASSERT_TRUE(give_access_list(path, list));
+  const std::wstring given = access_list_of(path);
+  EXPECT_EQ(replace_file("D:\\BBS.PRM", bytes_of("new")).error, 0);
+  EXPECT_EQ(folder.read(L"BBS.PRM"), "new");
+  EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(folder.list(), std::vector<std::wstring>{L"BBS.PRM"});
+  // Wine makes a file's access list up from its POSIX mode, and keeps none that is given.
+  if (given != list) {
+    GTEST_SKIP() << "this system keeps no access list of a file: it shows "
+                 << windows::utf8_from_wide(given);
+  }
+  EXPECT_EQ(access_list_of(path), given);
+}
+
+// The bytes of a file that another handle may hold open with any sharing, as a lock is held.
+std::optional<std::string> read_shared(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  char buffer[256];
+  DWORD count = 0;
+  const bool read = ReadFile(file, buffer, sizeof buffer, &count, nullptr) != 0;
+  CloseHandle(file);
+  if (!read) return std::nullopt;
+  return std::string(buffer, count);
+}
+
+// The lock of an edit: taken, waited for while held, taken over when nobody has it open whatever
+// it holds, refused when a folder stands at its name; two names of one file share it.
+TEST(WindowsLock, ALockFileThatNobodyHasOpenIsTakenOverAndOneHeldIsWaitedFor) {
+  ScratchFolder folder;
+  const Variable drive(L"TARN_DRIVE_D", folder.wide());
+  folder.write(L"BBS.CTL", "baud 2400\r\n");
+  const std::string own = std::to_string(GetCurrentProcessId()) + "\r\n";
+
+  LockFile first;
+  LockHolder holder;
+  ASSERT_EQ(take_lock_file("D:\\BBS.CTL", 0, first, holder), 0);
+  const std::wstring lock_path = folder.wide() + L"\\BBS.CTL.lock";
+  EXPECT_EQ(read_shared(lock_path), own);
+  LockFile second;
+  EXPECT_EQ(take_lock_file("D:\\bbs.ctl", 300, second, holder), EEXIST);
+  EXPECT_EQ(holder.process_id, GetCurrentProcessId());
+  release_lock_file(first);
+  EXPECT_EQ(folder.list(), std::vector<std::wstring>{L"BBS.CTL"});
+
+  for (const char* left : {"", "garbage", "99999999999999999999\r\n", "4242\r\n"}) {
+    folder.write(L"BBS.CTL.lock", left);
+    LockFile lock;
+    EXPECT_EQ(take_lock_file("D:\\BBS.CTL", 0, lock, holder), 0) << left;
+    EXPECT_EQ(read_shared(lock_path), own) << left;
+    release_lock_file(lock);
+    EXPECT_EQ(folder.list(), std::vector<std::wstring>{L"BBS.CTL"}) << left;
+  }
+
+  ASSERT_TRUE(CreateDirectoryW((folder.wide() + L"\\BBS.CTL.lock").c_str(), nullptr));
+  LockFile refused;
+  EXPECT_EQ(take_lock_file("D:\\BBS.CTL", 0, refused, holder), NOT_A_LOCK_FILE);
+  EXPECT_EQ(holder.found, LockFound::folder);
+  EXPECT_EQ(folder.list(), (std::vector<std::wstring>{L"BBS.CTL", L"BBS.CTL.lock"}));
 }
 
 // Sets the time of the last write of a file or folder `age` seconds into the past.
