@@ -170,7 +170,7 @@ int unset(const tarn::CommandLine& line) { return tarn::run_edit(tarn::EditKind:
 constexpr tarn::ModeOption edit_options[] = {{.name = "--dry-run"}};
 
 int serve(const tarn::CommandLine& line) {
-  return tarn::run_language_server(tarn::option_value(line, "--log"));
+  return tarn::run_language_server(tarn::option_value(line, "--log"), line.mode->usage_status);
 }
 
 constexpr tarn::ModeOption decompile_options[] = {{.name = "--tidy"}, {.name = "--cp437"}};
