@@ -426,12 +426,23 @@ void check_document(OpenDocument& document) {
   document.checked = true;
 }
 
-json diagnostics_of(const OpenDocument& document, PositionEncoding encoding) {
-  json diagnostics = json::array();
+void append_diagnostics(std::string& text, const OpenDocument& document,
+                        PositionEncoding encoding) {
+  const auto text_of = [](const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+  };
+  text += R"({"uri":)";
+  text += text_of(document.uri);
+  text += R"(,"version":)";
+  text += std::to_string(document.version);
+  text += R"(,"diagnostics":[)";
+  bool first = true;
   for (const Finding& finding : document.analysis.findings) {
-    diagnostics.push_back(diagnostic_of(document, finding, encoding));
+    if (!first) text += ',';
+    first = false;
+    text += text_of(diagnostic_of(document, finding, encoding));
   }
-  return {{"uri", document.uri}, {"version", document.version}, {"diagnostics", diagnostics}};
+  text += "]}";
 }
 
 json hover_at(const OpenDocument& document, const Position& place, PositionEncoding encoding) {

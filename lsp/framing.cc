@@ -107,12 +107,11 @@ std::optional<Frame> FrameReader::next() {
   return frame;
 }
 
-std::string framed(std::string_view body) {
-  std::string frame = "Content-Length: ";
-  frame += std::to_string(body.size());
-  frame += "\r\n\r\n";
-  frame += body;
-  return frame;
+std::string frame_header(std::size_t body_size) {
+  std::string header = "Content-Length: ";
+  header += std::to_string(body_size);
+  header += "\r\n\r\n";
+  return header;
 }
 
 }  // namespace tarn::lsp

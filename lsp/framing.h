@@ -41,7 +41,7 @@ class FrameReader {
   bool lost_ = false;
 };
 
-/// A body with its header, ready to be written.
-std::string framed(std::string_view body);
+/// The header of a body of that many bytes, with its empty line.
+std::string frame_header(std::size_t body_size);
 
 }  // namespace tarn::lsp

@@ -94,11 +94,13 @@ void write_log(lsp::Session& session, LogFile& log) {
 
 // Sends what the session has to send; false when standard output is gone.
 bool send_outbox(lsp::Session& session) {
-  std::string bytes;
-  for (const std::string& body : session.outbox) bytes += lsp::framed(body);
+  int error = 0;
+  // Each message is written as it stands: a copy of them all would double a large answer.
+  for (const std::string& body : session.outbox) {
+    if (error == 0) error = platform::write_standard_output(lsp::frame_header(body.size()));
+    if (error == 0) error = platform::write_standard_output(body);
+  }
   session.outbox.clear();
-  if (bytes.empty()) return true;
-  const int error = platform::write_standard_output(bytes);
   if (error != 0)
     session.log.push_back(lsp::concat("standard output: ", platform::error_description(error)));
   return error == 0;

@@ -216,8 +216,10 @@ void check(Session& session, OpenDocument& document) {
 void publish(Session& session, OpenDocument& document) {
   check(session, document);
   if (document.published) return;
-  send(session, {{"method", "textDocument/publishDiagnostics"},
-                 {"params", diagnostics_of(document, session.encoding)}});
+  std::string& message = session.outbox.emplace_back(
+      R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":)");
+  append_diagnostics(message, document, session.encoding);
+  message += '}';
   document.published = true;
 }
 
