@@ -201,8 +201,11 @@ constexpr tarn::Mode modes[] = {
      .arguments = "BASE KEY...",
      .options = edit_options},
     {.name = "--lsp", .help = lsp_help, .run = serve, .options = lsp_options},
-    {.name = "--help", .help = usage_text, .run = tarn::show_usage},
-    {.name = "--version", .help = version_help, .run = tarn::show_version},
+    {.name = "--help", .help = usage_text, .run = tarn::show_usage, .ignores_arguments = true},
+    {.name = "--version",
+     .help = version_help,
+     .run = tarn::show_version,
+     .ignores_arguments = true},
 };
 
 constexpr tarn::ProgramModes tarnctl = {
