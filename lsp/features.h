@@ -37,8 +37,7 @@ void check_document(OpenDocument& document);
 /// Appends to `text` the parameters of textDocument/publishDiagnostics for the document's check,
 /// as JSON text: made one diagnostic at a time, for a file of many findings would make a large
 /// tree, and in place, for the text of many findings is large.
-void append_diagnostics(std::string& text, const OpenDocument& document,
-                        PositionEncoding encoding);
+void append_diagnostics(std::string& text, const OpenDocument& document, PositionEncoding encoding);
 
 /// The Hover at a place, or null.
 nlohmann::json hover_at(const OpenDocument& document, const Position& place,

@@ -115,6 +115,13 @@ int end_unframed_stream(lsp::Session& session, LogFile& log, const std::string& 
   return 1;
 }
 
+// Ends the server when its output is gone: nothing it does can reach the editor.
+int end_without_output(lsp::Session& session, LogFile& log) {
+  session.log.push_back("the output is gone");
+  write_log(session, log);
+  return 1;
+}
+
 }  // namespace
 
 int run_language_server(const std::optional<std::string>& log_file, int usage_status) {
@@ -148,7 +155,6 @@ int run_language_server(const std::optional<std::string>& log_file, int usage_st
             lsp::concat("standard input: ", platform::error_description(inbox->error)));
       }
     }
-    bool output_open = true;
     for (const lsp::Frame& frame : frames) {
       if (frame.stream_lost) return end_unframed_stream(session, log, frame.problem);
       if (frame.problem.empty()) {
@@ -156,17 +162,17 @@ int run_language_server(const std::optional<std::string>& log_file, int usage_st
       } else {
         lsp::handle_malformed_frame(session, frame.problem);
       }
-      output_open = send_outbox(session) && output_open;
+      if (!send_outbox(session)) return end_without_output(session, log);
       if (session.exit_status) break;
     }
     if (!session.exit_status) {
       lsp::publish_changed_documents(session);
-      output_open = send_outbox(session) && output_open;
+      if (!send_outbox(session)) return end_without_output(session, log);
     }
     write_log(session, log);
     if (session.exit_status) return *session.exit_status;
-    if (ended || !output_open) {
-      session.log.push_back(ended ? "the input ended without exit" : "the output is gone");
+    if (ended) {
+      session.log.push_back("the input ended without exit");
       write_log(session, log);
       return 1;
     }

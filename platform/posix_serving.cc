@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <vector>
 
 #include "platform/platform.h"
@@ -68,7 +68,9 @@ int check_appendable_file(const std::string& host_path) {
   const int descriptor = open_for_appending(host_path);
   if (descriptor < 0) return errno;
   struct stat status {};
-  const int error = ::fstat(descriptor, &status) != 0 ? errno : S_ISREG(status.st_mode) ? 0 : NOT_AN_ORDINARY_FILE;
+  const int error = ::fstat(descriptor, &status) != 0 ? errno
+                    : S_ISREG(status.st_mode)         ? 0
+                                                      : NOT_AN_ORDINARY_FILE;
   ::close(descriptor);
   return error;
 }

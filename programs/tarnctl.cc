@@ -106,9 +106,13 @@ constexpr const char* lsp_help =
     "Serves an editor as a language server (LSP 3.17) on standard input and output:\n"
     "diagnostics that are the findings of TarnCtl --check on the text as it is typed,\n"
     "hover, completion, document symbols and quick fixes. Writes no file but the\n"
-    "log. Ends with status 0 after the editor's shutdown and exit, 1 otherwise.\n"
+    "log. Ends with status 0 after the editor's shutdown and exit, 1 otherwise: at\n"
+    "once when the input can no longer be framed (a header over 64 KiB, a\n"
+    "Content-Length over 64 MiB) or the output is closed. A message nested deeper\n"
+    "than 128 is refused with the error -32700.\n"
     "\n"
-    "  --log FILE              appends what the server does to FILE\n"
+    "  --log FILE              appends what the server does to FILE, which must be an\n"
+    "                          ordinary file that can be opened at once\n"
     "  TarnCtl --lsp --help    shows this text\n";
 
 constexpr const char* set_help =
