@@ -327,7 +327,8 @@ TEST(LanguageServerLimits, AFolderWithoutPermissionIsAFindingOfTheWholeFile) {
   folder.write("WELCOME.BBS", "the server's own display file\n");
   const std::string board = folder.make_folder("board");
   folder.write("board/Bbs.Ctl", uses_welcome);
-  const RunResult check = run_tarnctl({.args = {"--check", "board/Bbs"}, .folder = folder.path()});
+  // A check in the document's folder looks for the display file there, and finds none.
+  const RunResult check = run_tarnctl({.args = {"--check"}, .folder = board});
   chmod(board.c_str(), 0);
   const std::string uri = file_uri(board + "/Bbs.Ctl");
   const ServerRun server =
@@ -336,7 +337,7 @@ TEST(LanguageServerLimits, AFolderWithoutPermissionIsAFindingOfTheWholeFile) {
   const RunResult check_denied =
       run_tarnctl({.args = {"--check", "board/Bbs"}, .folder = folder.path()});
   chmod(board.c_str(), 0755);
-  EXPECT_EQ(check.status, 1);  // File not found, in the document's folder
+  EXPECT_NE(check.out.find("File not found"), std::string::npos) << check.out;
   EXPECT_NE(check_denied.out.find("Permission denied"), std::string::npos) << check_denied.out;
   EXPECT_EQ(server.run.status, 0);
   expect_folder_finding(server.last_diagnostics(uri), folder_error(board, "Permission denied"));
