@@ -163,6 +163,15 @@ TEST(LanguageServerLimits, NestingDeeperThan128IsAParseErrorAndTheServerReadsOn)
   }
 }
 
+// A build with the address sanitizer keeps freed memory in quarantine and shadows what it uses:
+// its peak says nothing of the program's.
+constexpr bool memory_is_sanitized =
+#ifdef __SANITIZE_ADDRESS__
+    true;
+#else
+    false;
+#endif
+
 // A client that sends change after change of a large text and reads nothing: the server stops
 // reading while its answers wait, instead of keeping the input in memory, and answers everything
 // once the client reads.
@@ -201,7 +210,9 @@ TEST(LanguageServerLimits, AClientThatNeverReadsKeepsTheServerSmall) {
   }
   const long stalled_kb = server.peak_memory_kb();
   EXPECT_LT(sent, 50L << 20) << "the server read on while nobody read its answers";
-  EXPECT_LT(stalled_kb, 64L * 1024) << "KB of peak memory while its answers waited";
+  if (!memory_is_sanitized) {
+    EXPECT_LT(stalled_kb, 64L * 1024) << "KB of peak memory while its answers waited";
+  }
   bool answered = false;
   while (const std::optional<json> message = server.receive()) {
     if (message->value("id", json()) == 7) {
@@ -211,7 +222,9 @@ TEST(LanguageServerLimits, AClientThatNeverReadsKeepsTheServerSmall) {
   }
   writer.join();
   EXPECT_TRUE(answered);
-  EXPECT_LT(server.peak_memory_kb(), 64L * 1024) << "KB of peak memory in the whole session";
+  if (!memory_is_sanitized) {
+    EXPECT_LT(server.peak_memory_kb(), 64L * 1024) << "KB of peak memory in the whole session";
+  }
   EXPECT_EQ(server.finish(), 0);
 }
 
