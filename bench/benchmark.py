@@ -281,6 +281,10 @@ class LanguageServer:
         self.process.stdin.flush()
 
     def receive(self):
+        return json.loads(self.receive_body())
+
+    def receive_body(self):
+        """The bytes of the next message's body, not yet read as JSON."""
         length = None
         while True:
             line = self.process.stdout.readline()
@@ -291,7 +295,7 @@ class LanguageServer:
             name, _, value = line.decode().partition(":")
             if name.lower() == "content-length":
                 length = int(value)
-        return json.loads(self.process.stdout.read(length))
+        return self.process.stdout.read(length)
 
     def request(self, method, params):
         self.next_id += 1
@@ -390,14 +394,17 @@ def write_lines_control_file(path, lines):
 
 def measure_many_findings(tarnctl, work, lines, rounds):
     """The language server on a file of one finding a line (`bawd 1`, 200,000 lines in a full
-    run): from its didOpen to its first diagnostics and from each change of its whole text to the
-    next, and its peak memory, beside TarnCtl --check on the same file. A server whose cost grows
-    faster than the findings shows here, not in the rows of a few findings."""
+    run): from its didOpen to its first diagnostics, and from each change of its whole text to the
+    next, until the client holds their bytes (their JSON is read afterwards: Python's reading of it
+    is the client's cost, not the server's); and its peak memory, beside TarnCtl --check on the
+    same file. A server whose cost grows faster than the findings shows here, not in the rows of a
+    few findings."""
     folder = os.path.join(work, "findings")
     os.makedirs(folder)
     path = os.path.join(folder, "Findings.Ctl")
+    text = "bawd 1\n" * lines
     with open(path, "w", newline="") as file:
-        file.write("bawd 1\n" * lines)
+        file.write(text)
     check = Command([tarnctl, "--check", "Findings"], folder, status=1)
     for _ in range(rounds):
         check.run()
@@ -405,13 +412,27 @@ def measure_many_findings(tarnctl, work, lines, rounds):
     server = LanguageServer(tarnctl, folder)
     server.request("initialize", {"processId": None, "rootUri": None, "capabilities": {}})
     server.send({"method": "initialized", "params": {}})
-    start = time.perf_counter()
-    document = LspDocument(server, path, whole=True)
-    first_ms = (time.perf_counter() - start) * 1000
-    if document.findings != lines:
-        sys.exit(f"benchmark: {document.findings} diagnostics for {lines} faulty lines")
-    for _ in range(rounds):
-        document.run()
+    uri = "file://" + path
+
+    def diagnostics_after(message):
+        start = time.perf_counter()
+        server.send(message)
+        while True:
+            body = server.receive_body()
+            if b'"textDocument/publishDiagnostics"' in body:
+                elapsed = time.perf_counter() - start
+                return elapsed, len(json.loads(body)["params"]["diagnostics"])
+
+    first, findings = diagnostics_after(
+        {"method": "textDocument/didOpen",
+         "params": {"textDocument": {"uri": uri, "languageId": "tarnctl", "version": 1,
+                                     "text": text}}})
+    if findings != lines:
+        sys.exit(f"benchmark: {findings} diagnostics for {lines} faulty lines")
+    changes = [diagnostics_after({"method": "textDocument/didChange",
+                                  "params": {"textDocument": {"uri": uri, "version": version},
+                                             "contentChanges": [{"text": text}]}})[0]
+               for version in range(2, rounds + 2)]
     server_memory = server.peak_memory_kb()
     status = server.close()
     if status != 0:
@@ -422,9 +443,9 @@ def measure_many_findings(tarnctl, work, lines, rounds):
     print()
     target = 2 * check.median_ms()
     rows = [("Many findings", "server", "check", "target", "ratio", "")]
-    for what, server_ms in (("didOpen to its first diagnostics", first_ms),
+    for what, server_ms in (("didOpen to its first diagnostics", first * 1000),
                             ("a change of the whole text to its diagnostics",
-                             document.median_ms())):
+                             statistics.median(changes) * 1000)):
         ratio = server_ms / target
         rows.append((what, f"{server_ms:.0f} ms", f"{check.median_ms():.0f} ms",
                      f"{target:.0f} ms", f"{ratio:.2f}", verdict(ratio, 1)))

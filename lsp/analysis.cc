@@ -143,6 +143,16 @@ std::string stored_value(const Setting& setting, const Compilation& c, const Set
   }
 }
 
+// Keeps the findings in the analysis as they come.
+class FindingKeeper final : public FindingSink {
+ public:
+  explicit FindingKeeper(Analysis& analysis) : analysis_(analysis) {}
+  void add(const Finding& finding) override { analysis_.findings.push_back(finding); }
+
+ private:
+  Analysis& analysis_;
+};
+
 // Keeps what each statement set, with its values in words.
 class StatementKeeper final : public StatementObserver {
  public:
@@ -170,7 +180,7 @@ class StatementKeeper final : public StatementObserver {
 
 Analysis analyse(std::string_view bytes, const std::string& folder) {
   Analysis analysis;
-  KeptFindings findings;
+  FindingKeeper findings(analysis);
   StatementKeeper keeper(analysis);
   CheckOptions options;
   options.texts = DosTextForm::utf8;
@@ -186,7 +196,6 @@ Analysis analyse(std::string_view bytes, const std::string& folder) {
     const platform::RememberedFolders folders;
     check_control_source(source, options, findings, result);
   }
-  analysis.findings = std::move(findings.findings);
   for (const Finding& finding : analysis.findings) {
     if (finding.comment_char != 0) analysis.comment_char = finding.comment_char;
   }

@@ -463,6 +463,8 @@ void set_text(OpenDocument& document, std::string text) {
 void check_document(OpenDocument& document) {
   if (document.checked) return;
   const std::string bytes = bytes_of_text(document.text, document.form);
+  // The findings of the text before go first: two sets of many would be held at once.
+  document.analysis = Analysis();
   document.analysis = analyse(bytes, document.folder);
   document.checked = true;
 }
@@ -474,6 +476,11 @@ void append_diagnostics(std::string& text, const OpenDocument& document,
   text += R"(,"version":)";
   text += std::to_string(document.version);
   text += R"(,"diagnostics":[)";
+  // Room for them all at once, as a rule: a text grown by doubling would hold twice its size
+  // while it moves.
+  std::size_t room = text.size();
+  for (const Finding& finding : document.analysis.findings) room += finding.message.size() + 224;
+  text.reserve(room);
   bool first = true;
   for (const Finding& finding : document.analysis.findings) {
     if (!first) text += ',';

@@ -84,7 +84,8 @@ TEST(LanguageServerLimits, FramesPastTheLimitsEndTheServerAtOnce) {
       continue;
     }
     EXPECT_EQ(server.run.status, 1);
-    EXPECT_EQ(server.run.err, unframed + c.problem + "\n");
+    // The server's streams come as written: on Windows with CR LF line ends.
+    EXPECT_EQ(server.run.err, as_text_file(unframed + c.problem + "\n"));
     EXPECT_TRUE(holds(log, "the input can no longer be framed: " + c.problem)) << *log;
     ASSERT_EQ(server.messages.size(), 1u) << server.run.out;
     EXPECT_TRUE(server.answer(0));
@@ -283,7 +284,7 @@ TEST(LanguageServerLimits, ALogThatIsNoOrdinaryFileIsRefusedAtStart) {
     const std::string said = "TarnCtl --lsp: " + log + ": ";
     EXPECT_EQ(server.run.err.substr(0, said.size()), said);
     if (!c.reason.empty()) {
-      EXPECT_EQ(server.run.err, said + c.reason + "\n");
+      EXPECT_EQ(server.run.err, as_text_file(said + c.reason + "\n"));
     }
   }
 }
