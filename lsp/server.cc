@@ -29,7 +29,7 @@ struct Inbox {
   std::condition_variable arrived;
   std::condition_variable taken;
   std::deque<lsp::Frame> frames;
-  std::size_t bytes = 0;  // of the bodies in `frames`
+  std::size_t bytes = 0;  // that the frames in `frames` take
   bool ended = false;     // the input ended or failed, or can no longer be framed
   int error = 0;
 };
@@ -56,7 +56,8 @@ void read_frames(const std::shared_ptr<Inbox>& inbox) {
     }
     std::unique_lock<std::mutex> hold(inbox->lock);
     for (lsp::Frame& frame : frames) {
-      inbox->bytes += frame.body.size();
+      // A frame of no body counts too: a stream of empty frames must stop the reader as well.
+      inbox->bytes += sizeof frame + frame.body.size() + frame.problem.size();
       inbox->frames.push_back(std::move(frame));
     }
     if (got <= 0 || lost) {

@@ -173,60 +173,84 @@ constexpr bool memory_is_sanitized =
     false;
 #endif
 
-// A client that sends change after change of a large text and reads nothing: the server stops
-// reading while its answers wait, instead of keeping the input in memory, and answers everything
-// once the client reads.
+// What a client that never reads sends, in pieces of about a megabyte.
+struct Flood {
+  const char* name;
+  std::string (*piece)(const std::string& uri, int number);
+  int pieces;  // many times what the server may hold
+};
+
+const Flood floods[] = {
+    {"changes of the whole text",
+     [](const std::string& uri, int number) {
+       std::string comments;
+       while (comments.size() < (1u << 20)) comments += "; " + std::string(77, 'x') + "\n";
+       return framed_messages({notification(
+           "textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", number + 2}}},
+                                      {"contentChanges", json::array({{{"text", comments}}})}})});
+     },
+     100},
+    // Each is answered with a parse error: frames without a body must hold the reader back too.
+    {"frames of no body",
+     [](const std::string&, int) {
+       std::string frames;
+       while (frames.size() < (1u << 20)) frames += "Content-Length: x\r\n\r\n";
+       return frames;
+     },
+     20},
+};
+
+// A client that sends and reads nothing: the server stops reading while its answers wait,
+// instead of keeping the input in memory, and answers everything once the client reads.
 TEST(LanguageServerLimits, AClientThatNeverReadsKeepsTheServerSmall) {
   if (testing_windows_programs()) {
     GTEST_SKIP() << "the server's peak memory is read from /proc, which Wine's processes lack";
   }
-  ScratchFolder folder;
-  const std::string uri = file_uri(folder / "Bbs.Ctl");
-  LiveServer server(folder.path());
-  ASSERT_TRUE(server.write(framed_messages(opening())));
-  // Diagnostics of a megabyte, more than the pipe holds: the server's first write blocks.
-  std::string faulty;
-  for (int i = 0; i < 5000; ++i) faulty += "bawd 1\n";
-  ASSERT_TRUE(server.send(did_open(uri, faulty)));
-  std::string comments;
-  while (comments.size() < (1u << 20)) comments += "; " + std::string(77, 'x') + "\n";
-  constexpr int changes = 100;  // 100 MB in all
-  std::atomic<long> sent{0};
-  std::thread writer([&] {
-    for (int version = 2; version < changes + 2; ++version) {
-      const std::string bytes = framed_messages({notification(
-          "textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", version}}},
-                                     {"contentChanges", json::array({{{"text", comments}}})}})});
-      if (!server.write(bytes)) return;
-      sent += static_cast<long>(bytes.size());
+  for (const Flood& flood : floods) {
+    SCOPED_TRACE(flood.name);
+    ScratchFolder folder;
+    const std::string uri = file_uri(folder / "Bbs.Ctl");
+    LiveServer server(folder.path());
+    ASSERT_TRUE(server.write(framed_messages(opening())));
+    // Diagnostics of a megabyte, more than the pipe holds: the server's first write blocks.
+    std::string faulty;
+    for (int i = 0; i < 5000; ++i) faulty += "bawd 1\n";
+    ASSERT_TRUE(server.send(did_open(uri, faulty)));
+    std::atomic<long> sent{0};
+    std::thread writer([&] {
+      for (int number = 0; number < flood.pieces; ++number) {
+        const std::string bytes = flood.piece(uri, number);
+        if (!server.write(bytes)) return;
+        sent += static_cast<long>(bytes.size());
+      }
+      server.write(framed_messages(closing(7)));
+    });
+    // Until the writer has been stuck for a second (or is done).
+    long last = -1;
+    for (int still = 0; still < 5;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      still = sent == last ? still + 1 : 0;
+      last = sent;
     }
-    server.write(framed_messages(closing(7)));
-  });
-  // Until the writer has been stuck for a second (or is done).
-  long last = -1;
-  for (int still = 0; still < 5;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    still = sent == last ? still + 1 : 0;
-    last = sent;
-  }
-  const long stalled_kb = server.peak_memory_kb();
-  EXPECT_LT(sent, 50L << 20) << "the server read on while nobody read its answers";
-  if (!memory_is_sanitized) {
-    EXPECT_LT(stalled_kb, 64L * 1024) << "KB of peak memory while its answers waited";
-  }
-  bool answered = false;
-  while (const std::optional<json> message = server.receive()) {
-    if (message->value("id", json()) == 7) {
-      answered = true;
-      break;
+    const long stalled_kb = server.peak_memory_kb();
+    EXPECT_LT(sent, 12L << 20) << "the server read on while nobody read its answers";
+    if (!memory_is_sanitized) {
+      EXPECT_LT(stalled_kb, 64L * 1024) << "KB of peak memory while its answers waited";
     }
+    bool answered = false;
+    while (const std::optional<json> message = server.receive()) {
+      if (message->value("id", json()) == 7) {
+        answered = true;
+        break;
+      }
+    }
+    writer.join();
+    EXPECT_TRUE(answered);
+    if (!memory_is_sanitized) {
+      EXPECT_LT(server.peak_memory_kb(), 64L * 1024) << "KB of peak memory in the whole session";
+    }
+    EXPECT_EQ(server.finish(), 0);
   }
-  writer.join();
-  EXPECT_TRUE(answered);
-  if (!memory_is_sanitized) {
-    EXPECT_LT(server.peak_memory_kb(), 64L * 1024) << "KB of peak memory in the whole session";
-  }
-  EXPECT_EQ(server.finish(), 0);
 }
 
 // An editor that closes the server's output: the server ends with status 1 and says so in its
