@@ -86,7 +86,7 @@ TEST(LanguageServerLimits, FramesPastTheLimitsEndTheServerAtOnce) {
     EXPECT_EQ(server.run.status, 1);
     // The server's streams come as written: on Windows with CR LF line ends.
     EXPECT_EQ(server.run.err, as_text_file(unframed + c.problem + "\n"));
-    EXPECT_TRUE(holds(log, "the input can no longer be framed: " + c.problem)) << *log;
+    EXPECT_TRUE(holds(log, "the input can no longer be framed: " + c.problem)) << log.value_or("");
     ASSERT_EQ(server.messages.size(), 1u) << server.run.out;
     EXPECT_TRUE(server.answer(0));
   }
