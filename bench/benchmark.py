@@ -15,7 +15,8 @@ could run.
 It builds the programs with the example preset first, and makes its inputs in build/bench/.
 The language server (TarnCtl --lsp) is measured through real pipes: the time from a didChange to
 the publishDiagnostics of that version, for the example and a control file of 10,000 lines,
-beside TarnCtl --check on the same text in the same rounds and the pipe's round trip.
+beside TarnCtl --check on the same text in the same rounds and the pipe's round trip; and on a
+file of one finding a line, its first diagnostics and its peak memory beside the check's.
 """
 
 import argparse
@@ -186,8 +187,8 @@ def compile_once(tarnctl, folder, base):
 class Command:
     """One command line, and the times of its runs."""
 
-    def __init__(self, argv, cwd, before=None):
-        self.argv, self.cwd, self.before = argv, cwd, before
+    def __init__(self, argv, cwd, before=None, status=0):
+        self.argv, self.cwd, self.before, self.status = argv, cwd, before, status
         self.times = []
 
     def run(self, timed=True):
@@ -198,7 +199,7 @@ class Command:
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         status = process.wait()
         elapsed = time.perf_counter() - start
-        if status != 0:
+        if status != self.status:
             sys.exit(f"benchmark: '{' '.join(self.argv)}' ended with {status}")
         if timed:
             self.times.append(elapsed)
@@ -211,9 +212,11 @@ class Command:
         report = os.path.join(self.cwd, "peak-memory.txt")
         if self.before:
             self.before()
-        subprocess.run(["setarch", "-R", GNU_TIME, "-f", "%M", "-o", report, *self.argv],
-                       cwd=self.cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=True)
+        result = subprocess.run(["setarch", "-R", GNU_TIME, "-f", "%M", "-o", report, *self.argv],
+                                cwd=self.cwd, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if result.returncode != self.status:
+            sys.exit(f"benchmark: '{' '.join(self.argv)}' ended with {result.returncode}")
         with open(report) as file:
             peak = int(file.read().split()[-1])
         os.remove(report)
@@ -278,6 +281,10 @@ class LanguageServer:
         self.process.stdin.flush()
 
     def receive(self):
+        return json.loads(self.receive_body())
+
+    def receive_body(self):
+        """The bytes of the next message's body, not yet read as JSON."""
         length = None
         while True:
             line = self.process.stdout.readline()
@@ -288,7 +295,7 @@ class LanguageServer:
             name, _, value = line.decode().partition(":")
             if name.lower() == "content-length":
                 length = int(value)
-        return json.loads(self.process.stdout.read(length))
+        return self.process.stdout.read(length)
 
     def request(self, method, params):
         self.next_id += 1
@@ -383,6 +390,70 @@ def write_lines_control_file(path, lines):
     with open(path, "w", newline="") as file:
         for i in range(lines):
             file.write(LARGE_BLOCK[i % len(LARGE_BLOCK)] + "\n")
+
+
+def measure_many_findings(tarnctl, work, lines, rounds):
+    """The language server on a file of one finding a line (`bawd 1`, 200,000 lines in a full
+    run): from its didOpen to its first diagnostics, and from each change of its whole text to the
+    next, until the client holds their bytes (their JSON is read afterwards: Python's reading of it
+    is the client's cost, not the server's); and its peak memory, beside TarnCtl --check on the
+    same file. A server whose cost grows faster than the findings shows here, not in the rows of a
+    few findings."""
+    folder = os.path.join(work, "findings")
+    os.makedirs(folder)
+    path = os.path.join(folder, "Findings.Ctl")
+    text = "bawd 1\n" * lines
+    with open(path, "w", newline="") as file:
+        file.write(text)
+    check = Command([tarnctl, "--check", "Findings"], folder, status=1)
+    for _ in range(rounds):
+        check.run()
+    check_memory = check.peak_memory_kb() if can_measure_memory() else 0
+    server = LanguageServer(tarnctl, folder)
+    server.request("initialize", {"processId": None, "rootUri": None, "capabilities": {}})
+    server.send({"method": "initialized", "params": {}})
+    uri = "file://" + path
+
+    def diagnostics_after(message):
+        start = time.perf_counter()
+        server.send(message)
+        while True:
+            body = server.receive_body()
+            if b'"textDocument/publishDiagnostics"' in body:
+                elapsed = time.perf_counter() - start
+                return elapsed, len(json.loads(body)["params"]["diagnostics"])
+
+    first, findings = diagnostics_after(
+        {"method": "textDocument/didOpen",
+         "params": {"textDocument": {"uri": uri, "languageId": "tarnctl", "version": 1,
+                                     "text": text}}})
+    if findings != lines:
+        sys.exit(f"benchmark: {findings} diagnostics for {lines} faulty lines")
+    changes = [diagnostics_after({"method": "textDocument/didChange",
+                                  "params": {"textDocument": {"uri": uri, "version": version},
+                                             "contentChanges": [{"text": text}]}})[0]
+               for version in range(2, rounds + 2)]
+    server_memory = server.peak_memory_kb()
+    status = server.close()
+    if status != 0:
+        sys.exit(f"benchmark: TarnCtl --lsp ended with status {status} after shutdown and exit")
+    size_kb = os.path.getsize(path) / 1024
+    print(f"The language server on {lines:,} lines of one finding each ({size_kb:.0f} KB), "
+          f"medians of {rounds} rounds; the target is twice TarnCtl --check on the same file:")
+    print()
+    target = 2 * check.median_ms()
+    rows = [("Many findings", "server", "check", "target", "ratio", "")]
+    for what, server_ms in (("didOpen to its first diagnostics", first * 1000),
+                            ("a change of the whole text to its diagnostics",
+                             statistics.median(changes) * 1000)):
+        ratio = server_ms / target
+        rows.append((what, f"{server_ms:.0f} ms", f"{check.median_ms():.0f} ms",
+                     f"{target:.0f} ms", f"{ratio:.2f}", verdict(ratio, 1)))
+    if server_memory and check_memory:
+        rows.append(("Peak resident memory", f"{server_memory} KB", f"{check_memory} KB", "", "",
+                     f"{server_memory / size_kb:.0f} times the file"))
+    print_table(rows)
+    print()
 
 
 def measure_language_server(tarnctl, typical, work, rounds):
@@ -595,6 +666,8 @@ def main():
     print_table(rows)
     print()
     measure_language_server(tarnctl, typical, work, arguments.short_rounds)
+    measure_many_findings(tarnctl, work, 20000 if arguments.smoke else 200000,
+                          3 if arguments.smoke else 5)
 
     rows = [("Peak resident memory", "small", "large", "ratio", "target", "")]
 

@@ -108,6 +108,15 @@ UsageError option_after_base_name(const ProgramModes& program, const Mode& mode,
           mode.usage_status};
 }
 
+UsageError unexpected_argument(const ProgramModes& program, const Mode& mode,
+                               std::string_view argument) {
+  const std::string options = mode.options.empty() ? "its only option is " + option_names(mode)
+                                                   : "its options are " + option_names(mode);
+  return {std::string(program.name) + ": unexpected argument '" + std::string(argument) + "' of " +
+              std::string(mode.name) + ", which takes none; " + options + "\n",
+          mode.usage_status};
+}
+
 // Reads the options that follow the mode, from `next` on; leaves `next` at the first argument, and
 // `ended` true when `--` ended the options.
 std::optional<UsageError> read_options(const ProgramModes& program, CommandLine& line,
@@ -152,6 +161,10 @@ std::variant<CommandLine, UsageError> read_command_line(const ProgramModes& prog
       return option_after_base_name(program, *line.mode, line.arguments.front(), arguments[next]);
     }
     line.arguments.emplace_back(arguments[next]);
+  }
+  // A mode that reads no argument would run without looking at it.
+  if (line.mode->arguments.empty() && !line.mode->ignores_arguments && !line.arguments.empty()) {
+    return unexpected_argument(program, *line.mode, line.arguments.front());
   }
   return line;
 }

@@ -28,6 +28,9 @@ struct Mode {
   std::string_view arguments = {};  // what follows its options in its usage, "[BASE]"; or none
   std::span<const ModeOption> options = {};  // besides --help, in the order of its help
   int usage_status = 1;  // of a usage error: 2 in a mode whose status follows diff(1)
+  // A mode that reads no argument refuses one, unless it answers whatever follows it (--help and
+  // --version, which ignore arguments as a plain run ignores those after its base name).
+  bool ignores_arguments = false;
 };
 
 /// A program and its modes.

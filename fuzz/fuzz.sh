@@ -33,6 +33,9 @@ declare -A inputs_of=([control_file]=control_file [check]=control_file [paramete
 # steps on them.
 declare -A max_len=([control_file]=200000 [check]=200000 [parameter_file]=70000
                     [settings]=70000 [decompiler]=70000 [lsp]=4096)
+# The language server's session may hold frames that cross the server's 64 KiB read blocks
+# several times: a header and a body on either side of a boundary, and nesting near its limit.
+max_len[lsp]=300000
 
 # Runs of the bounded check for each target: one to two minutes each on one core, five minutes
 # in all, as long as when the inputs were cut at 4 KiB (then a million runs of the compile and of

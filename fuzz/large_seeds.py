@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the fuzz seeds that are larger than the reader's 64 KiB buffer: control files whose
 faulty lines stand just before, across and just after each boundary of the buffer (65,536 bytes
-and its multiples), and parameter files whose pools reach past 32 KiB, up to the last offset that
-a slot reaches and beyond. The seeds are committed; run this again only to change them:
+and its multiples), parameter files whose pools reach past 32 KiB, up to the last offset that
+a slot reaches and beyond, and sessions of the language server whose frames stand on both sides
+of its 64 KiB blocks and limits. The seeds are committed; run this again only to change them:
 
     python3 fuzz/large_seeds.py [TARNCTL]
 
@@ -141,6 +142,100 @@ def largest_parameter_file(tarnctl: str) -> bytes:
             return f.read()
 
 
+# A session of the language server's fuzz target: its pieces are cut at each pair of NUL bytes;
+# the first is the document, and a piece that begins with 5 is bytes as they come down the pipe.
+SESSION_CUT = b"\0\0"
+PIPE_STEP = b"\x05"
+
+
+def frame(body: bytes, header_size: int = 0) -> bytes:
+    """A frame; its header padded to exactly `header_size` bytes before its empty line."""
+    header = b"Content-Length: %d" % len(body)
+    if header_size:
+        header += b"\r\nX-Padding: "
+        header += b"p" * (header_size - len(header))
+        assert len(header) == header_size
+    return header + b"\r\n\r\n" + body
+
+
+def message(text: str) -> bytes:
+    return text.encode()
+
+
+def hover(request_id: int) -> bytes:
+    return message('{"jsonrpc":"2.0","id":%d,"method":"textDocument/hover","params":'
+                   '{"textDocument":{"uri":"untitled:fuzz"},"position":{"line":1,"character":2}}}'
+                   % request_id)
+
+
+def nested(depth: int) -> str:
+    return "[" * depth + "]" * depth
+
+
+def session(*pipe_steps: bytes, document: bytes = b"verbose\nbawd 1\n") -> bytes:
+    return document + b"".join(SESSION_CUT + PIPE_STEP + step for step in pipe_steps)
+
+
+def frames_across_the_blocks() -> bytes:
+    """Frames whose header and body stand on both sides of the first three 64 KiB blocks."""
+    step = frame(hover(2))
+    # A header that ends in the first block, its body in the second.
+    padding = BUFFER - len(step) - 1 + len(hover(3)) + 10
+    step += frame(hover(3), padding)
+    # A body that ends exactly with the second block, then a header across the third.
+    body = hover(4)
+    left = 2 * BUFFER - len(step) - len(frame(body))
+    while len(step) + len(frame(b" " * left + body)) > 2 * BUFFER:
+        left -= 1  # the length took a digit more
+    step += frame(b" " * left + body)
+    assert len(step) == 2 * BUFFER
+    step += frame(hover(5), BUFFER - 200)
+    return session(step)
+
+
+def headers_at_the_limit() -> bytes:
+    """A header of 65,536 bytes, which is read; then one of 65,537, which ends the framing."""
+    return session(frame(hover(2), BUFFER) + frame(hover(3)),
+                   frame(hover(4), BUFFER + 1) + frame(hover(5)))
+
+
+def headers_without_an_end() -> bytes:
+    """A header ended by CR LF LF, and CR LF before 70,000 bytes without a line end."""
+    return session(b"Content-Length: 5\r\n\n" + b"x" * 70_000,
+                   frame(hover(2)) + b"\r\n" + b"x" * 70_000)
+
+
+def lengths_near_the_limit() -> bytes:
+    """Content-Length above 64 MiB and past 64 bits, each the end of a framing; then at 64 MiB,
+    which waits for its body (so it comes last)."""
+    return session(b"Content-Length: 67108865\r\n\r\n" + hover(2),
+                   b"Content-Length: 9223372036854775807\r\n\r\n" + hover(3),
+                   b"Content-Length: 99999999999999999999999\r\n\r\n" + hover(4),
+                   frame(hover(5)) + b"Content-Length: 67108864\r\n\r\n" + hover(6))
+
+
+def nesting_at_the_limit() -> bytes:
+    """Messages nested 128 deep, which are read, 129, which are refused, and 90,000 (in all
+    within the target's longest input)."""
+    def initialize(depth: int) -> bytes:
+        return message('{"jsonrpc":"2.0","id":9,"method":"initialize","params":{"capabilities":'
+                       + nested(depth - 2) + "}}")
+
+    def code_action(depth: int) -> bytes:
+        return message('{"jsonrpc":"2.0","id":8,"method":"textDocument/codeAction","params":{'
+                       '"textDocument":{"uri":"untitled:fuzz"},"range":{"start":{"line":0,'
+                       '"character":0},"end":{"line":1,"character":0}},"context":'
+                       + nested(depth - 2) + "}}")
+
+    def answer(depth: int) -> bytes:
+        return message('{"jsonrpc":"2.0","result":null,"id":' + nested(depth - 1) + "}")
+
+    steps = [frame(make(depth)) for depth in (128, 129) for make in (initialize, code_action,
+                                                                       answer)]
+    steps.append(frame(code_action(90_000)))
+    return session(*steps)
+
+
 def main() -> None:
     tarnctl = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                               os.path.join(ROOT, "build", "test", "TarnCtl"))
@@ -152,6 +247,11 @@ def main() -> None:
         "parameter_file/texts_far_in_the_pool": texts_far_in_the_pool(),
         "parameter_file/text_to_the_read_limit": text_to_the_read_limit(),
         "parameter_file/largest_pool": largest_parameter_file(tarnctl),
+        "lsp/frames_across_the_blocks": frames_across_the_blocks(),
+        "lsp/headers_at_the_limit": headers_at_the_limit(),
+        "lsp/headers_without_an_end": headers_without_an_end(),
+        "lsp/lengths_near_the_limit": lengths_near_the_limit(),
+        "lsp/nesting_at_the_limit": nesting_at_the_limit(),
     }
     for name, data in seeds.items():
         with open(os.path.join(SEEDS, name), "wb") as f:

@@ -1,8 +1,10 @@
 // Fuzz target: the language server's input. The bytes are cut at each pair of NUL bytes into
 // steps after a session has been opened on the first piece as a document: an incremental change,
 // a hover, a completion, code actions or symbols at places taken from the step's bytes, or the
-// step's bytes as they would come down the pipe (frames and JSON). Every message that the server
-// sends must be JSON, and every range of a diagnostic must lie within the document.
+// step's bytes as they would come down the pipe (frames and JSON, in the server's blocks of
+// 64 KiB). Every message that the server sends must be JSON, and every range of a diagnostic must
+// lie within the document.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -59,6 +61,29 @@ void check_outbox(tarn::lsp::Session& session) {
   session.log.clear();
 }
 
+// Hands the bytes to the framing in the server's blocks of 64 KiB, handling the frames after
+// each. A stream that can no longer be framed ends the server: the editor starts a new one, whose
+// framing starts afresh.
+void add_as_read(tarn::lsp::Session& session, tarn::lsp::FrameReader& frames,
+                 std::string_view bytes) {
+  constexpr std::size_t block = 64 * 1024;
+  while (!bytes.empty()) {
+    frames.add(bytes.substr(0, block));
+    bytes.remove_prefix(std::min(block, bytes.size()));
+    while (auto frame = frames.next()) {
+      if (frame->stream_lost) {
+        frames = tarn::lsp::FrameReader();
+        return;
+      }
+      if (frame->problem.empty()) {
+        tarn::lsp::handle_message(session, frame->body);
+      } else {
+        tarn::lsp::handle_malformed_frame(session, frame->problem);
+      }
+    }
+  }
+}
+
 void step(tarn::lsp::Session& session, tarn::lsp::FrameReader& frames, std::string_view bytes,
           int id) {
   const json document = {{"uri", uri}};
@@ -94,14 +119,7 @@ void step(tarn::lsp::Session& session, tarn::lsp::FrameReader& frames, std::stri
       handle(session, request(id, "textDocument/documentSymbol", {{"textDocument", document}}));
       break;
     default:
-      frames.add(bytes.substr(1));
-      while (auto frame = frames.next()) {
-        if (frame->problem.empty()) {
-          tarn::lsp::handle_message(session, frame->body);
-        } else {
-          tarn::lsp::handle_malformed_frame(session, frame->problem);
-        }
-      }
+      add_as_read(session, frames, bytes.substr(1));
   }
   tarn::lsp::publish_changed_documents(session);
   check_outbox(session);

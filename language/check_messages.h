@@ -91,12 +91,18 @@ inline constexpr char show_areas_format[] =
     "`show areas' does not switch the naming of file areas after their sub-directories back off: "
     "the show statement of line %lld switched it on, and only removing that line leaves it off";
 
+/// The language server's one finding of its own: the folder of a document, in which its check
+/// runs, cannot be entered.
+inline constexpr char folder_not_entered_format[] =
+    "the document's folder %s cannot be entered: %s; display files are looked for there, so the "
+    "file is not checked";
+
 /// How the texts name the comment character: when it is known, and while it is not.
 inline constexpr char comment_character_format[] = "the comment character `%s'";
 inline constexpr char any_comment_character[] = "a comment character";
 
 /// Every format above, for the test that the reference quotes each of them.
-inline constexpr std::array<const char*, 30> check_formats{{
+inline constexpr std::array<const char*, 31> check_formats{{
     fault_format,
     suggestion_format,
     looked_for_format,
@@ -127,6 +133,7 @@ inline constexpr std::array<const char*, 30> check_formats{{
     no_caller_reaches,
     no_caller_of_class,
     show_areas_format,
+    folder_not_entered_format,
 }};
 
 }  // namespace tarn

@@ -2,12 +2,14 @@
 // stored, in words.
 #include "lsp/analysis.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <span>
 
 #include "common/settings.h"
 #include "language/check.h"
+#include "language/check_messages.h"
 #include "language/compilation.h"
 #include "language/vocabulary.h"
 #include "lsp/document.h"
@@ -25,7 +27,9 @@ class InFolder {
   explicit InFolder(const std::string& folder) {
     if (folder.empty()) return;
     previous_ = platform::current_folder();
-    if (previous_ && platform::change_folder(folder) != 0) previous_.reset();
+    if (!previous_) return;
+    error_ = platform::change_folder(folder);
+    if (error_ != 0) previous_.reset();
   }
   ~InFolder() {
     if (previous_) platform::change_folder(*previous_);
@@ -33,9 +37,25 @@ class InFolder {
   InFolder(const InFolder&) = delete;
   InFolder& operator=(const InFolder&) = delete;
 
+  /// Why the folder could not be entered, or 0.
+  int error() const { return error_; }
+
  private:
   std::optional<std::string> previous_;
+  int error_ = 0;
 };
+
+// The finding of a folder that cannot be entered: a check elsewhere would find other files.
+Finding folder_finding(const std::string& folder, int error) {
+  Finding finding;
+  finding.name = "folder_not_entered";
+  const std::string reason = platform::error_description(error);
+  finding.message.resize(std::size(folder_not_entered_format) + folder.size() + reason.size());
+  const int length = std::snprintf(finding.message.data(), finding.message.size(),
+                                   folder_not_entered_format, folder.c_str(), reason.c_str());
+  finding.message.resize(static_cast<std::size_t>(std::max(length, 0)));
+  return finding;
+}
 
 template <typename Action, std::size_t N>
 const char* word_of(const KeywordTable<Action, N>& table, long value) {
@@ -123,6 +143,16 @@ std::string stored_value(const Setting& setting, const Compilation& c, const Set
   }
 }
 
+// Keeps the findings in the analysis as they come.
+class FindingKeeper final : public FindingSink {
+ public:
+  explicit FindingKeeper(Analysis& analysis) : analysis_(analysis) {}
+  void add(const Finding& finding) override { analysis_.findings.push_back(finding); }
+
+ private:
+  Analysis& analysis_;
+};
+
 // Keeps what each statement set, with its values in words.
 class StatementKeeper final : public StatementObserver {
  public:
@@ -150,7 +180,7 @@ class StatementKeeper final : public StatementObserver {
 
 Analysis analyse(std::string_view bytes, const std::string& folder) {
   Analysis analysis;
-  KeptFindings findings;
+  FindingKeeper findings(analysis);
   StatementKeeper keeper(analysis);
   CheckOptions options;
   options.texts = DosTextForm::utf8;
@@ -159,10 +189,13 @@ Analysis analyse(std::string_view bytes, const std::string& folder) {
   MemorySource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   {
     const InFolder in_folder(folder);
+    if (in_folder.error() != 0) {
+      analysis.findings.push_back(folder_finding(folder, in_folder.error()));
+      return analysis;
+    }
     const platform::RememberedFolders folders;
     check_control_source(source, options, findings, result);
   }
-  analysis.findings = std::move(findings.findings);
   for (const Finding& finding : analysis.findings) {
     if (finding.comment_char != 0) analysis.comment_char = finding.comment_char;
   }

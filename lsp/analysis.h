@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,7 @@ struct SeenStatement {
 
 /// What a check of a document found.
 struct Analysis {
-  std::vector<Finding> findings;
+  std::deque<Finding> findings;           // never moved as they come: a file may have one a line
   std::vector<SeenStatement> statements;  // in the order of the file
   char comment_char = 0;                  // as it stood at the end; 0 when none was settled
 };

@@ -61,8 +61,7 @@ std::size_t file_bytes_of(std::size_t utf8_bytes, ByteForm form) {
   return form == ByteForm::latin1 ? 1 : utf8_bytes;
 }
 
-std::size_t line_end(std::string_view text, const std::vector<std::size_t>& starts,
-                     std::size_t line) {
+std::size_t line_end(std::string_view text, std::span<const std::size_t> starts, std::size_t line) {
   return line + 1 < starts.size() ? starts[line + 1] : text.size();
 }
 

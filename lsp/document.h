@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,10 +61,11 @@ std::size_t offset_of_position(std::string_view text, const std::vector<std::siz
 Position position_of_offset(std::string_view text, const std::vector<std::size_t>& line_starts,
                             std::size_t offset, PositionEncoding encoding);
 
-/// The places of a text's check lines and the bytes of its control file.
+/// The places of a text's check lines and the bytes of its control file; it lends the document's
+/// own table of line starts, which every finding's place is looked up in.
 struct BytePlaces {
   std::string_view text;
-  std::vector<std::size_t> lines;  // check_line_starts(text)
+  std::span<const std::size_t> lines;  // check_line_starts(text)
   ByteForm form = ByteForm::utf8;
   bool mark_in_text = false;  // the text itself begins with U+FEFF, the file's mark
 };

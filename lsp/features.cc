@@ -110,26 +110,67 @@ int severity_number(Severity severity) {
   }
 }
 
+// The diagnostics are written as text, a piece at a time: a tree of JSON values for each of many
+// findings would cost more than the check that found them.
+void append_string(std::string& text, std::string_view value) {
+  text += json(value).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void append_position(std::string& text, const OpenDocument& document, std::size_t offset,
+                     PositionEncoding encoding) {
+  const Position position =
+      position_of_offset(document.text, document.protocol_lines, offset, encoding);
+  text += R"({"line":)";
+  text += std::to_string(position.line);
+  text += R"(,"character":)";
+  text += std::to_string(position.character);
+  text += '}';
+}
+
+void append_range(std::string& text, const OpenDocument& document, TextSpan span,
+                  PositionEncoding encoding) {
+  text += R"({"start":)";
+  append_position(text, document, span.begin, encoding);
+  text += R"(,"end":)";
+  append_position(text, document, span.end, encoding);
+  text += '}';
+}
+
+void append_diagnostic(std::string& text, const OpenDocument& document, const Finding& finding,
+                       PositionEncoding encoding) {
+  text += R"({"range":)";
+  append_range(text, document, span_of_finding(document, finding), encoding);
+  text += R"(,"severity":)";
+  text += std::to_string(severity_number(finding.severity));
+  text += R"(,"code":)";
+  append_string(text, finding.name);
+  text += R"(,"source":"TarnCtl","message":)";
+  append_string(text, finding.message);
+  if (!finding.related.empty()) {
+    text += R"(,"relatedInformation":[)";
+    bool first = true;
+    for (const RelatedPlace& place : finding.related) {
+      if (!first) text += ',';
+      first = false;
+      text += R"({"location":{"uri":)";
+      append_string(text, document.uri);
+      text += R"(,"range":)";
+      append_range(text, document, span_of_place(document, place.place), encoding);
+      text += R"(},"message":)";
+      append_string(text, place.text);
+      text += '}';
+    }
+    text += ']';
+  }
+  text += '}';
+}
+
+// The diagnostic of one finding as a value, for the code actions that name it.
 json diagnostic_of(const OpenDocument& document, const Finding& finding,
                    PositionEncoding encoding) {
-  const TextSpan span = span_of_finding(document, finding);
-  json diagnostic = {{"range", range_json(document, span.begin, span.end, encoding)},
-                     {"severity", severity_number(finding.severity)},
-                     {"code", finding.name},
-                     {"source", "TarnCtl"},
-                     {"message", finding.message}};
-  if (!finding.related.empty()) {
-    json related = json::array();
-    for (const RelatedPlace& place : finding.related) {
-      const TextSpan at = span_of_place(document, place.place);
-      related.push_back(
-          {{"location",
-            {{"uri", document.uri}, {"range", range_json(document, at.begin, at.end, encoding)}}},
-           {"message", place.text}});
-    }
-    diagnostic["relatedInformation"] = std::move(related);
-  }
-  return diagnostic;
+  std::string text;
+  append_diagnostic(text, document, finding, encoding);
+  return json::parse(text);
 }
 
 // ---- what statements and keywords are -----------------------------------------------------
@@ -422,16 +463,31 @@ void set_text(OpenDocument& document, std::string text) {
 void check_document(OpenDocument& document) {
   if (document.checked) return;
   const std::string bytes = bytes_of_text(document.text, document.form);
+  // The findings of the text before go first: two sets of many would be held at once.
+  document.analysis = Analysis();
   document.analysis = analyse(bytes, document.folder);
   document.checked = true;
 }
 
-json diagnostics_of(const OpenDocument& document, PositionEncoding encoding) {
-  json diagnostics = json::array();
+void append_diagnostics(std::string& text, const OpenDocument& document,
+                        PositionEncoding encoding) {
+  text += R"({"uri":)";
+  append_string(text, document.uri);
+  text += R"(,"version":)";
+  text += std::to_string(document.version);
+  text += R"(,"diagnostics":[)";
+  // Room for them all at once, as a rule: a text grown by doubling would hold twice its size
+  // while it moves.
+  std::size_t room = text.size();
+  for (const Finding& finding : document.analysis.findings) room += finding.message.size() + 224;
+  text.reserve(room);
+  bool first = true;
   for (const Finding& finding : document.analysis.findings) {
-    diagnostics.push_back(diagnostic_of(document, finding, encoding));
+    if (!first) text += ',';
+    first = false;
+    append_diagnostic(text, document, finding, encoding);
   }
-  return {{"uri", document.uri}, {"version", document.version}, {"diagnostics", diagnostics}};
+  text += "]}";
 }
 
 json hover_at(const OpenDocument& document, const Position& place, PositionEncoding encoding) {

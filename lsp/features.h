@@ -34,8 +34,10 @@ void set_text(OpenDocument& document, std::string text);
 /// Checks the document's current text, if it has not been checked.
 void check_document(OpenDocument& document);
 
-/// The parameters of textDocument/publishDiagnostics for the document's check.
-nlohmann::json diagnostics_of(const OpenDocument& document, PositionEncoding encoding);
+/// Appends to `text` the parameters of textDocument/publishDiagnostics for the document's check,
+/// as JSON text: made one diagnostic at a time, for a file of many findings would make a large
+/// tree, and in place, for the text of many findings is large.
+void append_diagnostics(std::string& text, const OpenDocument& document, PositionEncoding encoding);
 
 /// The Hover at a place, or null.
 nlohmann::json hover_at(const OpenDocument& document, const Position& place,

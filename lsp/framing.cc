@@ -6,8 +6,6 @@
 namespace tarn::lsp {
 namespace {
 
-// A header larger than this, without its empty line, is no header.
-constexpr std::size_t header_limit = 64 * 1024;
 // The bytes before `start_` are let go once there are this many of them.
 constexpr std::size_t compact_threshold = 1 << 20;
 
@@ -28,8 +26,17 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// The body length that a header gives, or nothing with `problem` said.
-std::optional<std::size_t> content_length(std::string_view header, std::string& problem) {
+bool all_digits(std::string_view text) {
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return !text.empty();
+}
+
+// The body length that a header gives, or nothing with `problem` said; `lost` when the length is
+// beyond the limit, so that the end of the body cannot be waited for.
+std::optional<std::size_t> content_length(std::string_view header, std::string& problem,
+                                          bool& lost) {
   std::optional<std::size_t> length;
   while (!header.empty()) {
     std::size_t end = header.find("\r\n");
@@ -43,10 +50,15 @@ std::optional<std::size_t> content_length(std::string_view header, std::string& 
     }
     if (!names_content_length(trimmed(line.substr(0, colon)))) continue;
     const std::string_view value = trimmed(line.substr(colon + 1));
+    if (!all_digits(value)) {
+      problem = "a Content-Length that is not a number";
+      return std::nullopt;
+    }
     std::size_t number = 0;
     const auto [at, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (error != std::errc() || at != value.data() + value.size() || value.empty()) {
-      problem = "a Content-Length that is not a number";
+    if (error != std::errc() || number > body_limit) {
+      problem = "a Content-Length above 64 MiB";
+      lost = true;
       return std::nullopt;
     }
     length = number;
@@ -66,18 +78,24 @@ void FrameReader::add(std::string_view bytes) {
 }
 
 std::optional<Frame> FrameReader::next() {
+  if (lost_) return std::nullopt;
   const std::string_view pending = std::string_view(buffer_).substr(start_);
-  const std::size_t header_end = pending.find("\r\n\r\n");
-  if (header_end == std::string_view::npos) {
-    if (pending.size() <= header_limit) return std::nullopt;
-    // No header ends: the bytes are dropped up to the last line end, or all of them.
-    const std::size_t last = pending.rfind("\r\n");
-    start_ += last == std::string_view::npos ? pending.size() : last;
-    return Frame{{}, "a header longer than 64 KiB"};
+  // The empty line is looked for only where a header may end: a longer header ends the framing.
+  const std::size_t header_end = pending.substr(0, header_limit + 4).find("\r\n\r\n");
+  if (header_end == std::string_view::npos || header_end > header_limit) {
+    if (pending.size() < header_limit + 4) return std::nullopt;
+    lost_ = true;
+    start_ = buffer_.size();
+    return Frame{{}, "a header longer than 64 KiB", true};
   }
   Frame frame;
   const std::optional<std::size_t> length =
-      content_length(pending.substr(0, header_end), frame.problem);
+      content_length(pending.substr(0, header_end), frame.problem, frame.stream_lost);
+  if (frame.stream_lost) {
+    lost_ = true;
+    start_ = buffer_.size();
+    return frame;
+  }
   if (!length) {
     start_ += header_end + 4;
     return frame;
@@ -89,12 +107,11 @@ std::optional<Frame> FrameReader::next() {
   return frame;
 }
 
-std::string framed(std::string_view body) {
-  std::string frame = "Content-Length: ";
-  frame += std::to_string(body.size());
-  frame += "\r\n\r\n";
-  frame += body;
-  return frame;
+std::string frame_header(std::size_t body_size) {
+  std::string header = "Content-Length: ";
+  header += std::to_string(body_size);
+  header += "\r\n\r\n";
+  return header;
 }
 
 }  // namespace tarn::lsp

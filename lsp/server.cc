@@ -1,6 +1,8 @@
 // The server's loop: a reader thread turns standard input into frames as they come, and the loop
 // handles every frame that has come before it checks, so that of changes that queued up while a
-// check ran only the newest text is checked.
+// check ran only the newest text is checked. The reader waits while the loop is behind (an editor
+// that does not read the answers blocks the loop's writes), so that the input waits in the pipe,
+// not in memory.
 #include "lsp/server.h"
 
 #include <condition_variable>
@@ -25,10 +27,16 @@ namespace {
 struct Inbox {
   std::mutex lock;
   std::condition_variable arrived;
+  std::condition_variable taken;
   std::deque<lsp::Frame> frames;
-  bool ended = false;  // the input ended or failed
+  std::size_t bytes = 0;  // that the frames in `frames` take
+  bool ended = false;     // the input ended or failed, or can no longer be framed
   int error = 0;
 };
+
+// Past this many bytes of frames not yet handled the reader reads no more until the loop takes
+// them.
+constexpr std::size_t inbox_limit = 4 * 1024 * 1024;
 
 void read_frames(const std::shared_ptr<Inbox>& inbox) {
   lsp::FrameReader reader;
@@ -37,19 +45,28 @@ void read_frames(const std::shared_ptr<Inbox>& inbox) {
     int error = 0;
     const long got = platform::read_standard_input(block, error);
     std::vector<lsp::Frame> frames;
+    bool lost = false;
     if (got > 0) {
       reader.add(std::string_view(reinterpret_cast<const char*>(block.data()),
                                   static_cast<std::size_t>(got)));
-      while (auto frame = reader.next()) frames.push_back(std::move(*frame));
+      while (auto frame = reader.next()) {
+        lost = lost || frame->stream_lost;
+        frames.push_back(std::move(*frame));
+      }
     }
-    const std::lock_guard<std::mutex> hold(inbox->lock);
-    for (lsp::Frame& frame : frames) inbox->frames.push_back(std::move(frame));
-    if (got <= 0) {
+    std::unique_lock<std::mutex> hold(inbox->lock);
+    for (lsp::Frame& frame : frames) {
+      // A frame of no body counts too: a stream of empty frames must stop the reader as well.
+      inbox->bytes += sizeof frame + frame.body.size() + frame.problem.size();
+      inbox->frames.push_back(std::move(frame));
+    }
+    if (got <= 0 || lost) {
       inbox->ended = true;
       inbox->error = got < 0 ? error : 0;
     }
     inbox->arrived.notify_one();
-    if (got <= 0) return;
+    if (got <= 0 || lost) return;
+    inbox->taken.wait(hold, [&] { return inbox->bytes <= inbox_limit; });
   }
 }
 
@@ -78,19 +95,45 @@ void write_log(lsp::Session& session, LogFile& log) {
 
 // Sends what the session has to send; false when standard output is gone.
 bool send_outbox(lsp::Session& session) {
-  std::string bytes;
-  for (const std::string& body : session.outbox) bytes += lsp::framed(body);
+  int error = 0;
+  // Each message is written as it stands: a copy of them all would double a large answer.
+  for (const std::string& body : session.outbox) {
+    if (error == 0) error = platform::write_standard_output(lsp::frame_header(body.size()));
+    if (error == 0) error = platform::write_standard_output(body);
+  }
   session.outbox.clear();
-  if (bytes.empty()) return true;
-  const int error = platform::write_standard_output(bytes);
   if (error != 0)
     session.log.push_back(lsp::concat("standard output: ", platform::error_description(error)));
   return error == 0;
 }
 
+// Ends the server when its input can no longer be framed: the editor starts a new one.
+int end_unframed_stream(lsp::Session& session, LogFile& log, const std::string& problem) {
+  const std::string what = lsp::concat("the input can no longer be framed: ", problem);
+  platform::print_error("TarnCtl --lsp: %s\n", what.c_str());
+  session.log.push_back(what);
+  write_log(session, log);
+  return 1;
+}
+
+// Ends the server when its output is gone: nothing it does can reach the editor.
+int end_without_output(lsp::Session& session, LogFile& log) {
+  session.log.push_back("the output is gone");
+  write_log(session, log);
+  return 1;
+}
+
 }  // namespace
 
-int run_language_server(const std::optional<std::string>& log_file) {
+int run_language_server(const std::optional<std::string>& log_file, int usage_status) {
+  if (log_file) {
+    if (const int error = platform::check_appendable_file(*log_file)) {
+      platform::print_error("TarnCtl --lsp: %s: %s\n", log_file->c_str(),
+                            platform::error_description(error).c_str());
+      return usage_status;
+    }
+  }
+  platform::fail_writes_to_closed_output();
   LogFile log{log_file};
   lsp::Session session;
   session.log.push_back("TarnCtl --lsp started");
@@ -105,30 +148,32 @@ int run_language_server(const std::optional<std::string>& log_file) {
       std::unique_lock<std::mutex> hold(inbox->lock);
       inbox->arrived.wait(hold, [&] { return !inbox->frames.empty() || inbox->ended; });
       frames.swap(inbox->frames);
+      inbox->bytes = 0;
+      inbox->taken.notify_one();
       ended = inbox->ended;
       if (ended && inbox->error != 0) {
         session.log.push_back(
             lsp::concat("standard input: ", platform::error_description(inbox->error)));
       }
     }
-    bool output_open = true;
     for (const lsp::Frame& frame : frames) {
+      if (frame.stream_lost) return end_unframed_stream(session, log, frame.problem);
       if (frame.problem.empty()) {
         lsp::handle_message(session, frame.body);
       } else {
         lsp::handle_malformed_frame(session, frame.problem);
       }
-      output_open = send_outbox(session) && output_open;
+      if (!send_outbox(session)) return end_without_output(session, log);
       if (session.exit_status) break;
     }
     if (!session.exit_status) {
       lsp::publish_changed_documents(session);
-      output_open = send_outbox(session) && output_open;
+      if (!send_outbox(session)) return end_without_output(session, log);
     }
     write_log(session, log);
     if (session.exit_status) return *session.exit_status;
-    if (ended || !output_open) {
-      session.log.push_back(ended ? "the input ended without exit" : "the output is gone");
+    if (ended) {
+      session.log.push_back("the input ended without exit");
       write_log(session, log);
       return 1;
     }

@@ -20,6 +20,44 @@ constexpr int method_not_found = -32601;
 constexpr int invalid_params = -32602;
 constexpr int server_not_initialized = -32002;
 
+// Arrays and objects may nest this deep in a message; a deeper one is refused before it is built,
+// for its building, copying and freeing recurse as deep as it nests.
+constexpr std::size_t nesting_limit = 128;
+
+// Reads a message's JSON without building it: whether it is well formed and nests no deeper than
+// the limit.
+class NestingCheck final : public nlohmann::json_sax<json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool /*value*/) override { return true; }
+  bool number_integer(number_integer_t /*value*/) override { return true; }
+  bool number_unsigned(number_unsigned_t /*value*/) override { return true; }
+  bool number_float(number_float_t /*value*/, const string_t& /*text*/) override { return true; }
+  bool string(string_t& /*value*/) override { return true; }
+  bool binary(binary_t& /*value*/) override { return true; }
+  bool start_object(std::size_t /*size*/) override { return enter(); }
+  bool key(string_t& /*value*/) override { return true; }
+  bool end_object() override { return leave(); }
+  bool start_array(std::size_t /*size*/) override { return enter(); }
+  bool end_array() override { return leave(); }
+  bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                   const nlohmann::detail::exception& /*problem*/) override {
+    return false;
+  }
+  bool too_deep = false;
+
+ private:
+  bool enter() {
+    too_deep = ++depth_ > nesting_limit;
+    return !too_deep;
+  }
+  bool leave() {
+    --depth_;
+    return true;
+  }
+  std::size_t depth_ = 0;
+};
+
 std::string dumped(const json& message) {
   return message.dump(-1, ' ', false, json::error_handler_t::replace);
 }
@@ -178,8 +216,10 @@ void check(Session& session, OpenDocument& document) {
 void publish(Session& session, OpenDocument& document) {
   check(session, document);
   if (document.published) return;
-  send(session, {{"method", "textDocument/publishDiagnostics"},
-                 {"params", diagnostics_of(document, session.encoding)}});
+  std::string& message = session.outbox.emplace_back(
+      R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":)");
+  append_diagnostics(message, document, session.encoding);
+  message += '}';
   document.published = true;
 }
 
@@ -269,6 +309,12 @@ void handle_notification(Session& session, const std::string& method, json& para
 }  // namespace
 
 void handle_message(Session& session, std::string_view body) {
+  NestingCheck nesting;
+  if (!json::sax_parse(body, &nesting, json::input_format_t::json, false) && nesting.too_deep) {
+    respond_error(session, nullptr, parse_error,
+                  concat("the message nests deeper than ", std::to_string(nesting_limit)));
+    return;
+  }
   json message = json::parse(body, nullptr, false);
   if (message.is_discarded() || !message.is_object()) {
     respond_error(session, nullptr, message.is_discarded() ? parse_error : invalid_request,

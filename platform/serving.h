@@ -18,6 +18,10 @@ long read_standard_input(std::span<std::uint8_t> buffer, int& error);
 /// Writes the bytes to standard output exactly as they are, at once; returns 0 or the error code.
 int write_standard_output(std::string_view bytes);
 
+/// Makes a write to an output whose reader is gone fail with its error code (EPIPE) instead of
+/// ending the program, so that the server can say why it ends.
+void fail_writes_to_closed_output();
+
 /// The current folder as a host path, or nothing when it cannot be had.
 std::optional<std::string> current_folder();
 
@@ -25,7 +29,12 @@ std::optional<std::string> current_folder();
 int change_folder(const std::string& host_folder);
 
 /// Appends the bytes to the file of that host path, which is made when it does not exist; returns
-/// 0 or the error code.
+/// 0 or the error code. It never waits: a FIFO without a reader fails at once.
 int append_to_file(const std::string& host_path, std::string_view bytes);
+
+/// Whether the file of that host path can be appended to at once and is an ordinary file (made
+/// when it does not exist): 0, NOT_AN_ORDINARY_FILE for a device, FIFO or socket, or the error
+/// code.
+int check_appendable_file(const std::string& host_path);
 
 }  // namespace tarn::platform

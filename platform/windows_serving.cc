@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/platform.h"
 #include "platform/serving.h"
 #include "platform/windows_host.h"
 
@@ -42,6 +43,9 @@ int write_standard_output(std::string_view bytes) {
   return write_all(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
 }
 
+// A write to a pipe whose reader is gone fails with ERROR_NO_DATA on Windows: no signal to stop.
+void fail_writes_to_closed_output() {}
+
 std::optional<std::string> current_folder() {
   const DWORD size = GetCurrentDirectoryW(0, nullptr);
   if (size == 0) return std::nullopt;
@@ -57,10 +61,26 @@ int change_folder(const std::string& host_folder) {
   return windows::last_error_number();
 }
 
+namespace {
+
+HANDLE open_for_appending(const std::string& host_path) {
+  return CreateFileW(windows::wide_from_utf8(host_path).c_str(), FILE_APPEND_DATA,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+int check_appendable_file(const std::string& host_path) {
+  const HANDLE file = open_for_appending(host_path);
+  if (file == INVALID_HANDLE_VALUE) return windows::last_error_number();
+  const int error = GetFileType(file) == FILE_TYPE_DISK ? 0 : NOT_AN_ORDINARY_FILE;
+  CloseHandle(file);
+  return error;
+}
+
 int append_to_file(const std::string& host_path, std::string_view bytes) {
-  const HANDLE file = CreateFileW(windows::wide_from_utf8(host_path).c_str(), FILE_APPEND_DATA,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = open_for_appending(host_path);
   if (file == INVALID_HANDLE_VALUE) return windows::last_error_number();
   const int error = write_all(file, bytes);
   CloseHandle(file);

@@ -86,8 +86,11 @@ constexpr tarn::Mode modes[] = {
      .arguments = "OLD NEW",
      .options = diff_options,
      .usage_status = 2},
-    {.name = "--help", .help = usage_text, .run = tarn::show_usage},
-    {.name = "--version", .help = version_help, .run = tarn::show_version},
+    {.name = "--help", .help = usage_text, .run = tarn::show_usage, .ignores_arguments = true},
+    {.name = "--version",
+     .help = version_help,
+     .run = tarn::show_version,
+     .ignores_arguments = true},
 };
 
 constexpr tarn::ProgramModes tarnchart = {

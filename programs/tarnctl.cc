@@ -106,9 +106,13 @@ constexpr const char* lsp_help =
     "Serves an editor as a language server (LSP 3.17) on standard input and output:\n"
     "diagnostics that are the findings of TarnCtl --check on the text as it is typed,\n"
     "hover, completion, document symbols and quick fixes. Writes no file but the\n"
-    "log. Ends with status 0 after the editor's shutdown and exit, 1 otherwise.\n"
+    "log. Ends with status 0 after the editor's shutdown and exit, 1 otherwise: at\n"
+    "once when the input can no longer be framed (a header over 64 KiB, a\n"
+    "Content-Length over 64 MiB) or the output is closed. A message nested deeper\n"
+    "than 128 is refused with the error -32700.\n"
     "\n"
-    "  --log FILE              appends what the server does to FILE\n"
+    "  --log FILE              appends what the server does to FILE, which must be an\n"
+    "                          ordinary file that can be opened at once\n"
     "  TarnCtl --lsp --help    shows this text\n";
 
 constexpr const char* set_help =
@@ -178,7 +182,7 @@ int unset(const tarn::CommandLine& line) { return tarn::run_edit(tarn::EditKind:
 constexpr tarn::ModeOption edit_options[] = {{.name = "--dry-run"}};
 
 int serve(const tarn::CommandLine& line) {
-  return tarn::run_language_server(tarn::option_value(line, "--log"));
+  return tarn::run_language_server(tarn::option_value(line, "--log"), line.mode->usage_status);
 }
 
 constexpr tarn::ModeOption decompile_options[] = {{.name = "--tidy"}, {.name = "--cp437"}};
@@ -211,8 +215,11 @@ constexpr tarn::Mode modes[] = {
      .options = edit_options,
      .usage_status = tarn::EDIT_USAGE_STATUS},
     {.name = "--lsp", .help = lsp_help, .run = serve, .options = lsp_options},
-    {.name = "--help", .help = usage_text, .run = tarn::show_usage},
-    {.name = "--version", .help = version_help, .run = tarn::show_version},
+    {.name = "--help", .help = usage_text, .run = tarn::show_usage, .ignores_arguments = true},
+    {.name = "--version",
+     .help = version_help,
+     .run = tarn::show_version,
+     .ignores_arguments = true},
 };
 
 constexpr tarn::ProgramModes tarnctl = {

@@ -51,8 +51,11 @@ constexpr tarn::Mode modes[] = {
      .help = no_compile_help,
      .run = set_up_without_compile,
      .arguments = "[BASE]"},
-    {.name = "--help", .help = usage_text, .run = tarn::show_usage},
-    {.name = "--version", .help = version_help, .run = tarn::show_version},
+    {.name = "--help", .help = usage_text, .run = tarn::show_usage, .ignores_arguments = true},
+    {.name = "--version",
+     .help = version_help,
+     .run = tarn::show_version,
+     .ignores_arguments = true},
 };
 
 constexpr tarn::ProgramModes tarnsetup = {

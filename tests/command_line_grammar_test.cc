@@ -56,8 +56,7 @@ TEST(CommandLineGrammar, OptionsAndTheirValuesStandBetweenTheModeAndTheArguments
       {{"--compare", "--quiet", "--json", "Bbs"}, {"--compare", "--quiet", "--json", "|", "Bbs"}},
       {{"--serve", "--log", "Tarn.Log"}, {"--serve", "--log=Tarn.Log", "|"}},
       // A value is the next argument, whatever it begins with; it does not end the options.
-      {{"--serve", "--log", "--", "--log", "-x", "Bbs"},
-       {"--serve", "--log=--", "--log=-x", "|", "Bbs"}},
+      {{"--serve", "--log", "--", "--log", "-x"}, {"--serve", "--log=--", "--log=-x", "|"}},
       {{"--compare", "--", "--json"}, {"--compare", "|", "--json"}},
       {{"--compare", "--help"}, {"--compare", "--help", "|"}},
       {{"Bbs", "other"}, {"", "|", "Bbs", "other"}},
@@ -90,6 +89,15 @@ TEST(CommandLineGrammar, AModeDeclaresTheStatusOfItsUsageErrors) {
       {{"--serve", "--log"}, "Demo: the option --log of --serve needs its FILE after it\n", 1},
       {{"--serve", "-v"},
        "Demo: unknown option '-v' of --serve; its options are --log and --help\n",
+       1},
+      // A mode that reads no argument would run without looking at one.
+      {{"--serve", "Bbs"},
+       "Demo: unexpected argument 'Bbs' of --serve, which takes none; its options are --log and "
+       "--help\n",
+       1},
+      {{"--serve", "--log", "A", "--", "-x"},
+       "Demo: unexpected argument '-x' of --serve, which takes none; its options are --log and "
+       "--help\n",
        1},
       {{"--list"},
        "Demo: unknown mode '--list'; the modes are --compare and --serve\n"

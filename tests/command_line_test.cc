@@ -171,6 +171,15 @@ TEST(CommandLine, ACommandLineThatTheGrammarRefusesReadsAndWritesNoFile) {
       {tarnchart,
        {"--help", "-x"},
        "TarnChart: unknown option '-x' of --help; its only option is --help\n"},
+      // A mode that reads no argument refuses one: the server would start without looking at it.
+      {tarnctl,
+       {"--lsp", "extra"},
+       "TarnCtl: unexpected argument 'extra' of --lsp, which takes none; its options are --log "
+       "and --help\n"},
+      {tarnctl,
+       {"--lsp", "--log", "server.log", "--", "Bbs"},
+       "TarnCtl: unexpected argument 'Bbs' of --lsp, which takes none; its options are --log "
+       "and --help\n"},
       // After the base name an option would be ignored, and the run would go ahead without it.
       {tarnctl,
        {"Bbs", "--check"},

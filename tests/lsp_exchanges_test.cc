@@ -448,18 +448,6 @@ TEST(LanguageServer, LogsWhatItDoesToTheLogFileOnly) {
   EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "server.log"}));
 }
 
-TEST(LanguageServer, ALogThatCannotBeWrittenIsSaidOnceOnTheErrorStream) {
-  ScratchFolder folder;
-  const std::string log = folder / "missing/server.log";
-  const ServerRun server =
-      run_server(framed_messages(joined({opening(), closing()})), folder.path(), {"--log", log});
-  EXPECT_EQ(server.run.status, 0);
-  EXPECT_EQ(server.messages.size(), 2u);
-  if (!testing_windows_programs()) {
-    EXPECT_EQ(server.run.err, "TarnCtl --lsp: " + log + ": No such file or directory\n");
-  }
-}
-
 TEST(LanguageServer, SendsTheTraceThatTheClientAsksFor) {
   ScratchFolder folder;
   const std::string uri = file_uri(folder / "Bbs.Ctl");
