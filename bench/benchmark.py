@@ -427,8 +427,10 @@ def measure_many_findings(tarnctl, work, lines, rounds):
         {"method": "textDocument/didOpen",
          "params": {"textDocument": {"uri": uri, "languageId": "tarnctl", "version": 1,
                                      "text": text}}})
-    if findings != lines:
-        sys.exit(f"benchmark: {findings} diagnostics for {lines} faulty lines")
+    # The server shows the first 1,000 findings of a document, and a note that counts the rest.
+    shown = lines if lines <= 1000 else 1001
+    if findings != shown:
+        sys.exit(f"benchmark: {findings} diagnostics for {lines} faulty lines, not {shown}")
     changes = [diagnostics_after({"method": "textDocument/didChange",
                                   "params": {"textDocument": {"uri": uri, "version": version},
                                              "contentChanges": [{"text": text}]}})[0]

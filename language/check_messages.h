@@ -96,13 +96,17 @@ inline constexpr char show_areas_format[] =
 inline constexpr char folder_not_entered_format[] =
     "the document's folder %s cannot be entered: %s; display files are looked for there, so the "
     "file is not checked";
+/// The language server's note for the findings that it does not keep of a document.
+inline constexpr char findings_not_shown_format[] =
+    "the check found %zu more findings, which are not shown: the first %zu of a document are "
+    "shown; TarnCtl --check lists them all";
 
 /// How the texts name the comment character: when it is known, and while it is not.
 inline constexpr char comment_character_format[] = "the comment character `%s'";
 inline constexpr char any_comment_character[] = "a comment character";
 
 /// Every format above, for the test that the reference quotes each of them.
-inline constexpr std::array<const char*, 31> check_formats{{
+inline constexpr std::array<const char*, 32> check_formats{{
     fault_format,
     suggestion_format,
     looked_for_format,
@@ -134,6 +138,7 @@ inline constexpr std::array<const char*, 31> check_formats{{
     no_caller_of_class,
     show_areas_format,
     folder_not_entered_format,
+    findings_not_shown_format,
 }};
 
 }  // namespace tarn

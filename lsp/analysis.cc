@@ -143,11 +143,19 @@ std::string stored_value(const Setting& setting, const Compilation& c, const Set
   }
 }
 
-// Keeps the findings in the analysis as they come.
+// Keeps the first findings in the analysis as they come, and counts the rest.
 class FindingKeeper final : public FindingSink {
  public:
   explicit FindingKeeper(Analysis& analysis) : analysis_(analysis) {}
-  void add(const Finding& finding) override { analysis_.findings.push_back(finding); }
+  void add(const Finding& finding) override {
+    if (finding.comment_char != 0) last_comment_char = finding.comment_char;
+    if (analysis_.findings.size() < KEPT_FINDINGS_LIMIT) {
+      analysis_.findings.push_back(finding);
+    } else {
+      ++analysis_.findings_not_kept;
+    }
+  }
+  char last_comment_char = 0;  // the comment character that the last finding knew, 0 for none
 
  private:
   Analysis& analysis_;
@@ -196,9 +204,7 @@ Analysis analyse(std::string_view bytes, const std::string& folder) {
     const platform::RememberedFolders folders;
     check_control_source(source, options, findings, result);
   }
-  for (const Finding& finding : analysis.findings) {
-    if (finding.comment_char != 0) analysis.comment_char = finding.comment_char;
-  }
+  if (findings.last_comment_char != 0) analysis.comment_char = findings.last_comment_char;
   return analysis;
 }
 

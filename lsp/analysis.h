@@ -30,9 +30,14 @@ struct SeenStatement {
   std::size_t set_count = 0;
 };
 
+/// The most findings that the analysis of a document keeps: a file of one a line would otherwise
+/// hold many times its size in findings, and send as much again in diagnostics.
+inline constexpr std::size_t KEPT_FINDINGS_LIMIT = 1000;
+
 /// What a check of a document found.
 struct Analysis {
-  std::deque<Finding> findings;           // never moved as they come: a file may have one a line
+  std::deque<Finding> findings;           // the first KEPT_FINDINGS_LIMIT, in the file's order
+  std::size_t findings_not_kept = 0;      // those found after them
   std::vector<SeenStatement> statements;  // in the order of the file
   char comment_char = 0;                  // as it stood at the end; 0 when none was settled
 };

@@ -3,11 +3,13 @@
 #include "lsp/features.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <span>
 #include <string_view>
 
 #include "common/settings.h"
 #include "language/char_class.h"
+#include "language/check_messages.h"
 #include "language/vocabulary.h"
 
 namespace tarn::lsp {
@@ -469,6 +471,18 @@ void check_document(OpenDocument& document) {
   document.checked = true;
 }
 
+// The note that stands for the findings past those that a document keeps.
+Finding findings_not_shown(std::size_t count) {
+  Finding finding;
+  finding.severity = Severity::note;
+  finding.name = "findings_not_shown";
+  finding.message.resize(std::size(findings_not_shown_format) + 40);
+  const int length = std::snprintf(finding.message.data(), finding.message.size(),
+                                   findings_not_shown_format, count, KEPT_FINDINGS_LIMIT);
+  finding.message.resize(static_cast<std::size_t>(std::max(length, 0)));
+  return finding;
+}
+
 void append_diagnostics(std::string& text, const OpenDocument& document,
                         PositionEncoding encoding) {
   text += R"({"uri":)";
@@ -486,6 +500,11 @@ void append_diagnostics(std::string& text, const OpenDocument& document,
     if (!first) text += ',';
     first = false;
     append_diagnostic(text, document, finding, encoding);
+  }
+  if (document.analysis.findings_not_kept != 0) {
+    text += ',';
+    append_diagnostic(text, document, findings_not_shown(document.analysis.findings_not_kept),
+                      encoding);
   }
   text += "]}";
 }

@@ -1,6 +1,7 @@
 // TarnCtl --lsp against what an editor gone wrong, or an attacker, sends it: frames past the
 // framing's limits, JSON nested past the depth limit, a client that never reads, a closed output,
-// a log that is no ordinary file, and a document whose folder cannot be entered.
+// a log that is no ordinary file, a document whose folder cannot be entered, and one with more
+// findings than the server keeps.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -379,6 +380,49 @@ TEST(LanguageServerLimits, AFolderWithoutPermissionIsAFindingOfTheWholeFile) {
   EXPECT_NE(check_denied.out.find("Permission denied"), std::string::npos) << check_denied.out;
   EXPECT_EQ(server.run.status, 0);
   expect_folder_finding(server.last_diagnostics(uri), folder_error(board, "Permission denied"));
+}
+
+// A document with a fault on each of more lines than the server keeps findings of: the first
+// 1,000 are its diagnostics, in the file's order, and one note for the whole file counts the
+// rest; at the limit and below it, no note.
+TEST(LanguageServerLimits, TheFindingsPastTheFirstThousandAreCountedInOneNote) {
+  struct Case {
+    int faulty_lines;
+    std::size_t diagnostics;
+    std::string note;  // "" for none
+  };
+  const Case cases[] = {
+      {999, 999, ""},
+      {1000, 1000, ""},
+      {1001, 1001,
+       "the check found 1 more findings, which are not shown: the first 1000 of a document are "
+       "shown; TarnCtl --check lists them all"},
+      {1500, 1001,
+       "the check found 500 more findings, which are not shown: the first 1000 of a document are "
+       "shown; TarnCtl --check lists them all"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faulty_lines);
+    ScratchFolder folder;
+    std::string text;
+    for (int i = 0; i < c.faulty_lines; ++i) text += "bawd 1\n";
+    const std::string uri = file_uri(folder.path() + "/Bbs.Ctl");
+    const ServerRun server = run_server(
+        framed_messages(joined({opening(), {did_open(uri, text)}, closing()})), folder.path());
+    EXPECT_EQ(server.run.status, 0) << server.run.err;
+    const json diagnostics = server.last_diagnostics(uri);
+    ASSERT_EQ(diagnostics.size(), c.diagnostics);
+    EXPECT_EQ(diagnostics[0]["range"]["start"]["line"], 0);
+    const std::size_t last_fault = std::min<std::size_t>(c.faulty_lines, 1000) - 1;
+    EXPECT_EQ(diagnostics[last_fault]["range"]["start"]["line"], last_fault);
+    EXPECT_EQ(diagnostics[last_fault]["code"], "command_expected");
+    if (c.note.empty()) continue;
+    const json& note = diagnostics.back();
+    EXPECT_EQ(note["code"], "findings_not_shown");
+    EXPECT_EQ(note["severity"], 3);
+    EXPECT_EQ(note["message"], c.note);
+    EXPECT_EQ(note["range"]["start"]["line"], 0);
+  }
 }
 
 }  // namespace
