@@ -564,6 +564,16 @@ int match_rank(const Setting& setting, const std::string& query) {
   return 3;
 }
 
+// A key on a terminal too small to draw: no menu, form or question is seen, so none takes it.
+Step press_unseen(SetupState state, Key key) {
+  if (key.code != KeyCode::character || key.character != U'q') {
+    return {std::move(state), Request::none};
+  }
+  if (state.edits.empty()) return {std::move(state), Request::quit};
+  say(state, "Unsaved changes wait: make the terminal larger to save or discard them", true);
+  return {std::move(state), Request::none};
+}
+
 }  // namespace
 
 std::vector<std::size_t> search_settings(const std::vector<SettingValue>& values,
@@ -593,7 +603,12 @@ SetupState start_state(std::string title, std::vector<SettingValue> values, int 
   return state;
 }
 
+bool screen_fits(const SetupState& state) {
+  return state.rows >= SMALLEST_ROWS && state.columns >= SMALLEST_COLUMNS;
+}
+
 Step press(SetupState state, Key key) {
+  if (!screen_fits(state)) return press_unseen(std::move(state), key);
   View& view = state.views.back();
   if (std::holds_alternative<TopicMenu>(view)) return press_topics(std::move(state), key);
   if (std::holds_alternative<SettingList>(view)) return press_settings(std::move(state), key);
