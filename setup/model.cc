@@ -254,12 +254,14 @@ Step press_search(SetupState state, Key key) {
       if (!prompt.query.empty()) prompt.query.pop_back();
       return {std::move(state), Request::none};
     case KeyCode::enter: {
+      // The prompt goes with its view: the query is kept apart first.
+      const std::string query = prompt.query;
       SettingList list;
-      list.heading = "Settings found for \"" + prompt.query + "\"";
-      list.rows = search_settings(state.values, prompt.query);
+      list.heading = "Settings found for \"" + query + "\"";
+      list.rows = search_settings(state.values, query);
       state.views.pop_back();
       if (list.rows.empty()) {
-        say(state, "No setting found for \"" + prompt.query + "\"", true);
+        say(state, "No setting found for \"" + query + "\"", true);
       } else {
         state.views.emplace_back(std::move(list));
         say(state, "");

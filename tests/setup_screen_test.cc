@@ -465,11 +465,17 @@ TEST(SetupScreen, TheSearchFindsExactMatchesFirst) {
             "\n"
             "  *  minimum                        1200\n"
             "     graphics                       0\n");
-  const SetupState none = press_all(fresh(), std::vector<Key>{typed(U'/')} + typing(U"zzz") +
-                                                 std::vector<Key>{key(KeyCode::enter)})
-                              .state;
-  EXPECT_TRUE(std::holds_alternative<TopicMenu>(none.views.back()));
-  EXPECT_EQ(rows_of(none, 22, 22), " No setting found for \"zzz\"\n");
+  // Nothing found: the query in the message, a long one (kept outside a short string) too.
+  for (const auto& [query, message] :
+       {std::pair{U"zzz", " No setting found for \"zzz\"\n"},
+        {U"no setting goes by this long name",
+         " No setting found for \"no setting goes by this long name\"\n"}}) {
+    const SetupState none = press_all(fresh(), std::vector<Key>{typed(U'/')} + typing(query) +
+                                                   std::vector<Key>{key(KeyCode::enter)})
+                                .state;
+    EXPECT_TRUE(std::holds_alternative<TopicMenu>(none.views.back()));
+    EXPECT_EQ(rows_of(none, 22, 22), message);
+  }
 }
 
 TEST(SetupScreen, TheHelpOfTheSettingUnderTheCursor) {
