@@ -20,11 +20,11 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/fuzz
 
-targets=(control_file check parameter_file settings decompiler lsp)
+targets=(control_file check parameter_file settings decompiler lsp setup)
 
 # The check reads control files: it starts from their seeds, regressions and dictionary too.
 declare -A inputs_of=([control_file]=control_file [check]=control_file [parameter_file]=parameter_file
-                     [settings]=parameter_file [decompiler]=control_file [lsp]=lsp)
+                     [settings]=parameter_file [decompiler]=control_file [lsp]=lsp [setup]=setup)
 
 # The longest input of each target: what its input can be. A control file crosses the reader's
 # 64 KiB buffer three times (and the check's map of line starts, which forgets what lies 64 KiB
@@ -32,7 +32,7 @@ declare -A inputs_of=([control_file]=control_file [check]=control_file [paramete
 # shows that the rest is never read. A session of the language server is a few documents and the
 # steps on them.
 declare -A max_len=([control_file]=200000 [check]=200000 [parameter_file]=70000
-                    [settings]=70000 [decompiler]=70000 [lsp]=4096)
+                    [settings]=70000 [decompiler]=70000 [lsp]=4096 [setup]=1024)
 
 # Runs of the bounded check for each target: one to two minutes each on one core, five minutes
 # in all, as long as when the inputs were cut at 4 KiB (then a million runs of the compile and of
@@ -40,7 +40,7 @@ declare -A max_len=([control_file]=200000 [check]=200000 [parameter_file]=70000
 # the settings modes, whose long texts are written out in words and as JSON, and one for the
 # language server, whose inputs are sessions of many checks each.
 declare -A check_runs=([control_file]=130000 [check]=6000 [parameter_file]=550000
-                       [settings]=35000 [decompiler]=19000 [lsp]=6000)
+                       [settings]=35000 [decompiler]=19000 [lsp]=6000 [setup]=60000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
