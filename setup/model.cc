@@ -10,6 +10,10 @@
 namespace tarn::setup {
 namespace {
 
+// What q says on a terminal too small to draw while changes are unsaved.
+constexpr const char* CHANGES_WAIT =
+    "Unsaved changes wait: make the terminal larger to save or discard them";
+
 int body_rows(const SetupState& state) { return std::max(1, state.rows - 5); }
 
 const Edit* edit_of(const SetupState& state, std::size_t index) {
@@ -572,7 +576,7 @@ Step press_unseen(SetupState state, Key key) {
     return {std::move(state), Request::none};
   }
   if (state.edits.empty()) return {std::move(state), Request::quit};
-  say(state, "Unsaved changes wait: make the terminal larger to save or discard them", true);
+  say(state, CHANGES_WAIT, true);
   return {std::move(state), Request::none};
 }
 
@@ -626,6 +630,8 @@ Step press(SetupState state, Key key) {
 SetupState resized(SetupState state, int rows, int columns) {
   state.rows = rows;
   state.columns = columns;
+  // Large enough again: the changes no longer wait for it.
+  if (screen_fits(state) && state.message == CHANGES_WAIT) say(state, "");
   return state;
 }
 

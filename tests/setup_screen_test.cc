@@ -733,11 +733,8 @@ TEST(SetupScreen, OnATerminalTooSmallQLeavesOnlyWhenNothingIsUnsaved) {
               "Unsaved changes wait: make the terminal larger to save or discard them\n" +
                   blank_lines(19));
     EXPECT_EQ(row_looks(render(stays.state), 3).substr(0, 7), "WWWWWWW");
-    // Large again: the same views, the change still unsaved, the message on its line.
-    const SetupState large = resized(stays.state, 24, 80);
-    EXPECT_EQ(rows_of(large, 22, 22),
-              " Unsaved changes wait: make the terminal larger to save or discard them\n");
-    EXPECT_EQ(large.views.size(), unsaved.views.size());
+    // Large again: the screen as it was, the change still unsaved; the word on the size is gone.
+    EXPECT_EQ(screen(resized(stays.state, 24, 80)), screen(unsaved));
   }
 }
 
