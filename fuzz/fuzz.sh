@@ -11,8 +11,9 @@
 #
 # NAME is a target without its "_fuzzer": control_file, check (the check against the compile, on
 # control files), parameter_file, settings (the values of the settings and diff modes, on
-# parameter files), decompiler (both ways, on control files and parameter files) or lsp (the
-# language server's input: frames, JSON and sequences of messages).
+# parameter files), decompiler (both ways, on control files and parameter files), lsp (the
+# language server's input: frames, JSON and sequences of messages) or setup (the settings
+# editor's screen model: keys on screens of every size, over the example's board).
 # A fault leaves the input that caused it in build/fuzz/findings/NAME/; once the fault is fixed,
 # the input goes to fuzz/regressions/NAME/, where the test suite and every later fuzz run replay it.
 set -euo pipefail
@@ -20,22 +21,20 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/fuzz
 
-targets=(control_file check parameter_file settings decompiler lsp)
+targets=(control_file check parameter_file settings decompiler lsp setup)
 
 # The check reads control files: it starts from their seeds, regressions and dictionary too.
 declare -A inputs_of=([control_file]=control_file [check]=control_file [parameter_file]=parameter_file
-                     [settings]=parameter_file [decompiler]=control_file [lsp]=lsp)
+                     [settings]=parameter_file [decompiler]=control_file [lsp]=lsp [setup]=setup)
 
 # The longest input of each target: what its input can be. A control file crosses the reader's
 # 64 KiB buffer three times (and the check's map of line starts, which forgets what lies 64 KiB
 # behind); a parameter file is read up to the head and 65,535 bytes of pool, and a little more
-# shows that the rest is never read. A session of the language server is a few documents and the
-# steps on them.
+# shows that the rest is never read. The language server's session may hold frames that cross
+# the server's 64 KiB read blocks several times: a header and a body on either side of a
+# boundary, and nesting near its limit. The settings editor's input is keys and screen sizes.
 declare -A max_len=([control_file]=200000 [check]=200000 [parameter_file]=70000
-                    [settings]=70000 [decompiler]=70000 [lsp]=4096)
-# The language server's session may hold frames that cross the server's 64 KiB read blocks
-# several times: a header and a body on either side of a boundary, and nesting near its limit.
-max_len[lsp]=300000
+                    [settings]=70000 [decompiler]=70000 [lsp]=300000 [setup]=1024)
 
 # Runs of the bounded check for each target: one to two minutes each on one core, five minutes
 # in all, as long as when the inputs were cut at 4 KiB (then a million runs of the compile and of
@@ -43,7 +42,7 @@ max_len[lsp]=300000
 # the settings modes, whose long texts are written out in words and as JSON, and one for the
 # language server, whose inputs are sessions of many checks each.
 declare -A check_runs=([control_file]=130000 [check]=6000 [parameter_file]=550000
-                       [settings]=35000 [decompiler]=19000 [lsp]=6000)
+                       [settings]=35000 [decompiler]=19000 [lsp]=6000 [setup]=60000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
@@ -70,7 +69,7 @@ fixed_addresses=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_addresses=(setarch "$(uname -m)" -R); fi
 
 usage() {
-  sed -n '4,15p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '4,16p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 

@@ -11,8 +11,10 @@ constexpr const char* usage_text =
     "Edits the settings of the control file BASE.Ctl (Bbs.Ctl when no BASE is\n"
     "given) through menus: a topic, a setting, its value chosen from those that\n"
     "are allowed. A save changes only the lines of the settings changed, every\n"
-    "other byte kept, then compiles the control file into BASE.Prm. A control\n"
-    "file that is not found is offered as a new one.\n"
+    "other byte kept, then compiles the control file into BASE.Prm. A save is\n"
+    "refused when the control file changed on the disk since it was opened (for a\n"
+    "new one, when one is there by then). A control file that is not found is\n"
+    "offered as a new one.\n"
     "\n"
     "  TarnSetup --no-compile [BASE]\n"
     "                        a save writes the control file only\n"
@@ -23,6 +25,10 @@ constexpr const char* usage_text =
     "Keys: arrows, Enter, Esc, Tab, PgUp/PgDn, Home/End; / searches the settings,\n"
     "? shows the help of the setting under the cursor, d gives it its default,\n"
     "s saves, q leaves (asking first when there are unsaved changes).\n"
+    "The terminal must move its cursor (not TERM=dumb) and have at least 80\n"
+    "columns and 24 lines; on a smaller one every key but q is ignored until it\n"
+    "is larger, and q leaves at once when nothing is unsaved (otherwise it says\n"
+    "that the changes wait for a larger terminal).\n"
     "\n"
     "The program is described in the manual page TarnSetup(1) (man tarnsetup).\n";
 

@@ -126,24 +126,30 @@ ParameterFile parameter_file_on_disk(const Board& board) {
   return file;
 }
 
+// Whether the control file on the disk is still the one the board was opened on: the same bytes,
+// or still none for a new file (one that appeared meanwhile, empty or not, is a change).
+SaveOutcome check_unchanged(const Board& board) {
+  std::string on_disk;
+  const int read = read_again(board.control_file, on_disk);
+  if (board.is_new) {
+    if (read == ENOENT) return {SaveStatus::saved, ""};
+    return {SaveStatus::control_file_changed,
+            read != 0 ? platform::error_description(read) : "a control file appeared"};
+  }
+  if (read != 0) return {SaveStatus::control_file_changed, platform::error_description(read)};
+  if (on_disk != board.bytes) return {SaveStatus::control_file_changed, "the control file changed"};
+  return {SaveStatus::saved, ""};
+}
+
 }  // namespace
 
-Opening open_board(const std::string& base) {
+Board board_of_bytes(const std::string& base, const std::string& control_file, std::string bytes,
+                     bool is_new) {
   Board board;
   board.base = base;
-  board.control_file = control_file_name(base);
-  FoundControlFile found;
-  const int opened = open_control_file(board.control_file, found);
-  if (opened == ENOENT) {
-    board.is_new = true;
-  } else if (opened != 0) {
-    return {std::nullopt, board.control_file + ": " + platform::error_description(opened)};
-  } else {
-    board.control_file = found.name;
-    const int read = read_whole(found.file, board.bytes);
-    platform::close_file(found.file);
-    if (read != 0) return {std::nullopt, found.name + ": " + platform::error_description(read)};
-  }
+  board.control_file = control_file;
+  board.is_new = is_new;
+  board.bytes = std::move(bytes);
   Checked checked;
   check_in_memory(board.bytes, checked);
   board.values = checked.result.parameter_file ? setting_values(checked.file) : default_values();
@@ -156,7 +162,21 @@ Opening open_board(const std::string& base) {
     board.problem += finding.message;
     break;
   }
-  return {std::move(board), ""};
+  return board;
+}
+
+Opening open_board(const std::string& base) {
+  FoundControlFile found;
+  const int opened = open_control_file(control_file_name(base), found);
+  if (opened == ENOENT) return {board_of_bytes(base, control_file_name(base), "", true), ""};
+  if (opened != 0) {
+    return {std::nullopt, control_file_name(base) + ": " + platform::error_description(opened)};
+  }
+  std::string bytes;
+  const int read = read_whole(found.file, bytes);
+  platform::close_file(found.file);
+  if (read != 0) return {std::nullopt, found.name + ": " + platform::error_description(read)};
+  return {board_of_bytes(base, found.name, std::move(bytes), false), ""};
 }
 
 Plan plan_edits(const Board& board, std::span<const Edit> edits) {
@@ -176,8 +196,9 @@ Plan plan_edits(const Board& board, std::span<const Edit> edits) {
   return plan;
 }
 
-SaveOutcome save_edits(const Board& board, std::span<const Edit> edits, SaveSteps steps) {
+Saved save_edits(const Board& board, std::span<const Edit> edits, SaveSteps steps) {
   std::string saved = board.bytes;
+  Saved result;
   if (steps != SaveSteps::parameter_file_only) {
     platform::LockFile lock;
     platform::LockHolder holder;
@@ -189,19 +210,20 @@ SaveOutcome save_edits(const Board& board, std::span<const Edit> edits, SaveStep
         reason += std::to_string(holder.process_id);
         reason += ')';
       }
-      return {SaveStatus::failed, reason};
+      result.outcome = {SaveStatus::failed, reason};
+      return result;
     }
-    std::string on_disk;
-    const int read = board.is_new ? 0 : read_again(board.control_file, on_disk);
-    if (read != 0 || on_disk != board.bytes) {
+    const SaveOutcome unchanged = check_unchanged(board);
+    if (unchanged.status != SaveStatus::saved) {
       platform::release_lock_file(lock);
-      return {SaveStatus::control_file_changed,
-              read != 0 ? platform::error_description(read) : "the control file changed"};
+      result.outcome = unchanged;
+      return result;
     }
     const EditOutcome outcome = apply(board, edits);
     if (!outcome.bytes) {
       platform::release_lock_file(lock);
-      return {SaveStatus::failed, refusals_of(outcome).front()};
+      result.outcome = {SaveStatus::failed, refusals_of(outcome).front()};
+      return result;
     }
     saved = *outcome.bytes;
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(saved.data()),
@@ -209,18 +231,24 @@ SaveOutcome save_edits(const Board& board, std::span<const Edit> edits, SaveStep
     const platform::ReplaceOutcome written = platform::replace_file(board.control_file, bytes);
     platform::release_lock_file(lock);
     if (written.error != 0 && !written.new_file_in_place) {
-      return {SaveStatus::failed, platform::error_description(written.error)};
+      result.outcome = {SaveStatus::failed, platform::error_description(written.error)};
+      return result;
     }
+    result.board = board_of_bytes(board.base, board.control_file, saved, false);
   }
-  if (steps == SaveSteps::control_file_only) return {SaveStatus::saved, ""};
+  if (steps == SaveSteps::control_file_only) return result;
   const auto compiled = compile_in_memory(saved);
-  if (!compiled) return {SaveStatus::parameter_not_replaced, "the control file does not compile"};
+  if (!compiled) {
+    result.outcome = {SaveStatus::parameter_not_replaced, "the control file does not compile"};
+    return result;
+  }
   const platform::ReplaceOutcome replaced =
       platform::replace_file(with_extension(control_file_name(board.base), "Prm"), *compiled);
   if (replaced.error != 0) {
-    return {SaveStatus::parameter_not_replaced, platform::error_description(replaced.error)};
+    result.outcome = {SaveStatus::parameter_not_replaced,
+                      platform::error_description(replaced.error)};
   }
-  return {SaveStatus::saved, ""};
+  return result;
 }
 
 }  // namespace tarn::setup

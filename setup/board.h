@@ -31,6 +31,10 @@ struct Opening {
   std::string error;  // "Bbs.Ctl: Permission denied"
 };
 
+/// The board of a control file's bytes, checked and compiled in memory.
+Board board_of_bytes(const std::string& base, const std::string& control_file, std::string bytes,
+                     bool is_new);
+
 /// Opens the control file of the base name as a compile finds it, compiles it in memory and
 /// checks it: the values that the host will get, each setting's warning from the check.
 Opening open_board(const std::string& base);
@@ -52,10 +56,18 @@ enum class SaveSteps {
   parameter_file_only,         // compile the saved control file again, after a failed write
 };
 
-/// Saves the edits: takes the control file's lock, checks that its bytes are still the board's,
-/// applies the edits in place (every other byte kept), writes it atomically, then, when asked,
-/// compiles it and replaces the parameter file atomically.
-SaveOutcome save_edits(const Board& board, std::span<const Edit> edits, SaveSteps steps);
+/// How a save ended, and the board of the control file as saved once it is written: a compile
+/// again compiles that, and the next save checks the disk against it.
+struct Saved {
+  SaveOutcome outcome;
+  std::optional<Board> board;
+};
+
+/// Saves the edits: takes the control file's lock, checks that its bytes are still the board's
+/// (or, for a new file, that there is still none), applies the edits in place (every other byte
+/// kept), writes it atomically, then, when asked, compiles it and replaces the parameter file
+/// atomically.
+Saved save_edits(const Board& board, std::span<const Edit> edits, SaveSteps steps);
 
 /// Where a display file of a name is looked for, as a uses statement looks for it.
 FileLookup look_up_display_file(const std::string& name);

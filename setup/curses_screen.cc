@@ -135,6 +135,19 @@ class CursesTerminal final : public Terminal {
   bool unicode_;
 };
 
+// The terminal's name, as the messages quote it.
+std::string terminal_name() {
+  const std::optional<std::string> term = platform::environment("TERM");
+  return term ? "\"" + *term + "\"" : std::string("of no TERM");
+}
+
+// A terminal that cannot put its cursor where it is told (a "dumb" one, a printing one) shows no
+// menu: it would draw the status line alone.
+bool moves_its_cursor() {
+  const char* address = tigetstr("cup");
+  return address != nullptr && address != reinterpret_cast<const char*>(-1);
+}
+
 bool colour_wanted() {
   const std::optional<std::string> no_colour = platform::environment("NO_COLOR");
   return !(no_colour && !no_colour->empty()) && has_colors();
@@ -148,12 +161,16 @@ std::unique_ptr<Terminal> open_terminal(std::string& error) {
   set_escdelay(25);
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
-    const std::optional<std::string> term = platform::environment("TERM");
-    error = "the terminal " + (term ? "\"" + *term + "\"" : std::string("of no TERM")) +
-            " is not known to terminfo";
+    error = "the terminal " + terminal_name() + " is not known to terminfo";
     return nullptr;
   }
   set_term(screen);
+  if (!moves_its_cursor()) {
+    endwin();
+    delscreen(screen);
+    error = "the terminal " + terminal_name() + " cannot be used: it cannot move its cursor";
+    return nullptr;
+  }
   cbreak();
   noecho();
   nonl();

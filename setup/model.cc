@@ -10,6 +10,10 @@
 namespace tarn::setup {
 namespace {
 
+// What q says on a terminal too small to draw while changes are unsaved.
+constexpr const char* CHANGES_WAIT =
+    "Unsaved changes wait: make the terminal larger to save or discard them";
+
 int body_rows(const SetupState& state) { return std::max(1, state.rows - 5); }
 
 const Edit* edit_of(const SetupState& state, std::size_t index) {
@@ -254,12 +258,14 @@ Step press_search(SetupState state, Key key) {
       if (!prompt.query.empty()) prompt.query.pop_back();
       return {std::move(state), Request::none};
     case KeyCode::enter: {
+      // The prompt goes with its view: the query is kept apart first.
+      const std::string query = prompt.query;
       SettingList list;
-      list.heading = "Settings found for \"" + prompt.query + "\"";
-      list.rows = search_settings(state.values, prompt.query);
+      list.heading = "Settings found for \"" + query + "\"";
+      list.rows = search_settings(state.values, query);
       state.views.pop_back();
       if (list.rows.empty()) {
-        say(state, "No setting found for \"" + prompt.query + "\"", true);
+        say(state, "No setting found for \"" + query + "\"", true);
       } else {
         state.views.emplace_back(std::move(list));
         say(state, "");
@@ -564,6 +570,16 @@ int match_rank(const Setting& setting, const std::string& query) {
   return 3;
 }
 
+// A key on a terminal too small to draw: no menu, form or question is seen, so none takes it.
+Step press_unseen(SetupState state, Key key) {
+  if (key.code != KeyCode::character || key.character != U'q') {
+    return {std::move(state), Request::none};
+  }
+  if (state.edits.empty()) return {std::move(state), Request::quit};
+  say(state, CHANGES_WAIT, true);
+  return {std::move(state), Request::none};
+}
+
 }  // namespace
 
 std::vector<std::size_t> search_settings(const std::vector<SettingValue>& values,
@@ -593,7 +609,12 @@ SetupState start_state(std::string title, std::vector<SettingValue> values, int 
   return state;
 }
 
+bool screen_fits(const SetupState& state) {
+  return state.rows >= SMALLEST_ROWS && state.columns >= SMALLEST_COLUMNS;
+}
+
 Step press(SetupState state, Key key) {
+  if (!screen_fits(state)) return press_unseen(std::move(state), key);
   View& view = state.views.back();
   if (std::holds_alternative<TopicMenu>(view)) return press_topics(std::move(state), key);
   if (std::holds_alternative<SettingList>(view)) return press_settings(std::move(state), key);
@@ -609,6 +630,8 @@ Step press(SetupState state, Key key) {
 SetupState resized(SetupState state, int rows, int columns) {
   state.rows = rows;
   state.columns = columns;
+  // Large enough again: the changes no longer wait for it.
+  if (screen_fits(state) && state.message == CHANGES_WAIT) say(state, "");
   return state;
 }
 

@@ -136,7 +136,11 @@ struct Step {
 SetupState start_state(std::string title, std::vector<SettingValue> values, int rows, int columns,
                        std::string message = "");
 
-/// The step of one key.
+/// Whether the terminal is large enough to draw the state on.
+bool screen_fits(const SetupState& state);
+
+/// The step of one key. On a terminal too small to draw, every key but `q` is ignored, and `q`
+/// leaves only when nothing is unsaved: otherwise it says that the changes wait.
 Step press(SetupState state, Key key);
 
 /// The same state drawn on a terminal of another size.

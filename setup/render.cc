@@ -439,10 +439,15 @@ Grid too_small(const SetupState& state) {
   const std::string text =
       "TarnSetup needs a terminal of at least 80 columns and 24 lines; this one has " +
       std::to_string(state.columns) + " columns and " + std::to_string(state.rows) +
-      " lines. q leaves.";
+      " lines. Until it is larger, every key but q is ignored; q leaves.";
   int row = 0;
   for (const std::string& line : wrapped(text, state.columns)) {
     put_text(grid, row++, 0, line, Look::normal);
+  }
+  if (state.message.empty()) return grid;
+  ++row;
+  for (const std::string& line : wrapped(state.message, state.columns)) {
+    put_utf8_text(grid, row++, 0, line, state.message_is_warning ? Look::warning : Look::normal);
   }
   return grid;
 }
@@ -450,7 +455,7 @@ Grid too_small(const SetupState& state) {
 }  // namespace
 
 Grid render(const SetupState& state) {
-  if (state.rows < SMALLEST_ROWS || state.columns < SMALLEST_COLUMNS) return too_small(state);
+  if (!screen_fits(state)) return too_small(state);
   Grid grid = blank_grid(state.rows, state.columns);
   draw_title(grid, state);
   const View& view = state.views.back();

@@ -48,9 +48,10 @@ bool carry_out(Session& session, Step step) {
                                                           : SaveSteps::control_file_only;
         const std::vector<Edit> edits =
             step.request == Request::save ? session.state.edits : std::vector<Edit>{};
-        const SaveOutcome outcome = save_edits(session.board, edits, steps);
-        session.last_save_failed = outcome.status != SaveStatus::saved;
-        step = after_save(std::move(session.state), outcome);
+        Saved saved = save_edits(session.board, edits, steps);
+        if (saved.board) session.board = std::move(*saved.board);
+        session.last_save_failed = saved.outcome.status != SaveStatus::saved;
+        step = after_save(std::move(session.state), saved.outcome);
         break;
       }
       case Request::reload: {

@@ -465,11 +465,17 @@ TEST(SetupScreen, TheSearchFindsExactMatchesFirst) {
             "\n"
             "  *  minimum                        1200\n"
             "     graphics                       0\n");
-  const SetupState none = press_all(fresh(), std::vector<Key>{typed(U'/')} + typing(U"zzz") +
-                                                 std::vector<Key>{key(KeyCode::enter)})
-                              .state;
-  EXPECT_TRUE(std::holds_alternative<TopicMenu>(none.views.back()));
-  EXPECT_EQ(rows_of(none, 22, 22), " No setting found for \"zzz\"\n");
+  // Nothing found: the query in the message, a long one (kept outside a short string) too.
+  for (const auto& [query, message] :
+       {std::pair{U"zzz", " No setting found for \"zzz\"\n"},
+        {U"no setting goes by this long name",
+         " No setting found for \"no setting goes by this long name\"\n"}}) {
+    const SetupState none = press_all(fresh(), std::vector<Key>{typed(U'/')} + typing(query) +
+                                                   std::vector<Key>{key(KeyCode::enter)})
+                                .state;
+    EXPECT_TRUE(std::holds_alternative<TopicMenu>(none.views.back()));
+    EXPECT_EQ(rows_of(none, 22, 22), message);
+  }
 }
 
 TEST(SetupScreen, TheHelpOfTheSettingUnderTheCursor) {
@@ -639,9 +645,97 @@ TEST(SetupScreen, OtherSizesOfTerminal) {
   const SetupState small = resized(classes, 23, 80);
   EXPECT_EQ(screen(small),
             "TarnSetup needs a terminal of at least 80 columns and 24 lines; this one has 80\n"
-            "columns and 23 lines. q leaves.\n" +
+            "columns and 23 lines. Until it is larger, every key but q is ignored; q leaves.\n" +
                 blank_lines(21));
   EXPECT_EQ(screen(resized(resized(classes, 24, 79), 24, 80)), screen(classes));
+}
+
+// On a terminal too small to draw, no menu, form or question can be seen: the keys that would act
+// on one (the text of a form typed, a plan saved, a question answered) are ignored, and the state
+// is as it was once the terminal is large again.
+TEST(SetupScreen, OnATerminalTooSmallEveryKeyButQIsIgnored) {
+  const SetupState edited =
+      press_all(fresh(board_values({{"baud", 19200}})),
+                to_setting("baud") +
+                    std::vector<Key>{key(KeyCode::enter), key(KeyCode::up), key(KeyCode::enter)})
+          .state;
+  ASSERT_EQ(edited.edits.size(), 1u);
+  const SetupState plan = with_plan(press(edited, typed(U's')).state, {"baud: 19200 -> 16800"}, {});
+  const struct {
+    const char* shown;
+    SetupState state;
+  } states[] = {
+      {"the topic menu", fresh()},
+      {"the sysop's form",
+       press_all(fresh(), to_setting("sysop") + std::vector<Key>{key(KeyCode::enter)}).state},
+      {"a list with an unsaved change", edited},
+      {"the plan of a save", plan},
+      {"the question of leaving", press(edited, typed(U'q')).state},
+      {"the question of a compile again",
+       after_save(plan, {SaveStatus::parameter_not_replaced, "Bbs.Prm: Is a directory"}).state},
+  };
+  const Key keys[] = {key(KeyCode::enter),
+                      key(KeyCode::escape),
+                      key(KeyCode::right),
+                      key(KeyCode::left),
+                      key(KeyCode::down),
+                      key(KeyCode::tab),
+                      key(KeyCode::backspace),
+                      typed(U's'),
+                      typed(U'y'),
+                      typed(U'n'),
+                      typed(U'd'),
+                      typed(U'/'),
+                      typed(U' '),
+                      typed(U'Q'),
+                      typed(U'x')};
+  for (const auto& [shown, state] : states) {
+    for (const auto& [rows, columns] : {std::pair{23, 80}, {24, 79}, {1, 1}, {0, 0}}) {
+      Step step{resized(state, rows, columns), Request::none};
+      for (const Key& k : keys) {
+        step = press(std::move(step.state), k);
+        EXPECT_EQ(step.request, Request::none) << shown << ", " << rows << " by " << columns;
+      }
+      EXPECT_EQ(screen(resized(step.state, 24, 80)), screen(state))
+          << shown << ", " << rows << " by " << columns;
+      EXPECT_EQ(step.state.edits.size(), state.edits.size()) << shown;
+    }
+  }
+}
+
+// q on a terminal too small: it leaves at once when nothing is unsaved; with unsaved changes it
+// stays, and says that they wait for a terminal large enough to save or discard them.
+TEST(SetupScreen, OnATerminalTooSmallQLeavesOnlyWhenNothingIsUnsaved) {
+  const SetupState edited =
+      press_all(fresh(),
+                to_setting("snoop") +
+                    std::vector<Key>{key(KeyCode::enter), key(KeyCode::up), key(KeyCode::enter)})
+          .state;
+  ASSERT_EQ(edited.edits.size(), 1u);
+  const SetupState saved =
+      after_save(with_plan(press(edited, typed(U's')).state, {}, {}), {SaveStatus::saved, ""})
+          .state;
+  const SetupState form =
+      press_all(fresh(), to_setting("sysop") + std::vector<Key>{key(KeyCode::enter)}).state;
+
+  EXPECT_EQ(press(resized(fresh(), 23, 80), typed(U'q')).request, Request::quit);
+  EXPECT_EQ(press(resized(form, 10, 40), typed(U'q')).request, Request::quit);
+  EXPECT_EQ(press(resized(saved, 24, 60), typed(U'q')).request, Request::quit);
+
+  for (const SetupState& unsaved : {edited, press(edited, typed(U'q')).state}) {
+    const Step stays = press(resized(unsaved, 23, 80), typed(U'q'));
+    EXPECT_EQ(stays.request, Request::none);
+    EXPECT_EQ(stays.state.edits.size(), 1u);
+    EXPECT_EQ(screen(stays.state),
+              "TarnSetup needs a terminal of at least 80 columns and 24 lines; this one has 80\n"
+              "columns and 23 lines. Until it is larger, every key but q is ignored; q leaves.\n"
+              "\n"
+              "Unsaved changes wait: make the terminal larger to save or discard them\n" +
+                  blank_lines(19));
+    EXPECT_EQ(row_looks(render(stays.state), 3).substr(0, 7), "WWWWWWW");
+    // Large again: the screen as it was, the change still unsaved; the word on the size is gone.
+    EXPECT_EQ(screen(resized(stays.state, 24, 80)), screen(unsaved));
+  }
 }
 
 }  // namespace

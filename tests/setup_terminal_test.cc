@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -249,6 +250,132 @@ TEST(SetupTerminal, ASaveOfAFileChangedMeanwhileIsRefused) {
   EXPECT_EQ(board.folder.read("Bbs.Prm"), board.parameter_file);
 }
 
+// Opened where there is no control file, the setup offers a new one; a control file that appears
+// on the disk meanwhile, even an empty one, is a change: the save is refused, and the file that
+// appeared is kept byte for byte. With none, the save makes the file.
+TEST(SetupTerminal, ASaveOfANewFileIsRefusedWhenOneAppearedMeanwhile) {
+  const std::optional<std::string> example = read_file(std::string(TARN_EXAMPLES_DIR) + "/Bbs.Ctl");
+  ASSERT_TRUE(example);
+  const struct {
+    const char* shown;
+    std::optional<std::string> appears;
+  } cases[] = {{"none appears", std::nullopt},
+               {"the example appears", *example},
+               {"an empty file appears", ""}};
+  for (const auto& [shown, appears] : cases) {
+    ScratchFolder folder;
+    TerminalSession terminal(folder.path(), setup_command("--no-compile Bbs"));
+    terminal.wait_for_text("Bbs.Ctl (a new file)");
+    terminal.keys({"Enter", "Enter", "A", "n", "n", "Enter"});
+    terminal.wait_for_text("1 unsaved change");
+    if (appears) folder.write("Bbs.Ctl", *appears);
+    terminal.keys({"s"});
+    terminal.wait_for_text("sysop: ");
+    terminal.keys({"Enter"});
+    if (!appears) {
+      terminal.wait_for_text("Saved Bbs.Ctl");
+      terminal.keys({"q"});
+      EXPECT_NE(terminal.wait_for(ended).find("STATUS=0\n"), std::string::npos) << shown;
+      const std::string made = folder.read("Bbs.Ctl").value_or("");
+      EXPECT_EQ(std::count(made.begin(), made.end(), '\n'), 2) << made;
+      // The statement's word in either case: the language reads it so.
+      std::string last_line = made.substr(made.find('\n') + 1);
+      std::transform(last_line.begin(), last_line.end(), last_line.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      EXPECT_EQ(last_line, "sysop ann\n") << made;
+      continue;
+    }
+    const std::string refused =
+        terminal.wait_for_text("changed on the disk since it was opened: nothing was");
+    EXPECT_EQ(refused.find("Saved"), std::string::npos) << shown << ":\n" << refused;
+    EXPECT_EQ(folder.read("Bbs.Ctl"), appears) << shown;
+    // Keep the changes here, then leave without them: the file that appeared is still as it was.
+    terminal.keys({"n"});
+    terminal.wait_for_text("Not saved: the control file on the disk is not the one shown");
+    terminal.keys({"q"});
+    terminal.wait_for_text("Save the changes before leaving?");
+    terminal.keys({"n"});
+    EXPECT_NE(terminal.wait_for(ended).find("STATUS=1\n"), std::string::npos) << shown;
+    EXPECT_EQ(folder.read("Bbs.Ctl"), appears) << shown;
+    EXPECT_EQ(folder.list(), (std::vector<std::string>{"Bbs.Ctl", "pid"})) << shown;
+  }
+}
+
+// The control file saved, the parameter file not replaced (a folder stands in its place): a
+// compile again, once the folder is gone, writes the parameter file of the control file as saved,
+// not as it was opened; "n" leaves the parameter file as it is.
+TEST(SetupTerminal, ACompileAgainCompilesWhatWasSaved) {
+  for (const bool again : {true, false}) {
+    Board board;
+    fs::remove(board.folder / "Bbs.Prm");
+    board.folder.make_folder("Bbs.Prm");
+    TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
+    terminal.wait_for_text("Enter open");
+    terminal.keys({"Enter", "Down", "Enter", "Up", "Up", "Up", "Up", "Enter"});
+    terminal.wait_for_text("1 unsaved change");
+    terminal.keys({"s"});
+    // The plan is against the defaults: no parameter file can be read in the folder's place.
+    terminal.wait_for_text("baud: 0 -> 9600");
+    terminal.keys({"Enter"});
+    terminal.wait_for_text("the parameter file was not replaced");
+    fs::remove(board.folder / "Bbs.Prm");
+    terminal.keys({again ? "y" : "n"});
+    const std::string after = terminal.wait_for_text(again ? "Saved Bbs.Ctl" : "Enter edit");
+    EXPECT_NE(after.find("\n  *  baud                           9600\n"), std::string::npos)
+        << after;
+    terminal.keys({"q"});
+    EXPECT_NE(terminal.wait_for(ended).find(again ? "STATUS=0\n" : "STATUS=1\n"),
+              std::string::npos);
+    std::string expected = board.control_file;
+    expected.replace(expected.find("Baud 19200"), 10, "Baud 9600");
+    EXPECT_EQ(board.folder.read("Bbs.Ctl"), expected);
+    if (!again) {
+      EXPECT_FALSE(fs::exists(board.folder / "Bbs.Prm"));
+      continue;
+    }
+    const RunResult settings =
+        run_tarnchart({.args = {"--settings", "Bbs"}, .folder = board.folder.path()});
+    EXPECT_EQ(settings.status, 0) << settings.err;
+    EXPECT_NE(settings.out.find("\nbaud = 9600\n"), std::string::npos) << settings.out;
+  }
+}
+
+// On a terminal too small to draw, the keys that would act on the unseen menus are ignored: q
+// leaves at once when nothing is unsaved; with an unsaved change it says that the change waits,
+// and once the terminal is large again the change is there, unsaved.
+TEST(SetupTerminal, OnATerminalTooSmallOnlyQIsTaken) {
+  {
+    Board board;
+    TerminalSession terminal(board.folder.path(), setup_command("Bbs"), 60, 20);
+    terminal.wait_for_text("this one has 60 columns and 20 lines.");
+    terminal.keys({"Enter", "Enter", "q", "Enter", "s", "Enter"});
+    EXPECT_NE(terminal.wait_for(ended).find("TERMINAL-RESTORED\nSTATUS=0\n"), std::string::npos);
+    board.expect_unchanged();
+  }
+  Board board;
+  TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
+  terminal.wait_for_text("Enter open");
+  terminal.keys({"Enter", "Down", "Enter", "Up", "Up", "Up", "Up", "Enter"});
+  terminal.wait_for_text("1 unsaved change");
+  terminal.tmux_command({"resize-window", "-t", "0", "-x", "60", "-y", "20"});
+  terminal.wait_for_text("this one has 60 columns and 20 lines.");
+  terminal.keys({"s", "Enter", "d", "Escape", "q"});
+  const std::string waits = terminal.wait_for_text("discard them");
+  EXPECT_EQ(waits.substr(waits.find("\n\n") + 2, waits.find("them\n") + 5 - waits.find("\n\n") - 2),
+            "Unsaved changes wait: make the terminal larger to save or\n"
+            "discard them\n");
+  EXPECT_FALSE(ended(waits)) << waits;
+  terminal.tmux_command({"resize-window", "-t", "0", "-x", "80", "-y", "24"});
+  const std::string large = terminal.wait_for_text("1 unsaved change");
+  EXPECT_NE(large.find("\n +*  baud                           9600\n"), std::string::npos) << large;
+  board.expect_unchanged();
+  terminal.keys({"q"});
+  terminal.wait_for_text("Save the changes before leaving?");
+  terminal.keys({"n"});
+  EXPECT_NE(terminal.wait_for(ended).find("TERMINAL-RESTORED\nSTATUS=0\n"), std::string::npos);
+  board.expect_unchanged();
+}
+
 TEST(SetupTerminal, ASignalPutsTheTerminalBackAndChangesNothing) {
   if (testing_windows_programs()) GTEST_SKIP() << terminal_is_posix_only;
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
@@ -289,7 +416,8 @@ TEST(SetupTerminal, AResizeRedrawsTheScreen) {
   const std::string small = terminal.wait_for_text("this one has 60 columns and 20 lines.");
   EXPECT_EQ(small.substr(0, small.find("\n\n")),
             "TarnSetup needs a terminal of at least 80 columns and 24\n"
-            "lines; this one has 60 columns and 20 lines. q leaves.");
+            "lines; this one has 60 columns and 20 lines. Until it is\n"
+            "larger, every key but q is ignored; q leaves.");
   terminal.tmux_command({"resize-window", "-t", "0", "-x", "80", "-y", "24"});
   terminal.wait_for_text("  *  baud                           19200");
   terminal.keys({"q"});
@@ -328,7 +456,9 @@ TEST(SetupTerminal, WhatStopsItFromStarting) {
   for (const auto& [arguments, environment, message] :
        std::vector<std::tuple<std::string, std::string, std::string>>{
            {"Folder", "", "TarnSetup: Folder.Ctl: Is a directory"},
-           {"Bbs", "TERM=no-such-terminal", "TarnSetup: the terminal \"no-such-terminal\""}}) {
+           {"Bbs", "TERM=no-such-terminal", "TarnSetup: the terminal \"no-such-terminal\""},
+           {"Bbs", "TERM=dumb",
+            "TarnSetup: the terminal \"dumb\" cannot be used: it cannot move its cursor\n"}}) {
     TerminalSession terminal(board.folder.path(), setup_command(arguments, environment));
     const std::string after = terminal.wait_for(ended);
     EXPECT_NE(after.find(message), std::string::npos) << after;
