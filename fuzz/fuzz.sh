@@ -17,8 +17,8 @@
 # A fault leaves the input that caused it in build/fuzz/findings/NAME/; once the fault is fixed,
 # the input goes to fuzz/regressions/NAME/, where the test suite and every later fuzz run replay it.
 # check_short and decompiler_short hold the check and the decompiler to the same as check and
-# decompiler, on inputs of up to 4 KiB with the display files held in memory, ten times as fast;
-# the inputs that show a fault in them go to the long target's regressions.
+# decompiler, on inputs of up to 4 KiB with the display files held in memory, several times as
+# fast; the inputs that show a fault in them go to the long target's regressions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -44,7 +44,7 @@ declare -A regressions_of=([check_short]=check [decompiler_short]=decompiler)
 declare -A max_len=([control_file]=200000 [check]=200000 [parameter_file]=70000
                     [settings]=70000 [decompiler]=70000 [lsp]=4096)
 # The fast targets' inputs stay short: most faults show on a few lines, and short inputs are run
-# ten times as often.
+# several times as often.
 max_len+=([check_short]=4096 [decompiler_short]=4096)
 
 # Runs of the bounded check for each target: one to two minutes each on one core, five minutes
@@ -54,7 +54,10 @@ max_len+=([check_short]=4096 [decompiler_short]=4096)
 # language server, whose inputs are sessions of many checks each.
 declare -A check_runs=([control_file]=130000 [check]=6000 [parameter_file]=550000
                        [settings]=35000 [decompiler]=19000 [lsp]=6000)
-check_runs+=([check_short]=20000 [decompiler_short]=20000)
+# The fast targets: 40,000 runs each, about half a minute. With them the bounded check takes some
+# three and a half minutes, since the check's suggestions, the reader and the fuzz build got
+# faster.
+check_runs+=([check_short]=40000 [decompiler_short]=40000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
