@@ -6,8 +6,9 @@
 #   fuzz/fuzz.sh long [SECONDS] [WORKERS] [NAME]
 #                                   a longer run by hand (default 600 s, every target) on WORKERS
 #                                   processes at once (default half the cores, at most 8), with a
-#                                   corpus kept in build/fuzz/corpus/NAME; ends with the inputs
-#                                   tried and the executions a second a worker
+#                                   corpus kept in build/fuzz/corpus/NAME; ends with each
+#                                   target's executions a second a worker and inputs tried, and
+#                                   the machine's load averages after it
 #
 # NAME is a target without its "_fuzzer": control_file, check (the check against the compile, on
 # control files), parameter_file, settings (the values of the settings and diff modes, on
@@ -16,16 +17,25 @@
 # editor's screen model: keys on screens of every size, over the example's board).
 # A fault leaves the input that caused it in build/fuzz/findings/NAME/; once the fault is fixed,
 # the input goes to fuzz/regressions/NAME/, where the test suite and every later fuzz run replay it.
+# check_short and decompiler_short hold the check and the decompiler to the same as check and
+# decompiler, on inputs of up to 4 KiB with the display files held in memory, several times as
+# fast; the inputs that show a fault in them go to the long target's regressions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/fuzz
 
 targets=(control_file check parameter_file settings decompiler lsp setup)
+targets+=(check_short decompiler_short)
 
 # The check reads control files: it starts from their seeds, regressions and dictionary too.
 declare -A inputs_of=([control_file]=control_file [check]=control_file [parameter_file]=parameter_file
                      [settings]=parameter_file [decompiler]=control_file [lsp]=lsp [setup]=setup)
+inputs_of+=([check_short]=control_file [decompiler_short]=control_file)
+
+# The fast targets hold the engine to what the long ones do: an input that shows a fault in either
+# is kept with the long one's.
+declare -A regressions_of=([check_short]=check [decompiler_short]=decompiler)
 
 # The longest input of each target: what its input can be. A control file crosses the reader's
 # 64 KiB buffer three times (and the check's map of line starts, which forgets what lies 64 KiB
@@ -35,6 +45,9 @@ declare -A inputs_of=([control_file]=control_file [check]=control_file [paramete
 # boundary, and nesting near its limit. The settings editor's input is keys and screen sizes.
 declare -A max_len=([control_file]=200000 [check]=200000 [parameter_file]=70000
                     [settings]=70000 [decompiler]=70000 [lsp]=300000 [setup]=1024)
+# The fast targets' inputs stay short: most faults show on a few lines, and short inputs are run
+# several times as often.
+max_len+=([check_short]=4096 [decompiler_short]=4096)
 
 # Runs of the bounded check for each target: one to two minutes each on one core, five minutes
 # in all, as long as when the inputs were cut at 4 KiB (then a million runs of the compile and of
@@ -43,6 +56,10 @@ declare -A max_len=([control_file]=200000 [check]=200000 [parameter_file]=70000
 # language server, whose inputs are sessions of many checks each.
 declare -A check_runs=([control_file]=130000 [check]=6000 [parameter_file]=550000
                        [settings]=35000 [decompiler]=19000 [lsp]=6000 [setup]=60000)
+# The fast targets: 40,000 runs each, about half a minute. With them and the settings editor's
+# model (about a minute) the bounded check takes some five minutes, since the check's
+# suggestions, the reader and the fuzz build got faster.
+check_runs+=([check_short]=40000 [decompiler_short]=40000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {
@@ -52,7 +69,9 @@ copy_other_seeds() {
   # The language server opens control files as its documents.
   if [ "$1" = lsp ]; then cp "$root"/fuzz/seeds/control_file/* "$2"/; fi
   # The decompiler reads each input as a parameter file too.
-  if [ "$1" = decompiler ]; then cp "$root"/fuzz/seeds/parameter_file/* "$2"/; fi
+  case "$1" in
+    decompiler | decompiler_short) cp "$root"/fuzz/seeds/parameter_file/* "$2"/ ;;
+  esac
 }
 
 # Fills the folder in which a target runs: the compiler's looks like the bundled example, so that
@@ -69,7 +88,7 @@ fixed_addresses=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_addresses=(setarch "$(uname -m)" -R); fi
 
 usage() {
-  sed -n '4,16p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '4,/^set /p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'
   exit 2
 }
 
@@ -96,7 +115,7 @@ find_dictionary() {
 
 # Sets `inputs` to the folders of inputs that a target starts from.
 collect_inputs() {
-  local name=$1 kind=${inputs_of[$1]} folder
+  local name=${regressions_of[$1]:-$1} kind=${inputs_of[$1]} folder
   local folders=("$root/fuzz/seeds/$kind" "$root/fuzz/regressions/$kind")
   if [ "$kind" != "$name" ]; then folders+=("$root/fuzz/regressions/$name"); fi
   inputs=()
@@ -115,7 +134,7 @@ report_findings() {
     echo "-- $file"
     od -A d -c "$file" | head -40
   done
-  echo "Fix the fault, then add each input to fuzz/regressions/$name/."
+  echo "Fix the fault, then add each input to fuzz/regressions/${regressions_of[$name]:-$name}/."
   return 1
 }
 
@@ -174,8 +193,17 @@ executions_a_second() {
   (( workers > 0 )) && echo $((total / workers)) || echo "?"
 }
 
+# The machine's load averages over 1, 5 and 15 minutes, where the system tells them: the rates of a
+# shared machine depend on them.
+load_averages() {
+  if [ -r /proc/loadavg ]; then cut -d' ' -f1-3 /proc/loadavg; else echo "?"; fi
+}
+
+# One line for each target that a long run fuzzed, printed again together at its end.
+rates=()
+
 run_long() {
-  local seconds=$1 workers=$2 name=$3
+  local seconds=$1 workers=$2 name=$3 inputs_tried rate
   local corpus=$build/corpus/$name findings=$build/findings/$name run=$build/run/$name
   mkdir -p "$corpus" "$findings" "$run"
   rm -f "$run"/fuzz-*.log
@@ -190,8 +218,11 @@ run_long() {
      -print_final_stats=1 \
      "${dictionary[@]}" -artifact_prefix="$findings/" \
      "$corpus" "${inputs[@]}") || true
-  echo "== $name: $(count_inputs "$run") inputs in $seconds s," \
-    "$(executions_a_second "$run") executions a second a worker"
+  inputs_tried=$(count_inputs "$run")
+  rate=$(executions_a_second "$run")
+  echo "== $name: $inputs_tried inputs in $seconds s, $rate executions a second a worker"
+  rates+=("$(printf '%-18s %8s executions a second a worker, %10s inputs (load %s)' \
+    "$name" "$rate" "$inputs_tried" "$(load_averages)")")
   report_findings "$name" "$findings"
 }
 
@@ -215,6 +246,8 @@ case "$mode" in
     build_targets
     failed=0
     for name in "${chosen[@]}"; do run_long "$seconds" "$workers" "$name" || failed=1; done
+    echo "== the rates of $seconds s on $workers workers, each target:"
+    printf '%s\n' "${rates[@]}"
     exit $failed
     ;;
   *) usage ;;

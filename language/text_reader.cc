@@ -116,7 +116,8 @@ long MemorySource::read(std::span<std::uint8_t> buffer, int& /*error*/) {
 // the pending ones). Ctrl-Z ends the file where it stands: the bytes after it are never seen.
 void TextReader::read_more() {
   if (source_done_) return;
-  const std::span<std::uint8_t> space = std::span(buffer_).subspan(filled_ + pending_);
+  const std::span<std::uint8_t> space =
+      std::span(buffer_.get(), BUFFER_SIZE).subspan(filled_ + pending_);
   const long count = source_.read(space, error_);
   if (count <= 0) {
     source_done_ = true;
@@ -140,7 +141,7 @@ void TextReader::read_more() {
 // yet delivered whole wait for the next read; decoding stops for good at the first byte that does
 // not make a character of the DOS character set.
 void TextReader::decode_pending() {
-  std::uint8_t* const start = buffer_.data() + filled_;
+  std::uint8_t* const start = buffer_.get() + filled_;
   const std::uint8_t* in = start;
   const std::uint8_t* const end = start + pending_;
   std::uint8_t* out = start;
@@ -154,7 +155,7 @@ void TextReader::decode_pending() {
     const std::optional<std::uint8_t> dos =
         c.state == Utf8::whole ? platform::dos_byte(c.character) : std::nullopt;
     if (!dos) {
-      filled_ = static_cast<std::size_t>(out - buffer_.data());
+      filled_ = static_cast<std::size_t>(out - buffer_.get());
       pending_ = 0;
       keep_foreign_bytes(in, end);
       return;
@@ -164,7 +165,7 @@ void TextReader::decode_pending() {
   }
   const auto waiting = static_cast<std::size_t>(end - in);
   std::memmove(out, in, waiting);
-  filled_ = static_cast<std::size_t>(out - buffer_.data());
+  filled_ = static_cast<std::size_t>(out - buffer_.get());
   pending_ = waiting;
 }
 
@@ -192,8 +193,8 @@ void TextReader::keep_foreign_bytes(const std::uint8_t* from, const std::uint8_t
 // stretches between them are moved down whole: in a file with CR LF line ends that is one move a
 // line, where std::remove would test and move every byte.
 void TextReader::drop_carriage_returns() {
-  std::uint8_t* const end = buffer_.data() + filled_;
-  std::uint8_t* kept_end = find_byte(buffer_.data() + next_, end, '\r');
+  std::uint8_t* const end = buffer_.get() + filled_;
+  std::uint8_t* kept_end = find_byte(buffer_.get() + next_, end, '\r');
   for (std::uint8_t* cr = kept_end; cr != end;) {
     std::uint8_t* const next_cr = find_byte(cr + 1, end, '\r');
     const auto length = static_cast<std::size_t>(next_cr - (cr + 1));
@@ -202,12 +203,12 @@ void TextReader::drop_carriage_returns() {
     cr = next_cr;
   }
   if (kept_end != end) std::memmove(kept_end, end, pending_);
-  filled_ = static_cast<std::size_t>(kept_end - buffer_.data());
+  filled_ = static_cast<std::size_t>(kept_end - buffer_.get());
 }
 
 // Starts the buffer afresh; a block of carriage returns only leaves nothing, so reading goes on.
 bool TextReader::refill() {
-  std::memmove(buffer_.data(), buffer_.data() + filled_, pending_);
+  std::memmove(buffer_.get(), buffer_.get() + filled_, pending_);
   next_ = filled_ = 0;
   while (filled_ == 0 && !source_done_) {
     read_more();
@@ -220,13 +221,13 @@ bool TextReader::refill() {
 void TextReader::skip_byte_order_mark() {
   started_ = true;
   while (filled_ - next_ < sizeof byte_order_mark && !source_done_) {
-    std::memmove(buffer_.data(), buffer_.data() + next_, filled_ - next_);
+    std::memmove(buffer_.get(), buffer_.get() + next_, filled_ - next_);
     filled_ -= next_;
     next_ = 0;
     read_more();
   }
   if (filled_ - next_ >= sizeof byte_order_mark &&
-      std::memcmp(buffer_.data() + next_, byte_order_mark, sizeof byte_order_mark) == 0) {
+      std::memcmp(buffer_.get() + next_, byte_order_mark, sizeof byte_order_mark) == 0) {
     next_ += sizeof byte_order_mark;
     utf8_ = true;
     pending_ = filled_ - next_;
@@ -240,7 +241,7 @@ std::size_t TextReader::read_piece(char* out) {
   if (started_ && filled_ - next_ >= PIECE_LIMIT) {
     // The whole piece lies in the buffer: it is copied at its longest, whatever its length, since a
     // copy of a fixed size costs less than one whose size changes from line to line.
-    const std::uint8_t* run = buffer_.data() + next_;
+    const std::uint8_t* run = buffer_.get() + next_;
     std::memcpy(out, run, PIECE_LIMIT);
     const void* line_end = std::memchr(run, '\n', PIECE_LIMIT);
     const std::size_t length =
@@ -264,7 +265,7 @@ std::size_t TextReader::read_piece_across_blocks(char* out) {
       if (stopped_) foreign_text_ = as_written(foreign_bytes_, PIECE_LIMIT - count);
       break;
     }
-    const std::uint8_t* run = buffer_.data() + next_;
+    const std::uint8_t* run = buffer_.get() + next_;
     std::size_t length = std::min(PIECE_LIMIT - count, filled_ - next_);
     const void* line_end = std::memchr(run, '\n', length);
     if (line_end != nullptr) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,7 +49,10 @@ inline constexpr std::size_t PIECE_LIMIT = 126;
 
 class TextReader {
  public:
-  explicit TextReader(ByteSource& source) : source_(source), buffer_(64 * 1024) {}
+  // The buffer is left as the allocator gives it: every byte is read into it before it is looked
+  // at, and a short file touches only the little of it that it fills.
+  explicit TextReader(ByteSource& source)
+      : source_(source), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(BUFFER_SIZE)) {}
 
   /// Reads characters up to and including the first line end, at most PIECE_LIMIT of them, into
   /// `out`, which has room for PIECE_LIMIT, and returns how many; what `out` holds behind them is
@@ -75,8 +79,10 @@ class TextReader {
   bool refill();
   void skip_byte_order_mark();
 
+  static constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+
   ByteSource& source_;
-  std::vector<std::uint8_t> buffer_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t next_ = 0;
   std::size_t filled_ = 0;
   bool started_ = false;
