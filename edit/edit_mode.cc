@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "common/file_names.h"
+#include "common/settings.h"
 #include "edit/unified_diff.h"
 #include "language/control_file.h"
+#include "language/dispatcher.h"
 #include "language/report_text.h"
 #include "platform/code_page.h"
 #include "platform/output.h"
@@ -91,6 +93,59 @@ int usage_error(EditKind kind) {
       "TarnCtl: %s needs a base name and at least one %s: TarnCtl %s "
       "[--dry-run] BASE %s...\n",
       mode, item, mode, item);
+  return EDIT_USAGE_STATUS;
+}
+
+// The first word of an argument, lower-cased, as the dispatcher reads a statement word.
+std::string first_word(std::string_view argument) {
+  const std::size_t begin = argument.find_first_not_of(" \t");
+  if (begin == std::string_view::npos) return "";
+  const std::size_t end = argument.find_first_of(" \t", begin);
+  std::string word(argument.substr(begin, end - begin));
+  for (char& c : word) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return word;
+}
+
+// Whether an argument reads as what the edit takes after the base name: a statement of --set
+// (its first word a statement word), a key of --unset (KEY, or KEY.WORD).
+bool reads_as_edit(EditKind kind, std::string_view argument) {
+  if (kind == EditKind::set) {
+    const std::string word = first_word(argument);
+    return !word.empty() && find_row(statement_words, word.c_str()) != nullptr;
+  }
+  const std::string_view key = argument.substr(0, argument.find('.'));
+  return find_setting(key) != nullptr;
+}
+
+// A base name that is not found, that reads as a statement (or a key), while the last argument
+// does not: the arguments were given the other way round.
+bool arguments_swapped(EditKind kind, const CommandLine& line) {
+  return reads_as_edit(kind, line.arguments.front()) && !reads_as_edit(kind, line.arguments.back());
+}
+
+// An argument as a usage error shows it: its control characters as \xNN, never raw; the rest in
+// the error stream's character set, as host paths are shown.
+std::string shown_argument(std::string_view argument) {
+  std::string text;
+  for (const char c : argument) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    text += byte < 32 || byte == 127 ? formatted("\\x%02X", static_cast<unsigned>(byte))
+                                     : std::string(1, c);
+  }
+  const bool utf8 = platform::stream_character_set(Stream::error) == platform::CharacterSet::utf8;
+  return utf8 ? platform::host_path_in_utf8(text) : platform::escaped_to_ascii(text);
+}
+
+int swapped_arguments_error(EditKind kind, const CommandLine& line) {
+  const char* mode = kind == EditKind::set ? "--set" : "--unset";
+  platform::print_error(
+      "TarnCtl: '%s' reads as a %s and '%s' does not: the base name comes first (TarnCtl %s "
+      "BASE %s...)\n",
+      shown_argument(line.arguments.front()).c_str(), kind == EditKind::set ? "statement" : "key",
+      shown_argument(line.arguments.back()).c_str(), mode,
+      kind == EditKind::set ? "STATEMENT" : "KEY");
   return EDIT_USAGE_STATUS;
 }
 
@@ -303,7 +358,7 @@ int run_edit(EditKind kind, const CommandLine& line) {
   if (line.arguments.size() < 2) return usage_error(kind);
   const bool dry_run = has_option(line, "--dry-run");
   const auto found = find_control_file(cut_base_name(line.arguments.front()));
-  if (!found) return 1;
+  if (!found) return arguments_swapped(kind, line) ? swapped_arguments_error(kind, line) : 1;
   std::vector<Edit> edits;
   for (std::size_t i = 1; i < line.arguments.size(); ++i) {
     edits.push_back({kind, line.arguments[i]});

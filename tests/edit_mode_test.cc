@@ -454,6 +454,23 @@ TEST(EditMode, TheCommandLineNeedsABaseNameAndAnItem) {
        "TarnCtl: '--dry-run' stands after the base name 'Bbs': options go before the base "
        "name\n"},
       {{"--set", "Nowhere", "baud 9600"}, "Nowhere.Ctl: error: No such file or directory\n", 1},
+      // The base name and the statement given the other way round: a base name that is not
+      // found and reads as what the edit takes, after which stands one that does not.
+      {{"--set", "baud 9600", "Bbs"},
+       "baud 9600.Ctl: error: No such file or directory\n"
+       "TarnCtl: 'baud 9600' reads as a statement and 'Bbs' does not: the base name comes first "
+       "(TarnCtl --set BASE STATEMENT...)\n"},
+      {{"--set", "Snoop", "exit 5", "Bbs"},
+       "Snoop.Ctl: error: No such file or directory\n"
+       "TarnCtl: 'Snoop' reads as a statement and 'Bbs' does not: the base name comes first "
+       "(TarnCtl --set BASE STATEMENT...)\n"},
+      {{"--unset", "matrix_ask.crash", "Bbs"},
+       "matrix_ask.Ctl: error: No such file or directory\n"
+       "TarnCtl: 'matrix_ask.crash' reads as a key and 'Bbs' does not: the base name comes first "
+       "(TarnCtl --unset BASE KEY...)\n"},
+      // A board named as a statement word, missing, with a statement after it: no swap to tell.
+      {{"--set", "log", "baud 9600"}, "log.Ctl: error: No such file or directory\n", 1},
+      {{"--unset", "baud", "exit"}, "baud.Ctl: error: No such file or directory\n", 1},
   };
   for (const Refused& c : cases) {
     const Edited edited = edit("baud 2400\n", c.args);

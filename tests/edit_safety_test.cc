@@ -110,6 +110,36 @@ TEST(EditSafety, TheDiffOfADryRunAppliesWithPatchToWhatTheEditWrites) {
   }
 }
 
+// The diff names the control file as the edit found it, below the current folder, so that
+// patch -p0 takes the name from it; patch FILE applies it from anywhere.
+TEST(EditSafety, TheDiffOfADryRunInASubFolderAppliesWithPatchP0) {
+  const std::string patch = TARN_PATCH;
+  ASSERT_FALSE(patch.empty()) << "patch is needed to test --dry-run: apt-get install patch";
+  const std::string control = "; my board\nbaud 2400\nexit 5\n";
+  ScratchFolder shown;
+  shown.write("Sub/Bbs.Ctl", control);
+  ScratchFolder out;
+  const RunResult dry = run_tarnctl({.args = {"--set", "--dry-run", "Sub/Bbs", "baud 9600"},
+                                     .folder = shown.path(),
+                                     .stdout_file = out / "edit.diff"});
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  const std::string diff = out.read("edit.diff").value_or("");
+  EXPECT_EQ(diff.rfind("--- Sub/Bbs.Ctl\n+++ Sub/Bbs.Ctl\n", 0), 0u) << diff;
+  const std::string edited = "; my board\nbaud 9600\nexit 5\n";
+  ScratchFolder by_name;
+  by_name.write("Sub/Bbs.Ctl", control);
+  const RunResult p0 = run_program(
+      patch, {.args = {"--quiet", "-p0", "-i", out / "edit.diff"}, .folder = by_name.path()});
+  EXPECT_EQ(p0.status, 0) << p0.out << p0.err;
+  EXPECT_EQ(by_name.read("Sub/Bbs.Ctl"), edited);
+  ScratchFolder by_file;
+  by_file.write("Other.Ctl", control);
+  const RunResult named = run_program(
+      patch, {.args = {"--quiet", "-i", out / "edit.diff", "Other.Ctl"}, .folder = by_file.path()});
+  EXPECT_EQ(named.status, 0) << named.out << named.err;
+  EXPECT_EQ(by_file.read("Other.Ctl"), edited);
+}
+
 TEST(EditSafety, ARefusedDryRunShowsNoDiff) {
   ScratchFolder folder;
   folder.write("Bbs.Ctl", "baud 2400\n");
