@@ -3,6 +3,7 @@
 // chart line. Every tool that names, shows, checks or edits a setting reads it from here.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -116,21 +117,9 @@ static_assert([] {
   return true;
 }());
 
-/// The modem rates as bits, one for every ten baud up to 19200 (each rate is a multiple of ten):
-/// a rate is known in one step, however many rates there are.
-inline constexpr std::array<std::uint64_t, 19200 / 10 / 64 + 1> modem_rate_bits = [] {
-  std::array<std::uint64_t, 19200 / 10 / 64 + 1> bits{};
-  for (const int rate : modem_rates) {
-    bits[static_cast<std::size_t>(rate / 10 / 64)] |= std::uint64_t{1} << (rate / 10 % 64);
-  }
-  return bits;
-}();
-
 /// Whether a number is one of the modem rates.
 constexpr bool is_modem_rate(long value) {
-  if (value < 0 || value > 19200 || value % 10 != 0) return false;
-  const auto tens = static_cast<std::size_t>(value / 10);
-  return (modem_rate_bits[tens / 64] >> (tens % 64) & 1) != 0;
+  return std::find(modem_rates.begin(), modem_rates.end(), value) != modem_rates.end();
 }
 static_assert(is_modem_rate(0) && is_modem_rate(110) && is_modem_rate(19200) &&
               !is_modem_rate(1920) && !is_modem_rate(115) && !is_modem_rate(38400));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -31,19 +32,15 @@ std::string rest_from(const char* line, std::size_t pos) {
   return rest;
 }
 
-// Whether a stretch of a line holds a character: what the reading passes over before a number is
-// rarely more than a blank or two, too little to be worth a call to search it.
-bool holds(const char* from, const char* to, char ch) {
-  for (; from != to; ++from) {
-    if (*from == ch) return true;
-  }
-  return false;
-}
-
-// The first character from `pos` on that is not white. Lines aligned with blanks hold long runs
-// of them: eight at a time are passed over while the line buffer holds eight more, and the blanks
-// that begin the last eight are counted at once where the machine stores the first byte lowest.
+// The first character from `pos` on that is not white, in a line buffer of LINE_BUFFER_SIZE
+// bytes that holds its NUL. Eight bytes at a time are compared with eight blanks, and the blanks
+// that begin the last eight are counted at once on a little-endian machine: the lines that align
+// their comments with blanks make the check of the benchmark's large file 4 % faster than a loop
+// a byte at a time does (1.29 to 1.31 times a compile against 1.35 to 1.36, three runs each at
+// 20 MB; no change on short statements).
 std::size_t past_white(const char* line, std::size_t pos) {
+  // The loads run past the NUL, up to the buffer's end.
+  assert(std::memchr(line, '\0', LINE_BUFFER_SIZE) != nullptr);
   constexpr std::uint64_t eight_blanks = 0x2020202020202020;
   for (std::uint64_t run; pos + sizeof run <= LINE_BUFFER_SIZE; pos += sizeof run) {
     std::memcpy(&run, line + pos, sizeof run);
@@ -118,7 +115,7 @@ class CheckObserver final : public StatementObserver {
   /// Forgets what the statement told, for the next one.
   void end_statement() {
     line_changed_ = false;
-    number_count_ = 0;
+    numbers_.clear();
     if (last_subject_ != nullptr) {
       subject_.clear();
       candidates_.clear();
@@ -127,16 +124,11 @@ class CheckObserver final : public StatementObserver {
     last_subject_ = nullptr;
   }
 
-  // The numbers of the statement are counted, not cleared: whether the one before read a number
-  // is no branch of the next. Nearly always the table has room and no caller is told: then
-  // nothing is called.
   void number_read(std::size_t from, std::size_t digits, std::size_t end,
                    std::uint16_t value) override {
     last_no_match_ = false;
-    if (number_count_ == numbers_.size() || outer_ != nullptr) {
-      return number_read_further(from, digits, end, value);
-    }
-    numbers_[number_count_++] = {from, digits, end, value};
+    numbers_.push_back({from, digits, end, value});
+    if (outer_ != nullptr) outer_->number_read(from, digits, end, value);
   }
 
   // The words of every table that one subject was tried in count for its suggestion, in the order
@@ -170,25 +162,17 @@ class CheckObserver final : public StatementObserver {
     return line_changed_ ? line_before_.data() : line;
   }
 
-  std::span<const SeenNumber> numbers() const { return std::span(numbers_).first(number_count_); }
+  std::span<const SeenNumber> numbers() const { return numbers_; }
   bool last_no_match() const { return last_no_match_; }
   const char* last_subject() const { return last_subject_; }
   const std::string& subject() const { return subject_; }
   const std::vector<const char*>& candidates() const { return candidates_; }
 
  private:
-  [[gnu::noinline]] void number_read_further(std::size_t from, std::size_t digits, std::size_t end,
-                                             std::uint16_t value) {
-    if (number_count_ == numbers_.size()) numbers_.emplace_back();
-    numbers_[number_count_++] = {from, digits, end, value};
-    if (outer_ != nullptr) outer_->number_read(from, digits, end, value);
-  }
-
   StatementObserver* outer_;
   bool line_changed_ = false;
   std::array<char, LINE_BUFFER_SIZE> line_before_{};
-  std::vector<SeenNumber> numbers_;  // the first number_count_ count
-  std::size_t number_count_ = 0;
+  std::vector<SeenNumber> numbers_;
   std::string subject_;
   std::vector<const char*> candidates_;
   bool last_no_match_ = false;
@@ -202,14 +186,6 @@ struct PunctuatedWords {
   std::vector<std::string> words;
   std::array<bool, 256> follows{};
   std::array<bool, 256> begins{};  // the first character of each: a word read begins as it does
-  // Every two characters that follow one another in one of them: a blank follows a letter in a
-  // date style, but after few of the letters that end the words read.
-  std::array<std::uint64_t, 65536 / 64> pairs{};
-  bool has_pair(char first, char second) const {
-    const auto pair = static_cast<std::size_t>(static_cast<unsigned char>(first) << 8 |
-                                               static_cast<unsigned char>(second));
-    return (pairs[pair / 64] >> (pair % 64) & 1) != 0;
-  }
 };
 
 PunctuatedWords punctuated_words() {
@@ -222,9 +198,6 @@ PunctuatedWords punctuated_words() {
       punctuated.begins[static_cast<unsigned char>(full[0])] = true;
       for (std::size_t k = 1; k < full.size(); ++k) {
         punctuated.follows[static_cast<unsigned char>(full[k])] = true;
-        const auto pair = static_cast<std::size_t>(static_cast<unsigned char>(full[k - 1]) << 8 |
-                                                   static_cast<unsigned char>(full[k]));
-        punctuated.pairs[pair / 64] |= std::uint64_t{1} << (pair % 64);
       }
     }
   }
@@ -375,11 +348,8 @@ class Checker {
   }
 
   // The statement's places turned into the file's offsets and entered as the last origin of each
-  // setting it set; and, for a caller that wants it, the statement's record. The record is filled
-  // in place, field by field: one made anew, its values zeroed, for every statement of a long file
-  // costs more than the rest of it. Only the first `set_count` values count. Each field is stored
-  // on its own and nothing is loaded whole that was stored in halves: such a load waits for every
-  // store to land.
+  // setting it set; and, for a caller that wants it, the statement's record, whose first
+  // `set_count` values count.
   void record_statement(std::size_t statement_pos) {
     if (positions_.piece_is_plain()) {
       record_statement_at(positions_.plain_offsets(), statement_pos);
@@ -389,7 +359,7 @@ class Checker {
   }
 
   // `at` turns places on the line into offsets: the piece's own positions, or, for a plain piece,
-  // a copy of what they take that no store of the statement's makes the loop load again.
+  // a local copy of its start and length, which the stores into the origins cannot alias.
   template <typename Offsets>
   void record_statement_at(const Offsets& at, std::size_t statement_pos) {
     Origins& origins = result_.origins;
@@ -634,8 +604,7 @@ class Checker {
     return reinterpret_cast<const char*>(c_.parameters.pool.data() + offset);
   }
 
-  // Inline: it runs for nearly every line.
-  [[gnu::always_inline]] void check_statement(const char* line_before, std::size_t statement_pos) {
+  void check_statement(const char* line_before, std::size_t statement_pos) {
     const Origins& origins = result_.origins;
     const Setting* text_setting = nullptr;
     const Setting* number_setting = nullptr;
@@ -646,11 +615,11 @@ class Checker {
       // Flags and message attributes are passed over: neither holds a number or a text.
       if (facts.never_given_again) continue;
       const Setting* const setting = &catalogue_[index];
-      // Chosen without a branch: flags, numbers and texts follow one another in no order.
-      text_setting = facts.has_slot ? setting : text_setting;
-      const bool first_number = facts.number & (number_setting == nullptr);
-      number_setting = first_number ? setting : number_setting;
-      number_facts = first_number ? &facts : number_facts;
+      if (facts.has_slot) text_setting = setting;
+      if (facts.number && number_setting == nullptr) {
+        number_setting = setting;
+        number_facts = &facts;
+      }
       note_given(facts, index);
     }
     const bool number_ends_early = check_numbers(number_setting, number_facts);
@@ -775,7 +744,8 @@ class Checker {
     bool ends_early = false;
     for (const SeenNumber& n : observer_.numbers()) {
       const std::string_view digits(text + n.digits, n.end - n.digits);
-      const bool from_comment = comment != 0 && holds(text + n.from, text + n.digits, comment);
+      const bool from_comment =
+          comment != 0 && std::find(text + n.from, text + n.digits, comment) != text + n.digits;
       if (from_comment) {
         ends_early = true;  // what follows is the comment's, not words left over
         report_number_from_comment(n);
@@ -929,7 +899,6 @@ class Checker {
     if (!punctuated_.begins[static_cast<unsigned char>(word[0])]) return pos;
     const std::size_t length = std::strlen(word);
     if (length > pos) return pos;
-    if (!punctuated_.has_pair(word[length - 1], next)) return pos;
     const std::size_t start = pos - length;
     for (const std::string& full : punctuated_.words) {
       // The character behind the word, tried first, rules out nearly every full word.

@@ -26,7 +26,8 @@ struct SetValue {
   std::uint16_t pool_size = 0;
 };
 
-/// The most settings that one statement sets (trace: the trace and verbose flags).
+/// The most settings that one statement sets: the values of a statement beyond these are not
+/// recorded.
 inline constexpr std::size_t MOST_SET_BY_ONE_STATEMENT = 4;
 
 /// What one statement set: its physical line and span (the statement word to the end of its

@@ -3,6 +3,7 @@
 // the pieces through a copy of the bytes that the reader was given.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -42,15 +43,15 @@ class KeepingSource final : public ByteSource {
   /// Whether the kept bytes from `begin` up to `end` hold none but plain characters, TABs and line
   /// feeds: no carriage return, no other control character (where those matter); false where
   /// they are not all kept. The stretch begins where the last one asked about ended, or behind
-  /// it: no byte before it is forgotten or to be looked at again, so only where it ends needs
-  /// asking.
+  /// it: the fast path asks only where it ends.
   bool plain_onwards(std::uint64_t begin, std::uint64_t end) {
-    return end <= special_ || plain_between_slowly(begin, end);
+    assert(begin >= plain_from_ || end > special_);
+    return end <= special_ || scan_for_special(begin, end);
   }
 
  private:
   std::uint64_t kept_end() const { return kept_from_ + kept_.size(); }
-  bool plain_between_slowly(std::uint64_t begin, std::uint64_t end);
+  bool scan_for_special(std::uint64_t begin, std::uint64_t end);
 
   ByteSource& inner_;
   bool controls_matter_;
@@ -64,8 +65,8 @@ class KeepingSource final : public ByteSource {
   bool special_found_ = false;
 };
 
-/// The file offsets of the characters of a plain piece: a value of its own, that a caller keeps
-/// in registers, where the positions' fields would be loaded anew after every store.
+/// The file offsets of the characters of a plain piece, as a local value: the compiler keeps it in
+/// registers, where the positions' fields would be reloaded after every store that may alias them.
 struct PlainOffsets {
   std::uint64_t start;  // the piece's first byte
   std::size_t length;
