@@ -117,11 +117,7 @@ std::size_t fault_position(const Compilation& c, const char* detail) {
 }
 
 // The finding of the statement being read, with the compile's count of lines.
-Finding finding_here(const Compilation& c, Severity severity, const char* name,
-                     std::string message) {
-  Finding finding;
-  finding.severity = severity;
-  finding.name = name;
+Finding finding_here(const Compilation& c, Finding finding, std::string message) {
   finding.compile_line = c.reader.line_number;
   finding.message = std::move(message);
   finding.comment_char = c.reader.comment_char;
@@ -132,7 +128,7 @@ Finding finding_here(const Compilation& c, Severity severity, const char* name,
 
 void control_file_error(Compilation& c, Fault fault, const char* detail) {
   if (c.sink != nullptr) {
-    Finding finding = finding_here(c, Severity::error, name_of(fault), message_of(fault));
+    Finding finding = finding_here(c, finding_of(fault), message_of(fault));
     finding.detail = detail;
     finding.piece_column = fault_position(c, detail) + 1;
     finding.detail_is_whole_line = detail == c.reader.line_buffer.data();
@@ -141,9 +137,9 @@ void control_file_error(Compilation& c, Fault fault, const char* detail) {
   throw StatementFailed{};
 }
 
-void report_warning(Compilation& c, const char* name, const char* text) {
+void report_warning(Compilation& c, FindingKind kind, const char* text) {
   if (c.sink == nullptr) return;
-  Finding finding = finding_here(c, Severity::warning, name, text);
+  Finding finding = finding_here(c, finding_of(kind), text);
   finding.piece_column = fault_position(c, nullptr) + 1;
   c.sink->add(finding);
 }

@@ -137,7 +137,7 @@ TEST_F(ReadNumber, NoDigitOnTheLineIsAFault) {
   c.sink = &findings;
   EXPECT_THROW(read_number(c), StatementFailed);
   ASSERT_EQ(findings.findings.size(), 1u);
-  EXPECT_STREQ(findings.findings[0].name, "number_expected");
+  EXPECT_STREQ(name_of(findings.findings[0]), "number_expected");
   EXPECT_EQ(findings.findings[0].detail, "none here");
 }
 
