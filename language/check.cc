@@ -892,8 +892,10 @@ class Checker {
     if (positions_.has_byte_order_mark()) return;
     const std::string_view view(text);
     for (std::size_t i = 0; i < view.size(); ++i) {
-      const std::size_t length = utf8_sequence_length(view.substr(i));
-      if (length == 0) continue;
+      const auto* const at = reinterpret_cast<const std::uint8_t*>(view.data()) + i;
+      const platform::Utf8Character decoded = platform::utf8_character(at, at + view.size() - i);
+      if (decoded.state != platform::Utf8::whole || decoded.length == 1) continue;
+      const std::size_t length = decoded.length;
       const std::string_view character = view.substr(i, length);
       add(FindingKind::utf8_without_mark, c_.reader.line_pos + i,
           formatted(utf8_format, std::string(character).c_str(),

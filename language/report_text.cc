@@ -47,13 +47,6 @@ std::string shown(std::string_view text) {
   return out;
 }
 
-std::size_t utf8_sequence_length(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto* from = reinterpret_cast<const std::uint8_t*>(text.data());
-  const Utf8Character character = utf8_character(from, from + text.size());
-  return character.state == Utf8::whole && character.length > 1 ? character.length : 0;
-}
-
 std::size_t edit_distance(std::string_view from, std::string_view to) {
   std::vector<std::size_t> row(to.size() + 1);
   std::iota(row.begin(), row.end(), std::size_t{0});

@@ -17,43 +17,6 @@ constexpr std::uint8_t byte_order_mark[] = {0xEF, 0xBB, 0xBF};
 // which take no room, not counted).
 constexpr std::size_t foreign_bytes_limit = 4 * 126;
 
-}  // namespace
-
-Utf8Character utf8_character(const std::uint8_t* from, const std::uint8_t* to) {
-  const std::uint8_t lead = from[0];
-  if (lead < 0x80) return {Utf8::whole, 1, lead};
-  std::size_t length;
-  char32_t value;
-  std::uint8_t low = 0x80;
-  std::uint8_t high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {Utf8::broken};
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (from + i == to) return {Utf8::cut_short};
-    if (from[i] < low || from[i] > high) return {Utf8::broken};
-    low = 0x80;
-    high = 0xBF;
-    value = value << 6 | (from[i] & 0x3F);
-  }
-  return {Utf8::whole, length, value};
-}
-
-namespace {
-
 // At most `room` characters of the raw bytes, up to where the reader's cleaning would end the
 // line: characters as they are written, each byte that is not UTF-8 as \xNN, carriage returns
 // dropped and a TAB shown as a blank.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/code_page.h"
+
 namespace tarn::lsp {
 namespace {
 
@@ -17,15 +19,14 @@ int hex_value(char c) {
 
 bool is_drive_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// The code point of the UTF-8 character at `at` (the text is the protocol's, so whole UTF-8).
-char32_t code_point(std::string_view text, std::size_t at, std::size_t length) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
-  if (length == 1) return byte(0);
-  char32_t value = byte(0) & (0x7F >> length);
-  for (std::size_t k = 1; k < length && at + k < text.size(); ++k) {
-    value = (value << 6) | (byte(k) & 0x3F);
-  }
-  return value;
+// The character at `at` of a document's text, the protocol's, so whole UTF-8; a byte that begins
+// none would stand for itself.
+platform::Utf8Character character_at(std::string_view text, std::size_t at) {
+  const auto* const bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const platform::Utf8Character character =
+      platform::utf8_character(bytes + at, bytes + text.size());
+  if (character.state == platform::Utf8::whole) return character;
+  return {platform::Utf8::whole, 1, bytes[at]};
 }
 
 // Whether `bytes` are UTF-8 that reads as `text` exactly: the same bytes, well formed.
@@ -67,11 +68,8 @@ std::size_t line_end(std::string_view text, std::span<const std::size_t> starts,
 
 }  // namespace
 
-std::size_t utf8_length(unsigned char lead) {
-  if (lead >= 0xF0 && lead <= 0xF7) return 4;
-  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-  if (lead >= 0xC0) return 2;
-  return 1;
+std::size_t utf8_length(std::string_view text, std::size_t at) {
+  return character_at(text, at).length;
 }
 
 std::optional<std::string> host_path_of_uri(std::string_view uri) {
@@ -127,7 +125,7 @@ std::optional<ByteForm> form_matching(std::string_view file_bytes, std::string_v
 }
 
 ByteForm form_of_text(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); i += utf8_length(text[i])) {
+  for (std::size_t i = 0; i < text.size(); i += utf8_length(text, i)) {
     if (static_cast<unsigned char>(text[i]) >= 0xC4) return ByteForm::utf8_with_mark;
   }
   return ByteForm::latin1;
@@ -143,8 +141,9 @@ std::string bytes_of_text(std::string_view text, ByteForm& form) {
   std::string bytes;
   bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = utf8_length(text[i]);
-    const char32_t character = code_point(text, i, length);
+    const platform::Utf8Character decoded = character_at(text, i);
+    const std::size_t length = decoded.length;
+    const char32_t character = decoded.character;
     if (character > 0xFF) {
       form = ByteForm::utf8_with_mark;
       return bytes_of_text(text, form);
@@ -187,7 +186,7 @@ std::size_t offset_of_position(std::string_view text, const std::vector<std::siz
   std::size_t offset = line_starts[line];
   std::int64_t units = 0;
   while (offset < end && units < position.character) {
-    const std::size_t length = utf8_length(text[offset]);
+    const std::size_t length = utf8_length(text, offset);
     units += static_cast<std::int64_t>(units_of(length, encoding));
     offset = std::min(offset + length, end);
   }
@@ -201,7 +200,7 @@ Position position_of_offset(std::string_view text, const std::vector<std::size_t
   const auto line = static_cast<std::size_t>(after - line_starts.begin() - 1);
   Position position{static_cast<std::int64_t>(line), 0};
   for (std::size_t i = line_starts[line]; i < offset;) {
-    const std::size_t length = utf8_length(text[i]);
+    const std::size_t length = utf8_length(text, i);
     position.character += static_cast<std::int64_t>(units_of(length, encoding));
     i += length;
   }
@@ -217,7 +216,7 @@ std::size_t offset_of_byte_column(const BytePlaces& places, std::int64_t line, s
   const std::size_t end = line_end(places.text, places.lines, index);
   std::size_t bytes = 1;
   while (offset < end && bytes < column) {
-    const std::size_t length = utf8_length(places.text[offset]);
+    const std::size_t length = utf8_length(places.text, offset);
     bytes += file_bytes_of(length, places.form);
     offset = std::min(offset + length, end);
   }
@@ -232,7 +231,7 @@ LineAndColumn byte_column_of_offset(const BytePlaces& places, std::size_t offset
   std::size_t i = places.lines[index];
   if (index == 0 && places.mark_in_text) i = std::min<std::size_t>(3, offset);
   while (i < offset) {
-    const std::size_t length = utf8_length(places.text[i]);
+    const std::size_t length = utf8_length(places.text, i);
     place.column += file_bytes_of(length, places.form);
     i += length;
   }

@@ -91,7 +91,7 @@ TextSpan span_of_finding(const OpenDocument& document, const Finding& finding) {
     return {begin, std::max(begin, end_of_line(text, begin))};
   }
   if (kind == FindingKind::utf8_without_mark && begin < text.size()) {
-    return {begin, std::min(text.size(), begin + utf8_length(text[begin]))};
+    return {begin, std::min(text.size(), begin + utf8_length(text, begin))};
   }
   if (!finding.subject.empty() && begin + finding.subject.size() <= text.size() &&
       equal_ignoring_case(text.substr(begin, finding.subject.size()), finding.subject)) {
@@ -381,7 +381,7 @@ std::string stored_line(const OpenDocument& document, const SeenStatement& state
     if (end < text.size() && !is_blank(text[end]) && text[end] != '\r' && text[end] != '\n' &&
         text[end] != document.analysis.comment_char && end > 0 && text[end - 1] >= '0' &&
         text[end - 1] <= '9') {
-      line += concat(": the digits stop at ", text.substr(end, utf8_length(text[end])));
+      line += concat(": the digits stop at ", text.substr(end, utf8_length(text, end)));
     }
   }
   return line;
