@@ -66,8 +66,6 @@ std::uint64_t value_as_written(std::string_view digits) {
   return value;
 }
 
-char lower_case(char ch) { return is_upper(ch) ? static_cast<char>(ch + 32) : ch; }
-
 // A text of the control file as a message of the check quotes it: without control characters,
 // its DOS characters in the form asked for.
 std::string quoted_text(DosTextForm form, std::string_view text) {

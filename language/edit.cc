@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "common/settings.h"
+#include "common/text_bytes.h"
 #include "language/char_class.h"
 #include "language/edit_messages.h"
 #include "language/in_memory.h"
@@ -117,14 +118,6 @@ std::size_t offset_of_character(std::string_view text, std::size_t index, bool u
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string lower_cased(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return lower;
-}
-
 // Counted in blocks whose counts fit a byte, which the compiler does many characters at a time:
 // the line of a new line at the end of a file of many megabytes is known only by counting.
 std::size_t count_of(std::string_view text, char c) {
@@ -219,7 +212,7 @@ std::string bit_words(std::uint16_t bits, const std::vector<AttributeWord>& word
 
 // The bit that an attribute statement adds, by the last word it read (its value's word).
 std::uint16_t bit_of_word(std::string_view word, const std::vector<AttributeWord>& words) {
-  const std::string lower = lower_cased(word);
+  const std::string lower = ascii_lowered(word);
   for (const AttributeWord& attribute : words) {
     if (keyword_matches(lower.c_str(), attribute.row->prefix, attribute.row->match_length)) {
       return attribute.bit;
@@ -547,11 +540,11 @@ std::string_view text_of(std::string_view bytes, Range range) {
 // Two words are the same when they are equal in any case, or when both select the same row of a
 // table of the language ("Privil" and "privilege").
 bool same_word(std::string_view a, std::string_view b, const std::vector<VocabularyTable>& tables) {
-  if (lower_cased(a) == lower_cased(b)) return true;
+  if (ascii_lowered(a) == ascii_lowered(b)) return true;
   const auto word_part = [](std::string_view text) {
     std::size_t length = 0;
     while (length < text.size() && is_word_char(text[length])) ++length;
-    return lower_cased(text.substr(0, length));
+    return ascii_lowered(text.substr(0, length));
   };
   const std::string first = word_part(a);
   const std::string second = word_part(b);
@@ -872,7 +865,7 @@ class Editor {
       return false;
     }
     std::replace(word.begin(), word.end(), ' ', '_');
-    word = lower_cased(word);
+    word = ascii_lowered(word);
     std::vector<std::string> names;
     for (const AttributeWord& attribute : attributes_) {
       if (attribute.name == word) {
@@ -890,14 +883,14 @@ class Editor {
   // and those it is near.
   void refuse_unknown_key(const std::string& name) {
     std::vector<std::string> keys;
-    const std::string lower = lower_cased(name);
+    const std::string lower = ascii_lowered(name);
     for (const Setting& setting : settings_catalogue()) {
       if (!is_settable(setting)) continue;
       const std::string_view key = setting.key;
       const std::string_view words = setting.words;
       const bool begins = key.size() > lower.size() && key.starts_with(lower) &&
                           (key[lower.size()] == '_' || key[lower.size()] == '.');
-      const bool statement = lower_cased(words.substr(0, words.find(' '))) == lower;
+      const bool statement = ascii_lowered(words.substr(0, words.find(' '))) == lower;
       if (begins || statement || edit_distance(lower, key) <= 2) keys.emplace_back(key);
     }
     if (keys.empty()) {

@@ -36,7 +36,7 @@ void next_word(Compilation& c) {
   std::size_t length = 0;
   reader.read_begin = pos;
   for (char ch = first; is_word_char(ch); ch = line[++pos]) {
-    word[length++] = is_upper(ch) ? static_cast<char>(ch + 32) : ch;
+    word[length++] = lower_case(ch);
   }
   word[length] = '\0';
   reader.line_pos = pos;
@@ -93,8 +93,6 @@ std::string read_rest_of_line(Compilation& c) {
 }
 
 namespace {
-
-char lower_case(char ch) { return is_upper(ch) ? static_cast<char>(ch + 32) : ch; }
 
 // Where on the line a fault lies: the first character that is not a blank when the detail is the
 // whole line; the start of the word just read when the reading position is right behind it; the

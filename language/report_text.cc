@@ -8,6 +8,7 @@
 #include <numeric>
 #include <vector>
 
+#include "common/text_bytes.h"
 #include "language/text_reader.h"
 
 namespace tarn {
@@ -63,10 +64,7 @@ std::size_t edit_distance(std::string_view from, std::string_view to) {
 }
 
 std::string nearest_word(std::string_view word, std::span<const char* const> words) {
-  std::string lower(word);
-  for (char& ch : lower) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-  }
+  const std::string lower = ascii_lowered(word);
   const char* best = nullptr;
   std::size_t best_distance = suggestion_distance + 1;
   for (std::size_t i = 0; i + 1 < words.size(); i += 2) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/text_bytes.h"
 #include "platform/code_page.h"
 
 namespace tarn::lsp {
@@ -76,8 +77,7 @@ std::optional<std::string> host_path_of_uri(std::string_view uri) {
   constexpr std::string_view scheme = "file://";
   if (uri.size() < scheme.size()) return std::nullopt;
   for (std::size_t i = 0; i < scheme.size(); ++i) {
-    const char c = uri[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) != scheme[i]) return std::nullopt;
+    if (ascii_lower(uri[i]) != scheme[i]) return std::nullopt;
   }
   std::string_view rest = uri.substr(scheme.size());
   // The authority: empty or "localhost" for a file of this machine.

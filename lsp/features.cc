@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/settings.h"
+#include "common/text_bytes.h"
 #include "language/char_class.h"
 #include "language/check_messages.h"
 #include "language/vocabulary.h"
@@ -52,12 +53,10 @@ std::size_t end_of_word(std::string_view text, std::size_t offset) {
   return end;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
   }
   return true;
 }
@@ -341,7 +340,7 @@ std::vector<std::string> words_before(std::string_view line, bool& inside_word) 
   std::string word;
   for (const char c : line) {
     if (is_word_char(c)) {
-      word += lower(c);
+      word += ascii_lower(c);
     } else if (!word.empty()) {
       words.push_back(std::move(word));
       word.clear();
