@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/text_bytes.h"
 #include "language/char_class.h"
 #include "language/check_messages.h"
 #include "language/dispatcher.h"
@@ -512,8 +513,6 @@ class Checker {
   }
 
  private:
-  static constexpr char CTRL_Z = 26;
-
   // Passes over what pads a file after its Ctrl-Z (more Ctrl-Z, NUL bytes, blanks, line ends) and
   // over comment lines; the first line that would be a statement is warned about.
   void look_after_the_end(const KeepingSource& bytes, ByteSource& rest_of_file,

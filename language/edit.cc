@@ -24,9 +24,6 @@
 namespace tarn {
 namespace {
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-constexpr char ctrl_z = 26;
-
 const Setting& setting_at_row(std::size_t row) { return settings_catalogue()[row]; }
 
 // A finding as the edit matches it with one found before: its kind, its fault and its text.
@@ -410,7 +407,7 @@ class FirstStatement final : public StatementObserver {
 // character is already `comment_char`.
 Alone read_alone(std::string_view text, bool utf8, char comment_char, const EditOptions& edit) {
   std::string file;
-  if (utf8) file += byte_order_mark;
+  if (utf8) file += BYTE_ORDER_MARK;
   if (comment_char != 0) {
     const std::string comment(1, comment_char);
     file += utf8 ? platform::dos_text_in_utf8(comment) : comment;
@@ -670,8 +667,8 @@ class Editor {
   Editor(std::string_view control, const EditOptions& options)
       : control_(control),
         options_(options),
-        utf8_(control.starts_with(byte_order_mark)),
-        text_end_(std::min<std::uint64_t>(control.find(ctrl_z), control.size())),
+        utf8_(control.starts_with(BYTE_ORDER_MARK)),
+        text_end_(std::min<std::uint64_t>(control.find(CTRL_Z), control.size())),
         tables_(every_keyword_table()),
         attributes_(attribute_words()),
         defaults_(compile_in_memory("").value_or(std::vector<std::uint8_t>{})) {}
@@ -1151,7 +1148,7 @@ class Editor {
     return dos_text(text_of(bytes, value));
   }
 
-  std::uint64_t content_start() const { return utf8_ ? byte_order_mark.size() : 0; }
+  std::uint64_t content_start() const { return utf8_ ? BYTE_ORDER_MARK.size() : 0; }
 
   // The last statement of the file that sets a setting of the topic: the last of the settings'
   // own last ones.
@@ -1343,7 +1340,7 @@ class Editor {
   void warn_about_edited_lines(const std::string& edited) {
     for (const EditedLine& line : edited_lines(edited)) {
       std::uint64_t begin = line.begin;
-      if (begin == 0 && utf8_) begin = byte_order_mark.size();
+      if (begin == 0 && utf8_) begin = BYTE_ORDER_MARK.size();
       const Alone alone = read_alone(std::string_view(edited).substr(begin, line.end - begin),
                                      utf8_, line.comment_char, options_);
       // What the line was warned about before the edit is not the edit's.

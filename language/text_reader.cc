@@ -5,13 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/text_bytes.h"
 #include "platform/code_page.h"
 
 namespace tarn {
 namespace {
-
-constexpr int CTRL_Z = 26;
-constexpr std::uint8_t byte_order_mark[] = {0xEF, 0xBB, 0xBF};
 
 // Enough raw bytes for the rest of a piece however its characters are written (carriage returns,
 // which take no room, not counted).
@@ -182,15 +180,15 @@ bool TextReader::refill() {
 // The mark counts only when its three bytes are the first of the file, however the reads split it.
 void TextReader::skip_byte_order_mark() {
   started_ = true;
-  while (filled_ - next_ < sizeof byte_order_mark && !source_done_) {
+  while (filled_ - next_ < BYTE_ORDER_MARK.size() && !source_done_) {
     std::memmove(buffer_.data(), buffer_.data() + next_, filled_ - next_);
     filled_ -= next_;
     next_ = 0;
     read_more();
   }
-  if (filled_ - next_ >= sizeof byte_order_mark &&
-      std::memcmp(buffer_.data() + next_, byte_order_mark, sizeof byte_order_mark) == 0) {
-    next_ += sizeof byte_order_mark;
+  if (filled_ - next_ >= BYTE_ORDER_MARK.size() &&
+      std::memcmp(buffer_.data() + next_, BYTE_ORDER_MARK.data(), BYTE_ORDER_MARK.size()) == 0) {
+    next_ += BYTE_ORDER_MARK.size();
     utf8_ = true;
     pending_ = filled_ - next_;
     filled_ = next_;

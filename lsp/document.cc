@@ -9,8 +9,6 @@
 namespace tarn::lsp {
 namespace {
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -115,8 +113,8 @@ std::string folder_of(const std::string& host_path) {
 }
 
 std::optional<ByteForm> form_matching(std::string_view file_bytes, std::string_view text) {
-  if (file_bytes.starts_with(byte_order_mark) &&
-      is_utf8_of(file_bytes.substr(byte_order_mark.size()), text)) {
+  if (file_bytes.starts_with(BYTE_ORDER_MARK) &&
+      is_utf8_of(file_bytes.substr(BYTE_ORDER_MARK.size()), text)) {
     return ByteForm::utf8_with_mark;
   }
   if (is_utf8_of(file_bytes, text)) return ByteForm::utf8;
@@ -134,7 +132,7 @@ ByteForm form_of_text(std::string_view text) {
 std::string bytes_of_text(std::string_view text, ByteForm& form) {
   if (form == ByteForm::utf8) return std::string(text);
   if (form == ByteForm::utf8_with_mark) {
-    std::string bytes(byte_order_mark);
+    std::string bytes(BYTE_ORDER_MARK);
     bytes += text;
     return bytes;
   }
