@@ -52,8 +52,7 @@ int run_check(const std::string& base) {
   CheckResult result;
   if (const int error = open_control_file(name, found)) {
     EditorReport report(platform::host_path(name).value_or(name), set);
-    Finding finding;
-    finding.name = "not_found";
+    Finding finding = finding_of(FindingKind::not_found);
     finding.message = platform::error_description(error);
     report.add(finding);
     if (const int failed = written(report)) {
@@ -72,8 +71,7 @@ int run_check(const std::string& base) {
   // found; one it could not write fails it, so it fails the check too.
   const std::string parameter_file = with_extension(name, "Prm");
   if (const int error = platform::replace_would_fail(parameter_file)) {
-    Finding finding;
-    finding.name = "parameter_file_not_writable";
+    Finding finding = finding_of(FindingKind::parameter_file_not_writable);
     finding.message = platform::error_description(error);
     report.add_about(platform::host_path(parameter_file).value_or(parameter_file), finding);
     result.failed = true;

@@ -2,6 +2,7 @@
 #include "common/setting_values.h"
 
 #include "common/privilege.h"
+#include "common/text_bytes.h"
 
 namespace tarn {
 
@@ -15,9 +16,7 @@ const char* word_of_code(std::span<const CodeWord> words, int code) {
 std::optional<std::string> level_word(std::int16_t level) {
   for (const PrivilegeEntry& entry : privilege_table) {
     if (entry.level != level) continue;
-    std::string word = entry.name;
-    for (char& c : word) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return word;
+    return ascii_lowered(entry.name);
   }
   return std::nullopt;
 }

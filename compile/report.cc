@@ -28,7 +28,7 @@ void PlainReport::add(const Finding& finding) {
   platform::print_error("\n\aControl file error, line #%lld\n",
                         static_cast<long long>(finding.compile_line));
   platform::print_error("%s\n", finding.message.c_str());
-  const bool foreign = std::string_view(finding.name) == "foreign_character";
+  const bool foreign = is_fault(finding, Fault::foreign_character);
   const std::string shown =
       foreign ? finding.detail : platform::shown_dos_text(Stream::error, finding.detail);
   platform::print_error("\t***%s\n", shown.c_str());

@@ -9,6 +9,7 @@
 
 #include "common/file_names.h"
 #include "common/parameter_file_disk.h"
+#include "common/text_bytes.h"
 #include "decompile/decompiler.h"
 #include "language/in_memory.h"
 #include "platform/code_page.h"
@@ -39,7 +40,7 @@ std::string file_to_write(const std::string& control, bool keep_dos_bytes) {
       platform::stream_character_set(Stream::output) != platform::CharacterSet::utf8) {
     return control;
   }
-  std::string file = "\xEF\xBB\xBF";  // appended to: GCC 12 at -O3 warns falsely of a + b
+  std::string file(BYTE_ORDER_MARK);  // appended to: GCC 12 at -O3 warns falsely of a + b
   file += platform::dos_text_in_utf8(control);
   return file;
 }

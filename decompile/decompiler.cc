@@ -11,6 +11,7 @@
 
 #include "common/privilege.h"
 #include "common/settings.h"
+#include "common/text_bytes.h"
 #include "common/version.h"
 #include "decompile/head_fields.h"
 #include "decompile/pool_analysis.h"
@@ -112,8 +113,7 @@ std::optional<Word> level_word(std::int16_t level) {
   for (const PrivilegeEntry& entry : privilege_table) {
     if (entry.level == level) name = entry.name;
   }
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; });
+  name = ascii_lowered(name);
   const Keyword<std::int16_t>* chosen = nullptr;
   for (const Keyword<std::int16_t>& row : privilege_words.rows) {
     if (row.action != level) continue;

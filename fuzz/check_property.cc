@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,7 +75,7 @@ bool same_findings(const Checked& a, const Checked& b) {
   for (std::size_t i = 0; i < a.findings.size(); ++i) {
     const Finding& x = a.findings[i];
     const Finding& y = b.findings[i];
-    if (std::strcmp(x.name, y.name) != 0 || x.severity != y.severity ||
+    if (x.kind != y.kind || x.fault != y.fault || x.severity != y.severity ||
         !same_places(x.place, y.place) || x.message != y.message || x.detail != y.detail ||
         x.related.size() != y.related.size()) {
       return false;
@@ -104,7 +103,7 @@ void expect_check_agrees_with_compile(std::span<const std::uint8_t> bytes,
   const bool failed = compiled.has_value();
   if (failed != (first_error != nullptr) || report.failed != failed) std::abort();
   if (!failed) return;
-  if (std::strcmp(first_error->name, compiled->name) != 0) std::abort();
+  if (first_error->kind != compiled->kind || first_error->fault != compiled->fault) std::abort();
   if (first_error->detail != compiled->detail) std::abort();
   if (first_error->compile_line != compiled->compile_line) std::abort();
   const std::vector<std::int64_t> lines = physical_lines_of_pieces(bytes);

@@ -34,4 +34,8 @@ constexpr bool is_upper(char c) { return class_of(c) == CharClass::upper; }
 constexpr bool is_letter(char c) { return is_upper(c) || class_of(c) == CharClass::lower; }
 constexpr bool is_word_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 
+/// A letter in lower case as the statement reader lowers it, by its class: the bytes from 0xC1 to
+/// 0xDA become 0xE1 to 0xFA, as A to Z become a to z.
+constexpr char lower_case(char c) { return is_upper(c) ? static_cast<char>(c + 32) : c; }
+
 }  // namespace tarn

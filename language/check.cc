@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/text_bytes.h"
 #include "language/char_class.h"
 #include "language/check_messages.h"
 #include "language/dispatcher.h"
@@ -62,8 +63,6 @@ std::uint64_t value_as_written(std::string_view digits) {
   for (const char d : digits) value = std::min<std::uint64_t>(value * 10 + (d - '0'), 1u << 20);
   return value;
 }
-
-char lower_case(char ch) { return is_upper(ch) ? static_cast<char>(ch + 32) : ch; }
 
 // A text of the control file as a message of the check quotes it: without control characters,
 // its DOS characters in the form asked for.
@@ -328,14 +327,11 @@ class Checker {
 
   std::string quoted(std::string_view text) const { return quoted_text(form_, text); }
 
-  void add(Severity severity, const char* name, std::size_t pos, std::string text) {
-    add_at(severity, name, positions_.line(), positions_.column(pos), std::move(text));
+  void add(FindingKind kind, std::size_t pos, std::string text) {
+    add_at(kind, positions_.line(), positions_.column(pos), std::move(text));
   }
-  void add_at(Severity severity, const char* name, std::int64_t line, std::size_t column,
-              std::string text) {
-    Finding finding;
-    finding.severity = severity;
-    finding.name = name;
+  void add_at(FindingKind kind, std::int64_t line, std::size_t column, std::string text) {
+    Finding finding = finding_of(kind);
     finding.place = {line, column, column};
     finding.compile_line = c_.reader.line_number;
     finding.message = std::move(text);
@@ -465,7 +461,7 @@ class Checker {
     const char control = static_cast<char>(positions_.byte_at(hidden_at));
     while (!rest.empty() && rest.back() == ' ') rest.pop_back();
     rest.erase(0, rest.find_first_not_of(' '));
-    add(Severity::warning, "hidden_text", hidden_at,
+    add(FindingKind::hidden_text, hidden_at,
         formatted(hidden_text_format, shown(std::string(1, control)).c_str(),
                   quoted(rest).c_str()));
   }
@@ -478,17 +474,15 @@ class Checker {
     const std::uint64_t end = positions_.end_offset();
     if (bytes.at(end) == CTRL_Z) look_after_the_end(bytes, rest_of_file, end + 1);
     if (nul_count_ > 0) {
-      add_at(Severity::warning, "nul_bytes", first_nul_.line, first_nul_.column,
+      add_at(FindingKind::nul_bytes, first_nul_.line, first_nul_.column,
              formatted(nul_bytes_format, static_cast<unsigned long long>(nul_count_)));
     }
     if (!statement_read_ && (hidden_ || nul_count_ > 0)) {
-      add_at(Severity::warning, "nothing_read", 0, 0, nothing_read_format);
+      add_at(FindingKind::nothing_read, 0, 0, nothing_read_format);
     }
   }
 
  private:
-  static constexpr char CTRL_Z = 26;
-
   // Passes over what pads a file after its Ctrl-Z (more Ctrl-Z, NUL bytes, blanks, line ends) and
   // over comment lines; the first line that would be a statement is warned about.
   void look_after_the_end(const KeepingSource& bytes, ByteSource& rest_of_file,
@@ -529,7 +523,7 @@ class Checker {
     if (!found) return;
     hidden_ = true;
     while (!current.empty() && current.back() == ' ') current.pop_back();
-    add_at(Severity::warning, "hidden_after_end", line, column,
+    add_at(FindingKind::hidden_after_end, line, column,
            formatted(hidden_after_end_format, quoted(current).c_str()));
   }
 
@@ -543,7 +537,7 @@ class Checker {
     const std::size_t pos = first_non_blank(line());
     const char first = line()[pos];
     if (first == '\0' || first == c_.reader.comment_char) return;
-    add(Severity::warning, "long_line", 0,
+    add(FindingKind::long_line, 0,
         formatted(long_line_format, quoted(rest_from(line(), pos)).c_str()));
   }
 
@@ -569,7 +563,7 @@ class Checker {
     while (!message.empty() && message.back() == '\n') message.pop_back();
     // The detail of a character that did not decode is the line as the file has it, already the
     // host's.
-    const bool foreign = std::string_view(finding.name) == "foreign_character";
+    const bool foreign = is_fault(finding, Fault::foreign_character);
     if (foreign) pos = piece_length_;
     const std::string detail = foreign ? shown(finding.detail) : quoted(finding.detail);
     std::string text = formatted(fault_format, message.c_str(), detail.c_str());
@@ -579,7 +573,7 @@ class Checker {
     finding.message = std::move(text);
     const std::size_t column = positions_.column(pos);
     finding.place = {positions_.line(), column, column};
-    if (std::string_view(finding.name) == "file_not_found") {
+    if (is_fault(finding, Fault::file_not_found)) {
       explain_missing_file(finding, finding.detail);
     }
     emit(std::move(finding));
@@ -638,8 +632,7 @@ class Checker {
       if (warning.severity != Severity::warning) continue;
       if (number_setting != nullptr && setting_is_default(*number_setting)) continue;
       const std::size_t pos = observer_.numbers().empty() ? 0 : observer_.numbers().back().digits;
-      add(Severity::warning, warning.name, pos,
-          formatted(time_limit_format, warning.message.c_str()));
+      add(warning.kind, pos, formatted(time_limit_format, warning.message.c_str()));
     }
   }
 
@@ -648,7 +641,7 @@ class Checker {
     const ValueOrigin& earlier =
         result_.origins.settings[setting_index(*find_setting("show_names"))].last;
     if (earlier.line == 0) return;
-    add(Severity::warning, "show_areas_after_show", statement_pos,
+    add(FindingKind::show_areas_after_show, statement_pos,
         formatted(show_areas_format, static_cast<long long>(earlier.line)));
   }
 
@@ -669,7 +662,7 @@ class Checker {
       const std::int16_t value = value_of_setting(setting);
       if (origin.line == 0 || value <= fastest) continue;
       const auto column = static_cast<std::size_t>(origin.value.begin - origin.line_start) + 1;
-      add_at(Severity::warning, "rate_above_baud", origin.line, column,
+      add_at(FindingKind::rate_above_baud, origin.line, column,
              formatted(rate_above_baud_format, setting_name(setting).c_str(), value, fastest,
                        key.ends_with(".logon_baud") ? no_caller_of_class : no_caller_reaches));
     }
@@ -719,9 +712,7 @@ class Checker {
     const std::size_t earlier_column = statement_column(origin.before);
     const std::size_t column = statement_column(origin.last);
     const std::string name = setting_name(setting);
-    Finding finding;
-    finding.severity = Severity::warning;
-    finding.name = "given_again";
+    Finding finding = finding_of(FindingKind::given_again);
     finding.place = {origin.last.line, column, column};
     finding.compile_line = c_.reader.line_number;
     finding.comment_char = c_.reader.comment_char;
@@ -776,13 +767,13 @@ class Checker {
   // The reports of the numbers, kept out of the check of every number, which rarely makes one.
   [[gnu::noinline, gnu::cold]] void report_number_from_comment(const SeenNumber& n) {
     const std::string digits(line() + n.digits, n.end - n.digits);
-    add(Severity::warning, "number_from_comment", n.digits,
+    add(FindingKind::number_from_comment, n.digits,
         formatted(number_from_comment_format, digits.c_str(), comment_character_name().c_str()));
   }
 
   [[gnu::noinline, gnu::cold]] void report_minus_sign(const SeenNumber& n) {
     const std::string digits(line() + n.digits, n.end - n.digits);
-    add(Severity::warning, "minus_sign", n.digits - 1,
+    add(FindingKind::minus_sign, n.digits - 1,
         formatted(minus_sign_format, digits.c_str(), digits.c_str()));
   }
 
@@ -792,7 +783,7 @@ class Checker {
     const std::string digits(text + n.digits, n.end - n.digits);
     std::size_t end = n.end;
     while (text[end] != '\0' && !is_white(text[end]) && text[end] != comment) ++end;
-    add(Severity::warning, "number_ends", n.end,
+    add(FindingKind::number_ends, n.end,
         formatted(number_ends_format, quoted(std::string(1, text[n.end])).c_str(), digits.c_str(),
                   quoted(std::string(text + n.end, end - n.end)).c_str()));
   }
@@ -808,7 +799,7 @@ class Checker {
   [[gnu::noinline, gnu::cold]] void report_not_a_rate(const Setting& setting,
                                                       std::string_view digits, std::size_t pos,
                                                       long value) {
-    Finding finding;
+    Finding finding = finding_of(FindingKind::not_a_modem_rate);
     long meant = 0;
     for (long more = value * 10; value > 0 && more <= 19200; more *= 10) {
       if (is_modem_rate(more)) {
@@ -823,8 +814,6 @@ class Checker {
       finding.suggestions.push_back(std::to_string(meant));
       finding.subject = digits;
     }
-    finding.severity = Severity::warning;
-    finding.name = "not_a_modem_rate";
     const std::size_t column = positions_.column(pos);
     finding.place = {positions_.line(), column, positions_.column(pos + digits.size())};
     finding.compile_line = c_.reader.line_number;
@@ -837,12 +826,12 @@ class Checker {
                                                        std::string_view digits, std::size_t pos) {
     const std::uint16_t bits = field_bits(c_.parameters.record, setting.field.offset);
     if (setting.field.width == 1) {
-      add(Severity::warning, "number_8_bits", pos,
+      add(FindingKind::number_8_bits, pos,
           formatted(number_8_bits_format, std::string(digits).c_str(),
                     setting_name(setting).c_str(), bits));
     } else {
       const auto stored = static_cast<std::int16_t>(bits);
-      add(Severity::warning, "number_16_bits", pos,
+      add(FindingKind::number_16_bits, pos,
           formatted(number_16_bits_format, std::string(digits).c_str(),
                     setting_name(setting).c_str(), stored));
     }
@@ -863,17 +852,19 @@ class Checker {
       } else if (is_name) {
         format = comment_in_name_format;
       }
-      add(Severity::warning, "comment_in_text", c_.reader.line_pos + i,
+      add(FindingKind::comment_in_text, c_.reader.line_pos + i,
           formatted(format, comment_character_name().c_str(), quoted(stored).c_str()));
       break;
     }
     if (positions_.has_byte_order_mark()) return;
     const std::string_view view(text);
     for (std::size_t i = 0; i < view.size(); ++i) {
-      const std::size_t length = utf8_sequence_length(view.substr(i));
-      if (length == 0) continue;
+      const auto* const at = reinterpret_cast<const std::uint8_t*>(view.data()) + i;
+      const platform::Utf8Character decoded = platform::utf8_character(at, at + view.size() - i);
+      if (decoded.state != platform::Utf8::whole || decoded.length == 1) continue;
+      const std::size_t length = decoded.length;
       const std::string_view character = view.substr(i, length);
-      add(Severity::warning, "utf8_without_mark", c_.reader.line_pos + i,
+      add(FindingKind::utf8_without_mark, c_.reader.line_pos + i,
           formatted(utf8_format, std::string(character).c_str(),
                     platform::dos_text_in_utf8(character).c_str()));
       break;
@@ -956,13 +947,13 @@ class Checker {
         if (setting->kind != SettingKind::flag || setting_name(*setting) != statement->full_word) {
           continue;
         }
-        add(Severity::warning, "flag_words", end,
+        add(FindingKind::flag_words, end,
             formatted(flag_words_format, setting_name(*setting).c_str(), rest.c_str(),
                       switched_on(*setting)));
         return;
       }
     }
-    add(Severity::warning, "words_not_read", end,
+    add(FindingKind::words_not_read, end,
         formatted(words_left_format, rest.c_str(), comment_character_name().c_str()));
   }
 
@@ -992,8 +983,7 @@ class Checker {
 
 // A finding about the file as a whole.
 Finding file_finding(int error) {
-  Finding finding;
-  finding.name = "read_failed";
+  Finding finding = finding_of(FindingKind::read_failed);
   finding.message = platform::error_description(error);
   return finding;
 }

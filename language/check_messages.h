@@ -2,8 +2,6 @@
 // quotes the same texts.
 #pragma once
 
-#include <array>
-
 namespace tarn {
 
 /// The report of a fault: the compile's message and its detail.
@@ -104,41 +102,5 @@ inline constexpr char findings_not_shown_format[] =
 /// How the texts name the comment character: when it is known, and while it is not.
 inline constexpr char comment_character_format[] = "the comment character `%s'";
 inline constexpr char any_comment_character[] = "a comment character";
-
-/// Every format above, for the test that the reference quotes each of them.
-inline constexpr std::array<const char*, 32> check_formats{{
-    fault_format,
-    suggestion_format,
-    looked_for_format,
-    no_drive_format,
-    long_line_format,
-    flag_words_format,
-    words_left_format,
-    number_from_comment_format,
-    number_ends_format,
-    number_8_bits_format,
-    number_16_bits_format,
-    time_limit_format,
-    comment_for_name_format,
-    comment_in_name_format,
-    comment_in_text_format,
-    utf8_format,
-    given_again_format,
-    given_again_text_format,
-    given_earlier_format,
-    hidden_text_format,
-    hidden_after_end_format,
-    nul_bytes_format,
-    nothing_read_format,
-    minus_sign_format,
-    not_a_rate_format,
-    rate_meant_format,
-    rate_above_baud_format,
-    no_caller_reaches,
-    no_caller_of_class,
-    show_areas_format,
-    folder_not_entered_format,
-    findings_not_shown_format,
-}};
 
 }  // namespace tarn

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <tuple>
 
 #include "common/settings.h"
+#include "common/text_bytes.h"
 #include "language/char_class.h"
 #include "language/edit_messages.h"
 #include "language/in_memory.h"
@@ -22,10 +24,11 @@
 namespace tarn {
 namespace {
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-constexpr char ctrl_z = 26;
-
 const Setting& setting_at_row(std::size_t row) { return settings_catalogue()[row]; }
+
+// A finding as the edit matches it with one found before: its kind, its fault and its text.
+using FindingKey = std::tuple<FindingKind, Fault, std::string>;
+FindingKey key_of(const Finding& finding) { return {finding.kind, finding.fault, finding.message}; }
 
 // ---------------------------------------------------------------------------------------------
 // Characters
@@ -111,14 +114,6 @@ std::size_t offset_of_character(std::string_view text, std::size_t index, bool u
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string lower_cased(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return lower;
-}
 
 // Counted in blocks whose counts fit a byte, which the compiler does many characters at a time:
 // the line of a new line at the end of a file of many megabytes is known only by counting.
@@ -214,7 +209,7 @@ std::string bit_words(std::uint16_t bits, const std::vector<AttributeWord>& word
 
 // The bit that an attribute statement adds, by the last word it read (its value's word).
 std::uint16_t bit_of_word(std::string_view word, const std::vector<AttributeWord>& words) {
-  const std::string lower = lower_cased(word);
+  const std::string lower = ascii_lowered(word);
   for (const AttributeWord& attribute : words) {
     if (keyword_matches(lower.c_str(), attribute.row->prefix, attribute.row->match_length)) {
       return attribute.bit;
@@ -412,7 +407,7 @@ class FirstStatement final : public StatementObserver {
 // character is already `comment_char`.
 Alone read_alone(std::string_view text, bool utf8, char comment_char, const EditOptions& edit) {
   std::string file;
-  if (utf8) file += byte_order_mark;
+  if (utf8) file += BYTE_ORDER_MARK;
   if (comment_char != 0) {
     const std::string comment(1, comment_char);
     file += utf8 ? platform::dos_text_in_utf8(comment) : comment;
@@ -542,11 +537,11 @@ std::string_view text_of(std::string_view bytes, Range range) {
 // Two words are the same when they are equal in any case, or when both select the same row of a
 // table of the language ("Privil" and "privilege").
 bool same_word(std::string_view a, std::string_view b, const std::vector<VocabularyTable>& tables) {
-  if (lower_cased(a) == lower_cased(b)) return true;
+  if (ascii_lowered(a) == ascii_lowered(b)) return true;
   const auto word_part = [](std::string_view text) {
     std::size_t length = 0;
     while (length < text.size() && is_word_char(text[length])) ++length;
-    return lower_cased(text.substr(0, length));
+    return ascii_lowered(text.substr(0, length));
   };
   const std::string first = word_part(a);
   const std::string second = word_part(b);
@@ -672,8 +667,8 @@ class Editor {
   Editor(std::string_view control, const EditOptions& options)
       : control_(control),
         options_(options),
-        utf8_(control.starts_with(byte_order_mark)),
-        text_end_(std::min<std::uint64_t>(control.find(ctrl_z), control.size())),
+        utf8_(control.starts_with(BYTE_ORDER_MARK)),
+        text_end_(std::min<std::uint64_t>(control.find(CTRL_Z), control.size())),
         tables_(every_keyword_table()),
         attributes_(attribute_words()),
         defaults_(compile_in_memory("").value_or(std::vector<std::uint8_t>{})) {}
@@ -711,20 +706,17 @@ class Editor {
  private:
   // ----- Findings
 
-  void add(Severity severity, const char* name, std::int64_t line, std::size_t column,
-           std::string message) {
-    Finding finding;
-    finding.severity = severity;
-    finding.name = name;
+  void add(FindingKind kind, std::int64_t line, std::size_t column, std::string message) {
+    Finding finding = finding_of(kind);
     finding.place = {line, column, column};
     finding.message = std::move(message);
     outcome_.findings.push_back(std::move(finding));
   }
-  void refuse(const char* name, std::int64_t line, std::size_t column, std::string message) {
+  void refuse(FindingKind kind, std::int64_t line, std::size_t column, std::string message) {
     refused_ = true;
-    add(Severity::error, name, line, column, std::move(message));
+    add(kind, line, column, std::move(message));
   }
-  void refuse(const char* name, std::string message) { refuse(name, 0, 0, std::move(message)); }
+  void refuse(FindingKind kind, std::string message) { refuse(kind, 0, 0, std::move(message)); }
 
   // A statement as given, as a refusal echoes it: every control character (C0, DEL, and in a
   // statement read as UTF-8 the C1 controls U+0080 to U+009F) as \xNN, never raw, since a
@@ -770,24 +762,28 @@ class Editor {
     if (options_.characters == StatementCharacters::utf8) {
       const DosText converted = dos_from_utf8(given);
       if (!converted.bytes && converted.missing.empty()) {
-        refuse("statement_not_utf8", formatted(statement_not_utf8_format, echoed_given.c_str()));
+        refuse(FindingKind::statement_not_utf8,
+               formatted(statement_not_utf8_format, echoed_given.c_str()));
         return std::nullopt;
       }
       if (!converted.bytes) {
-        refuse("statement_character", formatted(statement_character_format, echoed_given.c_str(),
-                                                echoed_utf8(converted.missing).c_str()));
+        refuse(FindingKind::statement_character,
+               formatted(statement_character_format, echoed_given.c_str(),
+                         echoed_utf8(converted.missing).c_str()));
         return std::nullopt;
       }
       dos = *converted.bytes;
     }
     for (const char c : dos) {
       if (static_cast<std::uint8_t>(c) < 32 && c != '\t') {
-        refuse("statement_control", formatted(statement_control_format, echoed_given.c_str()));
+        refuse(FindingKind::statement_control,
+               formatted(statement_control_format, echoed_given.c_str()));
         return std::nullopt;
       }
     }
     if (dos.size() > PIECE_LIMIT) {
-      refuse("statement_long", formatted(statement_long_format, echoed_given.c_str(), dos.size()));
+      refuse(FindingKind::statement_long,
+             formatted(statement_long_format, echoed_given.c_str(), dos.size()));
       return std::nullopt;
     }
     return dos;
@@ -807,7 +803,7 @@ class Editor {
       return;
     }
     if (!request.alone.record || request.alone.record->set_count == 0) {
-      refuse("statement_sets_nothing",
+      refuse(FindingKind::statement_sets_nothing,
              formatted(statement_sets_nothing_format, echoed_given.c_str()));
       return;
     }
@@ -823,7 +819,8 @@ class Editor {
   // Each setting is edited once; a flag may be switched on, and bits added, by several statements.
   void note_edited(std::size_t setting, bool adds_up) {
     if (watched_[setting] && !(adds_up && added_up_[setting])) {
-      refuse("edited_twice", formatted(edited_twice_format, setting_at_row(setting).key));
+      refuse(FindingKind::edited_twice,
+             formatted(edited_twice_format, setting_at_row(setting).key));
     }
     watched_[setting] = true;
     added_up_[setting] = adds_up;
@@ -850,7 +847,7 @@ class Editor {
       return;
     }
     if (!is_settable(*setting)) {
-      refuse("read_only", formatted(read_only_format, setting->key));
+      refuse(FindingKind::read_only, formatted(read_only_format, setting->key));
       return;
     }
     request.setting = setting_index(*setting);
@@ -861,11 +858,11 @@ class Editor {
 
   bool attribute_of(const Setting& owner, std::string word, UnsetRequest& request) {
     if (owner.kind != SettingKind::attribute_bits) {
-      refuse("no_bits", formatted(no_bits_format, owner.key, owner.key));
+      refuse(FindingKind::no_bits, formatted(no_bits_format, owner.key, owner.key));
       return false;
     }
     std::replace(word.begin(), word.end(), ' ', '_');
-    word = lower_cased(word);
+    word = ascii_lowered(word);
     std::vector<std::string> names;
     for (const AttributeWord& attribute : attributes_) {
       if (attribute.name == word) {
@@ -874,7 +871,7 @@ class Editor {
       }
       names.push_back(attribute.name);
     }
-    refuse("no_attribute",
+    refuse(FindingKind::no_attribute,
            formatted(no_attribute_format, echoed(word).c_str(), owner.key, listed(names).c_str()));
     return false;
   }
@@ -883,20 +880,21 @@ class Editor {
   // and those it is near.
   void refuse_unknown_key(const std::string& name) {
     std::vector<std::string> keys;
-    const std::string lower = lower_cased(name);
+    const std::string lower = ascii_lowered(name);
     for (const Setting& setting : settings_catalogue()) {
       if (!is_settable(setting)) continue;
       const std::string_view key = setting.key;
       const std::string_view words = setting.words;
       const bool begins = key.size() > lower.size() && key.starts_with(lower) &&
                           (key[lower.size()] == '_' || key[lower.size()] == '.');
-      const bool statement = lower_cased(words.substr(0, words.find(' '))) == lower;
+      const bool statement = ascii_lowered(words.substr(0, words.find(' '))) == lower;
       if (begins || statement || edit_distance(lower, key) <= 2) keys.emplace_back(key);
     }
     if (keys.empty()) {
-      refuse("no_key", formatted(no_key_at_all_format, echoed(name).c_str()));
+      refuse(FindingKind::no_key, formatted(no_key_at_all_format, echoed(name).c_str()));
     } else {
-      refuse("no_key", formatted(no_key_format, echoed(name).c_str(), listed(keys).c_str()));
+      refuse(FindingKind::no_key,
+             formatted(no_key_format, echoed(name).c_str(), listed(keys).c_str()));
     }
   }
 
@@ -962,10 +960,10 @@ class Editor {
       const Setting& row = setting_at_row(setting);
       const ValueOrigin& origin = old_.origins.settings[setting].last;
       if (origin.line == 0) {
-        add(Severity::note, "already", 0, 0,
+        add(FindingKind::already, 0, 0,
             formatted(already_by_default_format, row.key, echoed(given).c_str()));
       } else {
-        add(Severity::note, "already", new_line_of(origin.line, origin.line_start),
+        add(FindingKind::already, new_line_of(origin.line, origin.line_start),
             origin.statement.begin - origin.line_start + 1,
             formatted(already_format, row.key, quoted(value_words(row, old_, control_)).c_str()));
       }
@@ -985,7 +983,7 @@ class Editor {
     const Range span{origin.statement.begin, origin.statement.end};
     const Alone was = read_alone(text_of(control_, span), utf8_, comment, options_);
     if (!was.record || !value_set(*was.record, setting)) {
-      refuse("cannot_say", origin.line, 1,
+      refuse(FindingKind::cannot_say, origin.line, 1,
              formatted(statement_cannot_say_format, static_cast<long long>(origin.line),
                        echoed(request.given).c_str()));
       return;
@@ -1013,7 +1011,7 @@ class Editor {
                   std::string(request.text.substr(from, new_shape.value.end - from))}};
       words = said(splices, old_shape, setting, expected, comment);
       if (!words) {
-        refuse("cannot_say", origin.line, 1,
+        refuse(FindingKind::cannot_say, origin.line, 1,
                formatted(statement_cannot_say_format, static_cast<long long>(origin.line),
                          echoed(request.given).c_str()));
         return;
@@ -1048,7 +1046,7 @@ class Editor {
 
   // The statement's fault as the check words it, with the notes that go with it.
   void refuse_for_fault(const std::string& given, const Finding& fault) {
-    refuse("statement_fault",
+    refuse(FindingKind::statement_fault,
            formatted(statement_fault_format, echoed(given).c_str(), fault.message.c_str()));
     for (const RelatedPlace& related : fault.related) {
       outcome_.findings.back().related.push_back({{}, related.text});
@@ -1059,7 +1057,7 @@ class Editor {
     if (!argument.errors.empty()) {
       refuse_for_fault(request.given, argument.errors.front());
     } else {
-      refuse("statement_sets_nothing",
+      refuse(FindingKind::statement_sets_nothing,
              formatted(statement_sets_nothing_format, echoed(request.given).c_str()));
     }
   }
@@ -1079,7 +1077,7 @@ class Editor {
     const auto column = [](const Seen& at) { return at.begin - at.line_start + 1; };
     if (earlier > named) {
       const Seen& nearest = seen(named);
-      add(Severity::note, "also_sets", new_line_of(recent.first.line, recent.first.line_start),
+      add(FindingKind::also_sets, new_line_of(recent.first.line, recent.first.line_start),
           column(recent.first),
           formatted(more_also_set_format, earlier - named,
                     static_cast<long long>(new_line_of(nearest.line, nearest.line_start)), key));
@@ -1087,7 +1085,7 @@ class Editor {
     for (std::size_t back = named; back >= 1; --back) {
       const Seen& at = seen(back);
       const std::int64_t line = new_line_of(at.line, at.line_start);
-      add(Severity::note, "also_sets", line, column(at),
+      add(FindingKind::also_sets, line, column(at),
           formatted(also_sets_format, static_cast<long long>(line), key, wins));
     }
   }
@@ -1150,7 +1148,7 @@ class Editor {
     return dos_text(text_of(bytes, value));
   }
 
-  std::uint64_t content_start() const { return utf8_ ? byte_order_mark.size() : 0; }
+  std::uint64_t content_start() const { return utf8_ ? BYTE_ORDER_MARK.size() : 0; }
 
   // The last statement of the file that sets a setting of the topic: the last of the settings'
   // own last ones.
@@ -1188,10 +1186,10 @@ class Editor {
     }
     if (removed.empty()) {
       if (request.attribute) {
-        add(Severity::note, "already", 0, 0,
+        add(FindingKind::already, 0, 0,
             formatted(no_line_adds_format, request.attribute->words.c_str(), row.key));
       } else {
-        add(Severity::note, "already", 0, 0, formatted(already_default_format, row.key));
+        add(FindingKind::already, 0, 0, formatted(already_default_format, row.key));
       }
       return;
     }
@@ -1228,7 +1226,7 @@ class Editor {
         if (other.record.line == statement.record.line && is_target(other, request)) ++targets;
       }
       if (targets != statement.statements_on_line) {
-        refuse("line_holds_more", statement.record.line, 1,
+        refuse(FindingKind::line_holds_more, statement.record.line, 1,
                formatted(line_holds_more_format, line));
         return false;
       }
@@ -1242,7 +1240,7 @@ class Editor {
         return u.setting == setting && !u.attribute;
       });
       if (setting == request.setting || unset) continue;
-      refuse("line_sets_more", statement.record.line, 1,
+      refuse(FindingKind::line_sets_more, statement.record.line, 1,
              formatted(line_sets_more_format, line, setting_at_row(setting).key));
       return false;
     }
@@ -1255,7 +1253,8 @@ class Editor {
     for (std::size_t i = 1; i < planned_.size(); ++i) {
       if (planned_[i].splice.begin < planned_[i - 1].splice.end) {
         const std::int64_t line = std::max(planned_[i].line, planned_[i - 1].line);
-        refuse("overlap", line, 1, formatted(overlap_format, static_cast<long long>(line)));
+        refuse(FindingKind::overlap, line, 1,
+               formatted(overlap_format, static_cast<long long>(line)));
         return false;
       }
     }
@@ -1282,12 +1281,12 @@ class Editor {
       }
       const auto line = static_cast<long long>(planned_[i].line);
       if (before > PIECE_LIMIT && after != before) {
-        refuse("long_line_kept", planned_[i].line, 1,
+        refuse(FindingKind::long_line_kept, planned_[i].line, 1,
                formatted(long_line_kept_format, line, before));
         return false;
       }
       if (before <= PIECE_LIMIT && after > PIECE_LIMIT) {
-        refuse("long_line_made", planned_[i].line, 1,
+        refuse(FindingKind::long_line_made, planned_[i].line, 1,
                formatted(long_line_made_format, line, after));
         return false;
       }
@@ -1341,23 +1340,23 @@ class Editor {
   void warn_about_edited_lines(const std::string& edited) {
     for (const EditedLine& line : edited_lines(edited)) {
       std::uint64_t begin = line.begin;
-      if (begin == 0 && utf8_) begin = byte_order_mark.size();
+      if (begin == 0 && utf8_) begin = BYTE_ORDER_MARK.size();
       const Alone alone = read_alone(std::string_view(edited).substr(begin, line.end - begin),
                                      utf8_, line.comment_char, options_);
       // What the line was warned about before the edit is not the edit's.
-      std::map<std::string, int> before;
+      std::map<FindingKey, int> before;
       if (line.old_start) {
         const std::uint64_t start = std::max(*line.old_start, content_start());
         const LineEnd end = line_end_after(start);
         const std::string_view text = control_.substr(start, end.next - end.text.size() - start);
         for (const Finding& warning :
              read_alone(text, utf8_, line.comment_char, options_).warnings) {
-          ++before[std::string(warning.name) + '\n' + warning.message];
+          ++before[key_of(warning)];
         }
       }
       for (Finding warning : alone.warnings) {
-        if (std::string_view(warning.name) == "given_again") continue;
-        int& count = before[std::string(warning.name) + '\n' + warning.message];
+        if (warning.kind == FindingKind::given_again) continue;
+        int& count = before[key_of(warning)];
         if (count > 0) {
           --count;
           continue;
@@ -1404,14 +1403,14 @@ class Editor {
 
   // Errors that were in the file before are notes; one that the edit brings in refuses it.
   bool errors_kept(const Reading& now) {
-    std::map<std::string, int> before;
+    std::map<FindingKey, int> before;
     for (const Finding& finding : old_.errors) {
-      ++before[std::string(finding.name) + '\n' + finding.message];
+      ++before[key_of(finding)];
     }
     std::vector<Finding> kept;
     bool brought_in = false;
     for (const Finding& finding : now.errors) {
-      int& count = before[std::string(finding.name) + '\n' + finding.message];
+      int& count = before[key_of(finding)];
       if (count > 0) {
         --count;
         Finding note = finding;
@@ -1435,7 +1434,7 @@ class Editor {
     for (const Setting& row : settings_catalogue()) {
       if (watched_[setting_index(row)]) continue;
       if (value_of(row, old_.parameters) == value_of(row, now)) continue;
-      refuse("other_setting", formatted(other_setting_format, row.key));
+      refuse(FindingKind::other_setting, formatted(other_setting_format, row.key));
       return false;
     }
     return true;
@@ -1446,10 +1445,10 @@ class Editor {
       const Setting& row = setting_at_row(target.setting);
       if (value_of(row, now) == target.expected) continue;
       if (target.how == Target::How::removed) {
-        refuse("not_default", formatted(not_default_format, target.name.c_str()));
+        refuse(FindingKind::not_default, formatted(not_default_format, target.name.c_str()));
       } else {
-        refuse("not_given", formatted(not_given_format, target.name.c_str(),
-                                      echoed(given_for(target.setting)).c_str()));
+        refuse(FindingKind::not_given, formatted(not_given_format, target.name.c_str(),
+                                                 echoed(given_for(target.setting)).c_str()));
       }
       return false;
     }

@@ -1,8 +1,6 @@
 // Every text of the edit's findings, as printf formats: the reference quotes the same texts.
 #pragma once
 
-#include <array>
-
 namespace tarn {
 
 // A statement to be set.
@@ -60,23 +58,5 @@ inline constexpr char already_by_default_format[] =
 inline constexpr char already_default_format[] = "no line sets %s: it has its default already";
 inline constexpr char no_line_adds_format[] = "no line adds %s to %s";
 inline constexpr char error_kept_format[] = "already in the file: %s";
-
-/// Every format above, for the test that the reference quotes each of them.
-inline constexpr std::array<const char*, 28> edit_formats{{
-    statement_control_format,    statement_long_format,
-    statement_not_utf8_format,   statement_character_format,
-    statement_fault_format,      statement_sets_nothing_format,
-    statement_cannot_say_format, no_key_format,
-    no_key_at_all_format,        read_only_format,
-    no_attribute_format,         no_bits_format,
-    line_sets_more_format,       line_holds_more_format,
-    edited_twice_format,         overlap_format,
-    long_line_kept_format,       long_line_made_format,
-    other_setting_format,        not_given_format,
-    not_default_format,          also_sets_format,
-    more_also_set_format,        already_format,
-    already_by_default_format,   already_default_format,
-    no_line_adds_format,         error_kept_format,
-}};
 
 }  // namespace tarn

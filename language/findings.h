@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-namespace tarn {
+#include "language/finding_kinds.h"
+#include "language/messages.h"
 
-enum class Severity : std::uint8_t { error, warning, note };
+namespace tarn {
 
 /// A stretch of one physical line of the control file, in the file's own bytes.
 struct FilePlace {
@@ -28,7 +29,8 @@ struct RelatedPlace {
 /// One finding.
 struct Finding {
   Severity severity = Severity::error;
-  const char* name = "";  // stable: "invalid_baud_rate", "given_again", "long_line"
+  FindingKind kind = FindingKind::fault;
+  Fault fault = Fault::command_expected;  // which fault, for a finding of a fault
   FilePlace place;
   std::int64_t compile_line = 0;  // the compile's count of lines, each 126-character piece one
   std::string message;            // the compile's message, or the check's own text
@@ -42,6 +44,32 @@ struct Finding {
   std::size_t piece_column = 0;
   bool detail_is_whole_line = false;
 };
+
+/// A finding of a kind, with the severity of its row.
+inline Finding finding_of(FindingKind kind) {
+  Finding finding;
+  finding.kind = kind;
+  finding.severity = entry_of(kind).severity;
+  return finding;
+}
+
+/// The finding of a fault, an error.
+inline Finding finding_of(Fault fault) {
+  Finding finding = finding_of(FindingKind::fault);
+  finding.fault = fault;
+  return finding;
+}
+
+/// Whether a finding is of the fault `fault`.
+inline bool is_fault(const Finding& finding, Fault fault) {
+  return finding.kind == FindingKind::fault && finding.fault == fault;
+}
+
+/// The stable name of a finding: its kind's, or for a fault its fault's ("invalid_baud_rate",
+/// "given_again", "long_line").
+inline const char* name_of(const Finding& finding) {
+  return finding.kind == FindingKind::fault ? name_of(finding.fault) : entry_of(finding.kind).name;
+}
 
 /// Where findings go. The default sink drops them.
 class FindingSink {

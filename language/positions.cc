@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/text_bytes.h"
+
 namespace tarn {
 namespace {
-
-constexpr std::uint8_t byte_order_mark[] = {0xEF, 0xBB, 0xBF};
 
 // Sixteen bytes taken as one SIMD vector (GCC and Clang vector extensions, lowered to SSE2, NEON
 // or scalar code); a comparison sets a lane to all ones where it holds. The scan a vector at a
@@ -104,9 +104,10 @@ void FilePositions::follow_other_piece(std::size_t length) {
   plain_ = false;
   if (!started_) {
     started_ = true;
-    byte_order_mark_ = bytes_.at(0) == byte_order_mark[0] && bytes_.at(1) == byte_order_mark[1] &&
-                       bytes_.at(2) == byte_order_mark[2];
-    if (byte_order_mark_) next_ = line_start_ = sizeof byte_order_mark;
+    const auto mark = [](std::size_t i) { return static_cast<std::uint8_t>(BYTE_ORDER_MARK[i]); };
+    byte_order_mark_ =
+        bytes_.at(0) == mark(0) && bytes_.at(1) == mark(1) && bytes_.at(2) == mark(2);
+    if (byte_order_mark_) next_ = line_start_ = BYTE_ORDER_MARK.size();
     plain_possible_ = !byte_order_mark_;
   }
   begin_piece();

@@ -36,7 +36,7 @@ void next_word(Compilation& c) {
   std::size_t length = 0;
   reader.read_begin = pos;
   for (char ch = first; is_word_char(ch); ch = line[++pos]) {
-    word[length++] = is_upper(ch) ? static_cast<char>(ch + 32) : ch;
+    word[length++] = lower_case(ch);
   }
   word[length] = '\0';
   reader.line_pos = pos;
@@ -94,8 +94,6 @@ std::string read_rest_of_line(Compilation& c) {
 
 namespace {
 
-char lower_case(char ch) { return is_upper(ch) ? static_cast<char>(ch + 32) : ch; }
-
 // Where on the line a fault lies: the first character that is not a blank when the detail is the
 // whole line; the start of the word just read when the reading position is right behind it; the
 // reading position otherwise.
@@ -117,11 +115,7 @@ std::size_t fault_position(const Compilation& c, const char* detail) {
 }
 
 // The finding of the statement being read, with the compile's count of lines.
-Finding finding_here(const Compilation& c, Severity severity, const char* name,
-                     std::string message) {
-  Finding finding;
-  finding.severity = severity;
-  finding.name = name;
+Finding finding_here(const Compilation& c, Finding finding, std::string message) {
   finding.compile_line = c.reader.line_number;
   finding.message = std::move(message);
   finding.comment_char = c.reader.comment_char;
@@ -132,7 +126,7 @@ Finding finding_here(const Compilation& c, Severity severity, const char* name,
 
 void control_file_error(Compilation& c, Fault fault, const char* detail) {
   if (c.sink != nullptr) {
-    Finding finding = finding_here(c, Severity::error, name_of(fault), message_of(fault));
+    Finding finding = finding_here(c, finding_of(fault), message_of(fault));
     finding.detail = detail;
     finding.piece_column = fault_position(c, detail) + 1;
     finding.detail_is_whole_line = detail == c.reader.line_buffer.data();
@@ -141,9 +135,9 @@ void control_file_error(Compilation& c, Fault fault, const char* detail) {
   throw StatementFailed{};
 }
 
-void report_warning(Compilation& c, const char* name, const char* text) {
+void report_warning(Compilation& c, FindingKind kind, const char* text) {
   if (c.sink == nullptr) return;
-  Finding finding = finding_here(c, Severity::warning, name, text);
+  Finding finding = finding_here(c, finding_of(kind), text);
   finding.piece_column = fault_position(c, nullptr) + 1;
   c.sink->add(finding);
 }

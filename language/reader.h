@@ -51,7 +51,7 @@ std::string read_rest_of_line(Compilation& c);
 [[noreturn]] void control_file_error(Compilation& c, Fault fault, const char* detail);
 
 /// Hands a warning of the compile about the statement being read to the compilation's sink.
-void report_warning(Compilation& c, const char* name, const char* text);
+void report_warning(Compilation& c, FindingKind kind, const char* text);
 
 /// Reports that the current word (or text) matched no row of a table, with the table's detail.
 [[noreturn]] void report_unmatched(Compilation& c, Fault fault, FaultDetail detail);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text_bytes.h"
 #include "language/text_reader.h"
 
 namespace tarn {
@@ -84,22 +85,12 @@ std::string shown(std::string_view text) {
   return out;
 }
 
-std::size_t utf8_sequence_length(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto* from = reinterpret_cast<const std::uint8_t*>(text.data());
-  const Utf8Character character = utf8_character(from, from + text.size());
-  return character.state == Utf8::whole && character.length > 1 ? character.length : 0;
-}
-
 std::size_t edit_distance(std::string_view from, std::string_view to) {
   return edit_distance_below(from, to, std::max(from.size(), to.size()) + 1);
 }
 
 std::string nearest_word(std::string_view word, std::span<const char* const> words) {
-  std::string lower(word);
-  for (char& ch : lower) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-  }
+  const std::string lower = ascii_lowered(word);
   const char* best = nullptr;
   std::size_t best_distance = suggestion_distance + 1;
   for (std::size_t i = 0; i + 1 < words.size(); i += 2) {

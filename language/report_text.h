@@ -16,9 +16,6 @@ namespace tarn {
 /// (NUL as "^@"), DEL as "^?", every other byte as it is.
 std::string shown(std::string_view text);
 
-/// The length of the well-formed UTF-8 sequence of two to four bytes that begins the text, or 0.
-std::size_t utf8_sequence_length(std::string_view text);
-
 /// The number of single-character insertions, deletions and replacements that turn one text into
 /// the other.
 std::size_t edit_distance(std::string_view from, std::string_view to);

@@ -5,54 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/text_bytes.h"
 #include "platform/code_page.h"
 
 namespace tarn {
 namespace {
 
-constexpr int CTRL_Z = 26;
-constexpr std::uint8_t byte_order_mark[] = {0xEF, 0xBB, 0xBF};
-
 // Enough raw bytes for the rest of a piece however its characters are written (carriage returns,
 // which take no room, not counted).
 constexpr std::size_t foreign_bytes_limit = 4 * 126;
-
-}  // namespace
-
-Utf8Character utf8_character(const std::uint8_t* from, const std::uint8_t* to) {
-  const std::uint8_t lead = from[0];
-  if (lead < 0x80) return {Utf8::whole, 1, lead};
-  std::size_t length;
-  char32_t value;
-  std::uint8_t low = 0x80;
-  std::uint8_t high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {Utf8::broken};
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (from + i == to) return {Utf8::cut_short};
-    if (from[i] < low || from[i] > high) return {Utf8::broken};
-    low = 0x80;
-    high = 0xBF;
-    value = value << 6 | (from[i] & 0x3F);
-  }
-  return {Utf8::whole, length, value};
-}
-
-namespace {
 
 // At most `room` characters of the raw bytes, up to where the reader's cleaning would end the
 // line: characters as they are written, each byte that is not UTF-8 as \xNN, carriage returns
@@ -220,15 +181,15 @@ bool TextReader::refill() {
 // The mark counts only when its three bytes are the first of the file, however the reads split it.
 void TextReader::skip_byte_order_mark() {
   started_ = true;
-  while (filled_ - next_ < sizeof byte_order_mark && !source_done_) {
+  while (filled_ - next_ < BYTE_ORDER_MARK.size() && !source_done_) {
     std::memmove(buffer_.get(), buffer_.get() + next_, filled_ - next_);
     filled_ -= next_;
     next_ = 0;
     read_more();
   }
-  if (filled_ - next_ >= sizeof byte_order_mark &&
-      std::memcmp(buffer_.get() + next_, byte_order_mark, sizeof byte_order_mark) == 0) {
-    next_ += sizeof byte_order_mark;
+  if (filled_ - next_ >= BYTE_ORDER_MARK.size() &&
+      std::memcmp(buffer_.get() + next_, BYTE_ORDER_MARK.data(), BYTE_ORDER_MARK.size()) == 0) {
+    next_ += BYTE_ORDER_MARK.size();
     utf8_ = true;
     pending_ = filled_ - next_;
     filled_ = next_;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
+
 namespace tarn {
 
 /// Where the bytes of a control file come from.
@@ -31,18 +33,10 @@ class MemorySource final : public ByteSource {
   std::span<const std::uint8_t> bytes_;
 };
 
-enum class Utf8 { whole, cut_short, broken };
-
-struct Utf8Character {
-  Utf8 state;
-  std::size_t length = 0;
-  char32_t character = 0;
-};
-
-/// The UTF-8 character that begins at `from`: whole, cut short by `to` (every byte so far fits),
-/// or broken (a byte that cannot begin a character, a continuation byte out of place, an overlong
-/// form, a surrogate, or a value beyond U+10FFFF).
-Utf8Character utf8_character(const std::uint8_t* from, const std::uint8_t* to);
+// The host layer's UTF-8 decoder, by the names that the reader and its callers use.
+using platform::Utf8;
+using platform::utf8_character;
+using platform::Utf8Character;
 
 /// The most characters that one read of a line delivers; a longer line is read in pieces.
 inline constexpr std::size_t PIECE_LIMIT = 126;

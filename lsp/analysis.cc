@@ -47,8 +47,7 @@ class InFolder {
 
 // The finding of a folder that cannot be entered: a check elsewhere would find other files.
 Finding folder_finding(const std::string& folder, int error) {
-  Finding finding;
-  finding.name = "folder_not_entered";
+  Finding finding = finding_of(FindingKind::folder_not_entered);
   const std::string reason = platform::error_description(error);
   finding.message.resize(std::size(folder_not_entered_format) + folder.size() + reason.size());
   const int length = std::snprintf(finding.message.data(), finding.message.size(),

@@ -3,10 +3,11 @@
 
 #include <algorithm>
 
+#include "common/text_bytes.h"
+#include "platform/code_page.h"
+
 namespace tarn::lsp {
 namespace {
-
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -17,15 +18,14 @@ int hex_value(char c) {
 
 bool is_drive_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// The code point of the UTF-8 character at `at` (the text is the protocol's, so whole UTF-8).
-char32_t code_point(std::string_view text, std::size_t at, std::size_t length) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
-  if (length == 1) return byte(0);
-  char32_t value = byte(0) & (0x7F >> length);
-  for (std::size_t k = 1; k < length && at + k < text.size(); ++k) {
-    value = (value << 6) | (byte(k) & 0x3F);
-  }
-  return value;
+// The character at `at` of a document's text, the protocol's, so whole UTF-8; a byte that begins
+// none would stand for itself.
+platform::Utf8Character character_at(std::string_view text, std::size_t at) {
+  const auto* const bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const platform::Utf8Character character =
+      platform::utf8_character(bytes + at, bytes + text.size());
+  if (character.state == platform::Utf8::whole) return character;
+  return {platform::Utf8::whole, 1, bytes[at]};
 }
 
 // Whether `bytes` are UTF-8 that reads as `text` exactly: the same bytes, well formed.
@@ -67,19 +67,15 @@ std::size_t line_end(std::string_view text, std::span<const std::size_t> starts,
 
 }  // namespace
 
-std::size_t utf8_length(unsigned char lead) {
-  if (lead >= 0xF0 && lead <= 0xF7) return 4;
-  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-  if (lead >= 0xC0) return 2;
-  return 1;
+std::size_t utf8_length(std::string_view text, std::size_t at) {
+  return character_at(text, at).length;
 }
 
 std::optional<std::string> host_path_of_uri(std::string_view uri) {
   constexpr std::string_view scheme = "file://";
   if (uri.size() < scheme.size()) return std::nullopt;
   for (std::size_t i = 0; i < scheme.size(); ++i) {
-    const char c = uri[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) != scheme[i]) return std::nullopt;
+    if (ascii_lower(uri[i]) != scheme[i]) return std::nullopt;
   }
   std::string_view rest = uri.substr(scheme.size());
   // The authority: empty or "localhost" for a file of this machine.
@@ -117,8 +113,8 @@ std::string folder_of(const std::string& host_path) {
 }
 
 std::optional<ByteForm> form_matching(std::string_view file_bytes, std::string_view text) {
-  if (file_bytes.starts_with(byte_order_mark) &&
-      is_utf8_of(file_bytes.substr(byte_order_mark.size()), text)) {
+  if (file_bytes.starts_with(BYTE_ORDER_MARK) &&
+      is_utf8_of(file_bytes.substr(BYTE_ORDER_MARK.size()), text)) {
     return ByteForm::utf8_with_mark;
   }
   if (is_utf8_of(file_bytes, text)) return ByteForm::utf8;
@@ -127,7 +123,7 @@ std::optional<ByteForm> form_matching(std::string_view file_bytes, std::string_v
 }
 
 ByteForm form_of_text(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); i += utf8_length(text[i])) {
+  for (std::size_t i = 0; i < text.size(); i += utf8_length(text, i)) {
     if (static_cast<unsigned char>(text[i]) >= 0xC4) return ByteForm::utf8_with_mark;
   }
   return ByteForm::latin1;
@@ -136,15 +132,16 @@ ByteForm form_of_text(std::string_view text) {
 std::string bytes_of_text(std::string_view text, ByteForm& form) {
   if (form == ByteForm::utf8) return std::string(text);
   if (form == ByteForm::utf8_with_mark) {
-    std::string bytes(byte_order_mark);
+    std::string bytes(BYTE_ORDER_MARK);
     bytes += text;
     return bytes;
   }
   std::string bytes;
   bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = utf8_length(text[i]);
-    const char32_t character = code_point(text, i, length);
+    const platform::Utf8Character decoded = character_at(text, i);
+    const std::size_t length = decoded.length;
+    const char32_t character = decoded.character;
     if (character > 0xFF) {
       form = ByteForm::utf8_with_mark;
       return bytes_of_text(text, form);
@@ -187,7 +184,7 @@ std::size_t offset_of_position(std::string_view text, const std::vector<std::siz
   std::size_t offset = line_starts[line];
   std::int64_t units = 0;
   while (offset < end && units < position.character) {
-    const std::size_t length = utf8_length(text[offset]);
+    const std::size_t length = utf8_length(text, offset);
     units += static_cast<std::int64_t>(units_of(length, encoding));
     offset = std::min(offset + length, end);
   }
@@ -201,7 +198,7 @@ Position position_of_offset(std::string_view text, const std::vector<std::size_t
   const auto line = static_cast<std::size_t>(after - line_starts.begin() - 1);
   Position position{static_cast<std::int64_t>(line), 0};
   for (std::size_t i = line_starts[line]; i < offset;) {
-    const std::size_t length = utf8_length(text[i]);
+    const std::size_t length = utf8_length(text, i);
     position.character += static_cast<std::int64_t>(units_of(length, encoding));
     i += length;
   }
@@ -217,7 +214,7 @@ std::size_t offset_of_byte_column(const BytePlaces& places, std::int64_t line, s
   const std::size_t end = line_end(places.text, places.lines, index);
   std::size_t bytes = 1;
   while (offset < end && bytes < column) {
-    const std::size_t length = utf8_length(places.text[offset]);
+    const std::size_t length = utf8_length(places.text, offset);
     bytes += file_bytes_of(length, places.form);
     offset = std::min(offset + length, end);
   }
@@ -232,7 +229,7 @@ LineAndColumn byte_column_of_offset(const BytePlaces& places, std::size_t offset
   std::size_t i = places.lines[index];
   if (index == 0 && places.mark_in_text) i = std::min<std::size_t>(3, offset);
   while (i < offset) {
-    const std::size_t length = utf8_length(places.text[i]);
+    const std::size_t length = utf8_length(places.text, i);
     place.column += file_bytes_of(length, places.form);
     i += length;
   }

@@ -81,8 +81,9 @@ struct LineAndColumn {
 };
 LineAndColumn byte_column_of_offset(const BytePlaces& places, std::size_t offset);
 
-/// The length of the UTF-8 character that begins with this byte (1 for a byte out of place).
-std::size_t utf8_length(unsigned char lead);
+/// The length of the character at `at` of a document's text, which is UTF-8 as JSON gives it (1
+/// for a byte that begins none); `at` lies inside the text.
+std::size_t utf8_length(std::string_view text, std::size_t at);
 
 /// The parts one after the other. Texts are built by appending: GCC 12 at -O3 warns falsely about
 /// the overlap of "literal" + std::string.

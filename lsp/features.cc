@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/settings.h"
+#include "common/text_bytes.h"
 #include "language/char_class.h"
 #include "language/check_messages.h"
 #include "language/vocabulary.h"
@@ -52,18 +53,16 @@ std::size_t end_of_word(std::string_view text, std::size_t offset) {
   return end;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
   }
   return true;
 }
 
-bool is_one_of(std::string_view name, std::initializer_list<std::string_view> names) {
-  return std::find(names.begin(), names.end(), name) != names.end();
+bool is_one_of(FindingKind kind, std::initializer_list<FindingKind> kinds) {
+  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
 // The stretch of the text that a finding is about: the word at fault, or the rest of the line.
@@ -83,14 +82,15 @@ TextSpan span_of_finding(const OpenDocument& document, const Finding& finding) {
   const std::string_view text = document.text;
   const std::size_t begin =
       offset_of_byte_column(places_of(document), finding.place.line, finding.place.column);
-  const std::string_view name = finding.name;
+  const FindingKind kind = finding.kind;
   if (finding.detail_is_whole_line ||
-      is_one_of(name, {"words_not_read", "flag_words", "long_line", "given_again",
-                       "comment_in_text", "foreign_character"})) {
+      is_one_of(kind, {FindingKind::words_not_read, FindingKind::flag_words, FindingKind::long_line,
+                       FindingKind::given_again, FindingKind::comment_in_text}) ||
+      is_fault(finding, Fault::foreign_character)) {
     return {begin, std::max(begin, end_of_line(text, begin))};
   }
-  if (name == "utf8_without_mark" && begin < text.size()) {
-    return {begin, std::min(text.size(), begin + utf8_length(text[begin]))};
+  if (kind == FindingKind::utf8_without_mark && begin < text.size()) {
+    return {begin, std::min(text.size(), begin + utf8_length(text, begin))};
   }
   if (!finding.subject.empty() && begin + finding.subject.size() <= text.size() &&
       equal_ignoring_case(text.substr(begin, finding.subject.size()), finding.subject)) {
@@ -145,7 +145,7 @@ void append_diagnostic(std::string& text, const OpenDocument& document, const Fi
   text += R"(,"severity":)";
   text += std::to_string(severity_number(finding.severity));
   text += R"(,"code":)";
-  append_string(text, finding.name);
+  append_string(text, name_of(finding));
   text += R"(,"source":"TarnCtl","message":)";
   append_string(text, finding.message);
   if (!finding.related.empty()) {
@@ -340,7 +340,7 @@ std::vector<std::string> words_before(std::string_view line, bool& inside_word) 
   std::string word;
   for (const char c : line) {
     if (is_word_char(c)) {
-      word += lower(c);
+      word += ascii_lower(c);
     } else if (!word.empty()) {
       words.push_back(std::move(word));
       word.clear();
@@ -380,7 +380,7 @@ std::string stored_line(const OpenDocument& document, const SeenStatement& state
     if (end < text.size() && !is_blank(text[end]) && text[end] != '\r' && text[end] != '\n' &&
         text[end] != document.analysis.comment_char && end > 0 && text[end - 1] >= '0' &&
         text[end - 1] <= '9') {
-      line += concat(": the digits stop at ", text.substr(end, utf8_length(text[end])));
+      line += concat(": the digits stop at ", text.substr(end, utf8_length(text, end)));
     }
   }
   return line;
@@ -473,9 +473,7 @@ void check_document(OpenDocument& document) {
 
 // The note that stands for the findings past those that a document keeps.
 Finding findings_not_shown(std::size_t count) {
-  Finding finding;
-  finding.severity = Severity::note;
-  finding.name = "findings_not_shown";
+  Finding finding = finding_of(FindingKind::findings_not_shown);
   finding.message.resize(std::size(findings_not_shown_format) + 40);
   const int length = std::snprintf(finding.message.data(), finding.message.size(),
                                    findings_not_shown_format, count, KEPT_FINDINGS_LIMIT);
@@ -648,26 +646,26 @@ json code_actions_for(const OpenDocument& document, const Position& first, const
         position_of_offset(document.text, document.protocol_lines, span.end, encoding);
     if (stop.line < first.line || start.line > last.line) continue;
     const json diagnostic = diagnostic_of(document, finding, encoding);
-    const std::string_view name = finding.name;
+    const FindingKind kind = finding.kind;
     for (const std::string& suggestion : finding.suggestions) {
       const std::string written = document.text.substr(span.begin, span.end - span.begin);
       actions.push_back(
           quick_fix(document, concat("Change '", written, "' to '", suggestion, "'"), diagnostic,
                     text_edit(document, span.begin, span.end, suggestion, encoding), true));
     }
-    if (name == "words_not_read" || name == "flag_words") {
+    if (kind == FindingKind::words_not_read || kind == FindingKind::flag_words) {
       const char comment = finding.comment_char != 0 ? finding.comment_char : ';';
       actions.push_back(quick_fix(document, "Make it a comment", diagnostic,
                                   text_edit(document, span.begin, span.begin,
                                             concat(std::string(1, comment), " "), encoding),
-                                  name == "words_not_read"));
+                                  kind == FindingKind::words_not_read));
     }
-    if (name == "flag_words") {
+    if (kind == FindingKind::flag_words) {
       const TextSpan line = whole_line(document, finding.place.line);
       actions.push_back(quick_fix(document, "Remove the line", diagnostic,
                                   text_edit(document, line.begin, line.end, "", encoding), false));
     }
-    if (name == "given_again" && !finding.related.empty()) {
+    if (kind == FindingKind::given_again && !finding.related.empty()) {
       const std::int64_t earlier = finding.related.front().place.line;
       const TextSpan line = whole_line(document, earlier);
       actions.push_back(

@@ -3,19 +3,19 @@
 
 #include <charconv>
 
+#include "common/text_bytes.h"
+
 namespace tarn::lsp {
 namespace {
 
 // The bytes before `start_` are let go once there are this many of them.
 constexpr std::size_t compact_threshold = 1 << 20;
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 bool names_content_length(std::string_view name) {
   constexpr std::string_view wanted = "content-length";
   if (name.size() != wanted.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (lower(name[i]) != wanted[i]) return false;
+    if (ascii_lower(name[i]) != wanted[i]) return false;
   }
   return true;
 }

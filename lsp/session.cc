@@ -5,6 +5,7 @@
 #include <chrono>
 #include <span>
 
+#include "common/text_bytes.h"
 #include "common/version.h"
 #include "language/control_file.h"
 #include "platform/platform.h"
@@ -151,7 +152,7 @@ void did_open(Session& session, json& params) {
     if (const auto bytes = file_bytes(*path, text.size() + 3)) form = form_matching(*bytes, text);
   }
   document.form = form.value_or(form_of_text(text));
-  document.mark_in_text = document.form == ByteForm::utf8 && text.starts_with("\xEF\xBB\xBF");
+  document.mark_in_text = document.form == ByteForm::utf8 && text.starts_with(BYTE_ORDER_MARK);
   set_text(document, std::move(text));
   session.log.push_back(concat("opened ", document.uri));
   session.documents.insert_or_assign(document.uri, std::move(document));
@@ -187,7 +188,7 @@ void did_change(Session& session, json& params) {
     }
   }
   document->version = params.at("textDocument").value("version", document->version);
-  document->mark_in_text = document->form == ByteForm::utf8 && text.starts_with("\xEF\xBB\xBF");
+  document->mark_in_text = document->form == ByteForm::utf8 && text.starts_with(BYTE_ORDER_MARK);
   set_text(*document, std::move(text));
 }
 

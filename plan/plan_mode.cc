@@ -134,7 +134,7 @@ std::string plan_text(const std::string& control, const OldFile& old, const Para
 Json finding_json(const Finding& finding) {
   Json json;
   json["severity"] = severity_word(finding.severity);
-  json["name"] = finding.name;
+  json["name"] = name_of(finding);
   json["line"] = finding.place.line;
   json["column"] = finding.place.column;
   json["message"] = platform::host_path_in_utf8(finding.message);

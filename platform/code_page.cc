@@ -40,43 +40,48 @@ std::string dos_text_in_utf8(std::string_view text) {
   return out;
 }
 
-std::size_t utf8_sequence_length(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
+Utf8Character utf8_character(const std::uint8_t* from, const std::uint8_t* to) {
+  const std::uint8_t lead = from[0];
+  if (lead < 0x80) return {Utf8::whole, 1, lead};
+  std::size_t length;
+  char32_t value;
   // The range of the second byte, narrower after some leads: no overlong form, no surrogate,
   // nothing past U+10FFFF.
   std::uint8_t low = 0x80;
   std::uint8_t high = 0xBF;
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
+    value = lead & 0x1F;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
+    value = lead & 0x0F;
     if (lead == 0xE0) low = 0xA0;
     if (lead == 0xED) high = 0x9F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;
+    value = lead & 0x07;
     if (lead == 0xF0) low = 0x90;
     if (lead == 0xF4) high = 0x8F;
   } else {
-    return 0;
+    return {Utf8::broken};
   }
-  if (text.size() < length) return 0;
   for (std::size_t i = 1; i < length; ++i) {
-    if (byte(i) < low || byte(i) > high) return 0;
+    if (from + i == to) return {Utf8::cut_short};
+    if (from[i] < low || from[i] > high) return {Utf8::broken};
     low = 0x80;
     high = 0xBF;
+    value = value << 6 | (from[i] & 0x3F);
   }
-  return length;
+  return {Utf8::whole, length, value};
 }
 
 std::string host_path_in_utf8(std::string_view path) {
   std::string out;
   out.reserve(path.size());
   while (!path.empty()) {
-    const std::size_t length = utf8_sequence_length(path);
+    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(path.data());
+    const Utf8Character character = utf8_character(bytes, bytes + path.size());
+    const std::size_t length = character.state == Utf8::whole ? character.length : 0;
     if (length == 0) {
       append_utf8(dos_character(static_cast<std::uint8_t>(path.front())), out);
       path.remove_prefix(1);

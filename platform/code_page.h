@@ -46,9 +46,21 @@ void append_utf8(char32_t character, std::string& out);
 /// A DOS text in UTF-8: every byte from 128 to 255 becomes the character it shows.
 std::string dos_text_in_utf8(std::string_view text);
 
-/// The length of the well-formed UTF-8 sequence that begins the text (1 for an ASCII byte), or 0
-/// when its first byte begins none.
-std::size_t utf8_sequence_length(std::string_view text);
+/// How a UTF-8 character reads: whole, cut short by the end of the bytes, or broken.
+enum class Utf8 { whole, cut_short, broken };
+
+/// A UTF-8 character as it was decoded: its state, and when whole its bytes (1 for an ASCII byte)
+/// and its value.
+struct Utf8Character {
+  Utf8 state;
+  std::size_t length = 0;
+  char32_t character = 0;
+};
+
+/// The UTF-8 character that begins at `from`, before `to` (which must lie past `from`): whole,
+/// cut short by `to` (every byte so far fits), or broken (a byte that cannot begin a character, a
+/// continuation byte out of place, an overlong form, a surrogate, or a value beyond U+10FFFF).
+Utf8Character utf8_character(const std::uint8_t* from, const std::uint8_t* to);
 
 /// A host path in UTF-8: its well-formed UTF-8 sequences as they are, every other byte (a name
 /// made from a DOS name's raw bytes) as the DOS character it shows.

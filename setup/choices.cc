@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "common/parameter_record.h"
+#include "common/text_bytes.h"
 
 namespace tarn::setup {
 namespace {
@@ -198,9 +199,7 @@ std::string statement_start(const Setting& setting) {
       break;
   }
   // Statement words are read in lower case; the catalogue writes a class's level by its name.
-  std::string start(first);
-  for (char& c : start) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return start;
+  return ascii_lowered(first);
 }
 
 std::string statement_line(const Setting& setting, std::string_view words) {

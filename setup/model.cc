@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/text_bytes.h"
 #include "platform/code_page.h"
 
 namespace tarn::setup {
@@ -43,12 +44,6 @@ void keep_edit(SetupState& state, std::size_t index, Edit edit) {
 
 Edit unset_edit(const Setting& setting) {
   return {&setting, {}, shown_default(setting), setting.default_value, ""};
-}
-
-std::string lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return result;
 }
 
 // Moves a list's cursor by the key; false when the key is not one that moves it.
@@ -529,7 +524,7 @@ std::vector<std::string> statements_of(const Setting& setting) {
   words = words.substr(0, words.find(" ("));
   while (!words.empty()) {
     const std::size_t comma = words.find(", ");
-    const std::string statement = lower(words.substr(0, comma));
+    const std::string statement = ascii_lowered(words.substr(0, comma));
     words = comma == std::string_view::npos ? "" : words.substr(comma + 2);
     // "modem com1/com2": the last word's alternatives, each a statement.
     const std::size_t last_word = statement.rfind(' ') + 1;
@@ -546,7 +541,7 @@ std::vector<std::string> statements_of(const Setting& setting) {
 }
 
 std::string label_of(const Setting& setting) {
-  std::string label = lower(setting.chart_label);
+  std::string label = ascii_lowered(setting.chart_label);
   label.erase(label.find_last_not_of(". ") + 1);
   return label;
 }
@@ -584,7 +579,7 @@ Step press_unseen(SetupState state, Key key) {
 
 std::vector<std::size_t> search_settings(const std::vector<SettingValue>& values,
                                          std::string_view query) {
-  std::string wanted = lower(query);
+  std::string wanted = ascii_lowered(query);
   wanted.erase(0, wanted.find_first_not_of(' '));
   wanted.erase(wanted.find_last_not_of(' ') + 1);
   std::vector<std::size_t> found;

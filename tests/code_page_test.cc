@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace tarn::platform {
@@ -49,6 +50,42 @@ TEST(CodePage, ADosTextInUtf8) {
   EXPECT_EQ(dos_text_in_utf8("J\x81rgen \xC9\xCD\xBB"),
             "J\xC3\xBCrgen \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97");
   EXPECT_EQ(dos_text_in_utf8(""), "");
+}
+
+TEST(CodePage, TheUtf8DecoderTakesWellFormedCharactersAlone) {
+  struct Case {
+    std::string bytes;
+    Utf8 state;
+    std::size_t length;
+    char32_t character;
+  };
+  const Case cases[] = {
+      {"A", Utf8::whole, 1, U'A'},
+      {"\xC3\xA9x", Utf8::whole, 2, U'\u00E9'},             // é, and what follows it
+      {"\xE2\x82\xAC", Utf8::whole, 3, U'\u20AC'},          // €
+      {"\xF0\x9F\x98\x80", Utf8::whole, 4, U'\U0001F600'},  // the largest form
+      {"\xF4\x8F\xBF\xBF", Utf8::whole, 4, U'\U0010FFFF'},  // the last character
+      {"\xE2\x82", Utf8::cut_short, 0, 0},                  // the end before the third byte
+      {"\xF0\x9F", Utf8::cut_short, 0, 0},
+      {"\x80", Utf8::broken, 0, 0},              // a continuation byte alone
+      {"\xC3x", Utf8::broken, 0, 0},             // a lead without its continuation
+      {"\xC0\x80", Utf8::broken, 0, 0},          // an overlong NUL
+      {"\xE0\x80\x80", Utf8::broken, 0, 0},      // overlong in three bytes
+      {"\xF0\x80\x80\x80", Utf8::broken, 0, 0},  // overlong in four bytes
+      {"\xED\xA0\x80", Utf8::broken, 0, 0},      // a surrogate
+      {"\xF4\x90\x80\x80", Utf8::broken, 0, 0},  // past U+10FFFF
+      {"\xF5\x80\x80\x80", Utf8::broken, 0, 0},
+      {"\xFF", Utf8::broken, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(escaped_to_ascii(c.bytes));
+    const auto* const from = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+    const Utf8Character decoded = utf8_character(from, from + c.bytes.size());
+    EXPECT_EQ(decoded.state, c.state);
+    if (c.state != Utf8::whole) continue;
+    EXPECT_EQ(decoded.length, c.length);
+    EXPECT_EQ(decoded.character, c.character);
+  }
 }
 
 TEST(CodePage, AHostPathKeepsItsUtf8AndShowsOtherBytesAsDosCharacters) {

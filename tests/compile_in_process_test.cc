@@ -54,7 +54,7 @@ Outcome compile(ByteSource& source) {
   }
   for (const Finding& finding : kept.findings) {
     outcome.findings.push_back(
-        {finding.name, finding.compile_line, finding.message, finding.detail});
+        {name_of(finding), finding.compile_line, finding.message, finding.detail});
   }
   outcome.line_number = c->reader.line_number;
   return outcome;

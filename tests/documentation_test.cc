@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "common/version.h"
-#include "language/check_messages.h"
-#include "language/edit_messages.h"
+#include "language/finding_kinds.h"
+#include "language/messages.h"
 #include "language/vocabulary.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
@@ -111,12 +111,46 @@ void expect_quoted_in_reference(const Formats& formats, const char* whose) {
   }
 }
 
-TEST(Documentation, EveryTextOfTheCheckIsQuotedInTheReference) {
-  expect_quoted_in_reference(check_formats, "check's");
+TEST(Documentation, EveryTextOfEveryFindingIsQuotedInTheReference) {
+  for (const FindingKindEntry& entry : finding_kinds) {
+    std::vector<const char*> texts;
+    for (const char* text : entry.texts) {
+      if (text != nullptr) texts.push_back(text);
+    }
+    expect_quoted_in_reference(texts, entry.name != nullptr ? entry.name : "fault");
+  }
 }
 
-TEST(Documentation, EveryTextOfTheEditIsQuotedInTheReference) {
-  expect_quoted_in_reference(edit_formats, "edit's");
+// The names that the reference's list of the findings' names gives, one a row.
+std::vector<std::string> names_listed_in_reference() {
+  const std::string doc = reference();
+  const std::size_t begin = doc.find("### The names of the findings");
+  const std::size_t end = doc.find("\n## ", begin);
+  std::vector<std::string> names;
+  std::istringstream list(doc.substr(begin, end - begin));
+  const std::regex row(R"(^\| `([a-z0-9_]+)` \|)");
+  for (std::string line; std::getline(list, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, row)) names.push_back(match[1]);
+  }
+  return names;
+}
+
+TEST(Documentation, TheReferenceListsTheNameOfEveryFindingAndNoOther) {
+  std::vector<std::string> named;  // of the faults and the other kinds of finding
+  for (const FaultEntry& entry : faults) named.emplace_back(entry.name);
+  for (const FindingKindEntry& entry : finding_kinds) {
+    if (entry.name != nullptr) named.emplace_back(entry.name);
+  }
+  const std::vector<std::string> listed = names_listed_in_reference();
+  for (const std::string& name : named) {
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 1)
+        << "the finding \"" << name << "\" is not listed once in doc/control-language.md";
+  }
+  for (const std::string& name : listed) {
+    EXPECT_NE(std::find(named.begin(), named.end(), name), named.end())
+        << "doc/control-language.md lists \"" << name << "\", which names no finding";
+  }
 }
 
 std::vector<fs::path> manual_pages() {

@@ -341,7 +341,7 @@ TEST(EditProperty, AnUnsetRemovesWholeLinesAndGivesTheSettingItsDefault) {
     if (!outcome.bytes) {
       // Only a line that sets another setting too is left: trace, which sets verbose.
       ASSERT_FALSE(outcome.findings.empty());
-      EXPECT_STREQ(outcome.findings[0].name, "line_sets_more") << outcome.findings[0].message;
+      EXPECT_STREQ(name_of(outcome.findings[0]), "line_sets_more") << outcome.findings[0].message;
       continue;
     }
     const std::string& now = *outcome.bytes;
@@ -392,7 +392,7 @@ TEST(EditProperty, TheDisplayFilesOfUsesAreLookedForWhereTheCallerSays) {
   const EditOutcome refused = edit_control_file(control, std::span(&unknown, 1), options);
   EXPECT_FALSE(refused.bytes);
   ASSERT_FALSE(refused.findings.empty());
-  EXPECT_STREQ(refused.findings[0].name, "statement_fault");
+  EXPECT_STREQ(name_of(refused.findings[0]), "statement_fault");
 }
 
 }  // namespace

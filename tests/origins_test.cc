@@ -172,7 +172,7 @@ TEST(DisplayFiles, AUsesStatementLooksWhereTheCallerSays) {
   check_control_source(source, options, kept, result);
   EXPECT_EQ(files.asked, (std::vector<std::string>{"C:\\TXT\\WELCOME.BBS", "C:\\TXT\\NEWS.BBS"}));
   ASSERT_EQ(kept.findings.size(), 1u);
-  EXPECT_STREQ(kept.findings[0].name, "file_not_found");
+  EXPECT_STREQ(name_of(kept.findings[0]), "file_not_found");
   EXPECT_EQ(kept.findings[0].place.line, 2);
   EXPECT_EQ(kept.findings[0].detail, "C:\\TXT\\NEWS.BBS");
 }

@@ -38,7 +38,7 @@ Checked check(const std::string& control) {
   Checked checked;
   check_control_source(source, CheckOptions{}, kept, checked.result);
   for (const Finding& finding : kept.findings) {
-    checked.places.push_back({finding.name, finding.place.line, finding.place.column});
+    checked.places.push_back({name_of(finding), finding.place.line, finding.place.column});
   }
   return checked;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/program_exit.h"
+#include "common/text_bytes.h"
 #include "compile/report.h"
 #include "language/char_class.h"
 #include "language/compilation.h"
@@ -41,6 +42,28 @@ TEST(CharClasses, AsciiAndTheMirrorAbove128) {
   for (const Case& c : cases) {
     EXPECT_EQ(char_classes[static_cast<std::size_t>(c.byte)], c.expected) << "byte " << c.byte;
   }
+}
+
+// The reader lowers a letter by its class, so the mirror of A to Z above 128 too; the tools'
+// ASCII lower case leaves every byte from 128 up as it is.
+TEST(CharClasses, TheReaderLowersTheMirrorAbove128AndAsciiLowerCaseDoesNot) {
+  struct Case {
+    char byte;
+    char by_the_reader;
+    char in_ascii;
+  };
+  const Case cases[] = {
+      {'A', 'a', 'a'},          {'Z', 'z', 'z'},          {'a', 'a', 'a'},
+      {'@', '@', '@'},          {'[', '[', '['},          {'\xC1', '\xE1', '\xC1'},
+      {'\xDA', '\xFA', '\xDA'}, {'\xC0', '\xC0', '\xC0'}, {'\xDB', '\xDB', '\xDB'},
+      {'\xE1', '\xE1', '\xE1'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.byte)));
+    EXPECT_EQ(lower_case(c.byte), c.by_the_reader);
+    EXPECT_EQ(ascii_lower(c.byte), c.in_ascii);
+  }
+  EXPECT_EQ(ascii_lowered("Baud \xC1-BC"), "baud \xC1-bc");
 }
 
 TEST(KeywordMatch, FirstNCharactersWithTheEndCounting) {
@@ -137,7 +160,7 @@ TEST_F(ReadNumber, NoDigitOnTheLineIsAFault) {
   c.sink = &findings;
   EXPECT_THROW(read_number(c), StatementFailed);
   ASSERT_EQ(findings.findings.size(), 1u);
-  EXPECT_STREQ(findings.findings[0].name, "number_expected");
+  EXPECT_STREQ(name_of(findings.findings[0]), "number_expected");
   EXPECT_EQ(findings.findings[0].detail, "none here");
 }
 

@@ -36,7 +36,7 @@ void warn_about_time_limit(Compilation& c, const ClassLimits& entry, std::int16_
   char warning[64];
   std::snprintf(warning, sizeof warning, "Time limit for %s is %d.",
                 privilege_name(entry.level, UnnamedLevel::plain).c_str(), minutes);
-  report_warning(c, "time_limit", warning);
+  report_warning(c, FindingKind::time_limit, warning);
 }
 
 void define_call_limit(Compilation& c, ClassLimits& entry) {
