@@ -10,7 +10,7 @@
 #include "platform/output.h"
 #include "settings/differences.h"
 #include "settings/mode_support.h"
-#include "settings/setting_value.h"
+#include "common/setting_value.h"
 
 namespace tarn {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "common/parameter_file.h"
 #include "common/settings.h"
-#include "settings/setting_value.h"
+#include "common/setting_value.h"
 
 namespace tarn {
 

@@ -10,7 +10,7 @@
 
 #include "common/settings.h"
 #include "settings/differences.h"
-#include "settings/setting_value.h"
+#include "common/setting_value.h"
 #include "support/scratch_folder.h"
 
 namespace tarn {
