@@ -168,16 +168,6 @@ std::span<const Choice> choices_of(const Setting& setting) {
 
 std::span<const AttributeBit> attribute_bits() { return bits; }
 
-std::string shown_bits(std::uint16_t value) {
-  std::string shown;
-  for (const AttributeBit& bit : bits) {
-    if ((value & bit.bit) == 0) continue;
-    if (!shown.empty()) shown += ", ";
-    shown += bit.shown;
-  }
-  return shown.empty() ? "nothing" : shown;
-}
-
 std::string statement_start(const Setting& setting) {
   const std::string_view first = first_statement(setting);
   switch (setting.kind) {
