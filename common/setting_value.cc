@@ -39,37 +39,22 @@ Json text_json(const SettingValue& value) {
   return value.damaged ? Json(nullptr) : Json(platform::dos_text_in_utf8(value.text));
 }
 
-// The table that words the codes of a kind, with the words of the codes outside it.
-std::span<const CodeWord> words_of_kind(SettingKind kind) {
-  switch (kind) {
-    case SettingKind::port:
-      return port_value_words;
-    case SettingKind::busy_mode:
-      return busy_value_words;
-    case SettingKind::kill_mode:
-      return kill_value_words;
-    case SettingKind::method:
-      return method_value_words;
-    default:
-      return date_style_value_words;
-  }
-}
-
 // The control file's word of a coded value; nothing for a code that has none.
-std::optional<std::string> code_word(SettingKind kind, int code) {
+std::optional<std::string> code_word(const Setting& setting, int code) {
+  const SettingKind kind = setting.kind;
   if (kind == SettingKind::date_style && code == 0) return AUTOMATIC_DATE_WORD;
   if (kind == SettingKind::date_style && code < 0) return NO_DATE_WORD;
   if (kind == SettingKind::method && code == 0) return NO_METHOD_WORD;
-  if (const char* word = word_of_code(words_of_kind(kind), code)) return word;
+  if (const char* word = word_of_code(setting.value_words, code)) return word;
   return std::nullopt;
 }
 
-std::string code_text(SettingKind kind, int code) {
-  return code_word(kind, code).value_or(unknown_code_text(code));
+std::string code_text(const Setting& setting, int code) {
+  return code_word(setting, code).value_or(unknown_code_text(code));
 }
 
-Json code_json(SettingKind kind, int code) {
-  const auto word = code_word(kind, code);
+Json code_json(const Setting& setting, int code) {
+  const auto word = code_word(setting, code);
   Json value;
   value["word"] = word ? Json(*word) : Json(nullptr);
   value["code"] = code;
@@ -111,12 +96,12 @@ Json level_json(int level) {
   return value;
 }
 
-std::string method_text(SettingKind kind, const SettingValue& value) {
-  return code_text(kind, value.number) + " " + text_form(value);
+std::string method_text(const Setting& setting, const SettingValue& value) {
+  return code_text(setting, value.number) + " " + text_form(value);
 }
 
-Json method_json(SettingKind kind, const SettingValue& value) {
-  const auto word = value.number != 0 ? code_word(kind, value.number) : std::nullopt;
+Json method_json(const Setting& setting, const SettingValue& value) {
+  const auto word = value.number != 0 ? code_word(setting, value.number) : std::nullopt;
   Json json;
   json["method"] = word ? Json(*word) : Json(nullptr);
   json["code"] = value.number;
@@ -133,9 +118,9 @@ std::optional<std::int32_t> decimal(std::string_view word) {
 }
 
 // The code of a coded kind's word, searched through every code that has words.
-std::optional<std::int32_t> code_of_word(SettingKind kind, std::string_view word) {
+std::optional<std::int32_t> code_of_word(const Setting& setting, std::string_view word) {
   for (int code = -1; code <= 16; ++code) {
-    if (const auto known = code_word(kind, code); known && *known == word) return code;
+    if (const auto known = code_word(setting, code); known && *known == word) return code;
   }
   return std::nullopt;
 }
@@ -193,7 +178,7 @@ std::optional<std::int32_t> number_of_value_word(const Setting& setting, std::st
     case SettingKind::date_style:
     case SettingKind::kill_mode:
     case SettingKind::method:
-      return code_of_word(setting.kind, word);
+      return code_of_word(setting, word);
     case SettingKind::attribute_bits: {
       if (word == "none") return 0;
       for (const AttributeWord& attribute : attribute_value_words) {
@@ -236,11 +221,11 @@ std::string setting_value_words(const Setting& setting, const SettingValue& valu
     case SettingKind::busy_mode:
     case SettingKind::date_style:
     case SettingKind::kill_mode:
-      return code_text(setting.kind, value.number);
+      return code_text(setting, value.number);
     case SettingKind::attribute_bits:
       return attribute_text(value.number);
     case SettingKind::method:
-      return method_text(setting.kind, value);
+      return method_text(setting, value);
     case SettingKind::text:
     case SettingKind::file_name:
       return text_form(value);
@@ -263,11 +248,11 @@ Json setting_value_json(const Setting& setting, const SettingValue& value) {
     case SettingKind::busy_mode:
     case SettingKind::date_style:
     case SettingKind::kill_mode:
-      return code_json(setting.kind, value.number);
+      return code_json(setting, value.number);
     case SettingKind::attribute_bits:
       return attribute_words(value.number);
     case SettingKind::method:
-      return method_json(setting.kind, value);
+      return method_json(setting, value);
     case SettingKind::text:
     case SettingKind::file_name:
       return text_json(value);
