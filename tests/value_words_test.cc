@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/parameter_file.h"
+#include "common/setting_value.h"
 #include "common/settings.h"
 #include "platform/code_page.h"
 #include "setup/choices.h"
@@ -300,6 +301,60 @@ TEST_F(ValueWords, EveryReportGivesAValueInTheSameWords) {
           << set.out << set.err;
       EXPECT_TRUE(reports(unset.out, key, words, default_words + " (the default)"))
           << unset.out << unset.err;
+    }
+  }
+}
+
+// A value's word read back, as the reference writes it, and the number it stands for; nothing
+// for a word that the setting's kind does not have.
+struct WordCase {
+  const char* key;
+  const char* word;
+  std::optional<std::int32_t> number;
+};
+
+TEST(ValueWordsReadBack, EachWordOfAKindGivesItsNumber) {
+  const std::vector<WordCase> cases = {
+      {"snoop", "on", 1},
+      {"snoop", "off", 0},
+      {"snoop", "yes", std::nullopt},
+      {"exit", "40", 40},
+      {"exit", "4O", std::nullopt},
+      {"exit", "", std::nullopt},
+      {"modem_port", "com2", 1},
+      {"modem_port", "com3", std::nullopt},
+      {"modem_busy", "dtr", 1},
+      {"kill", "ask", 1},
+      {"date", "dd mmm yy", 6},
+      {"date", "automatic", 0},
+      {"date", "none", -1},
+      {"outside", "run", 3},
+      {"outside", "none", 0},
+      {"echo_seenby", "privil", 4},
+      {"echo_seenby", "30000", 30000},
+      {"echo_seenby", "privilege", std::nullopt},
+      {"matrix_ask", "kill", 0x0080},
+      {"matrix_ask", "none", 0},
+      {"sysop", "Morgan", std::nullopt},
+  };
+  for (const WordCase& test : cases) {
+    const Setting& setting = *find_setting(test.key);
+    EXPECT_EQ(number_of_value_word(setting, test.word), test.number)
+        << test.key << ": " << test.word;
+  }
+}
+
+TEST(ValueWordsReadBack, EveryCodedValueReadsBackFromItsWords) {
+  for (const Setting& setting : settings_catalogue()) {
+    for (const ValueCase& value : cases_of(setting)) {
+      // Texts, methods with their command and two attribute bits are no single word.
+      const SettingKind kind = setting.kind;
+      const bool one_word = kind != SettingKind::text && kind != SettingKind::file_name &&
+                            kind != SettingKind::method && kind != SettingKind::attribute_bits;
+      const std::optional<std::int32_t> number = number_of_value_word(setting, value.words);
+      EXPECT_EQ(number.has_value(), one_word) << setting.key << ": " << value.words;
+      if (!number) continue;
+      EXPECT_EQ(setting_value_words(setting, {*number, "", false}), value.words) << setting.key;
     }
   }
 }
