@@ -265,6 +265,18 @@ Json setting_value_json(const Setting& setting, const SettingValue& value) {
   return value.number;
 }
 
+std::string setting_value_sentence(const Setting& setting, const SettingValue& value) {
+  std::string sentence = "stores " + setting_value_words(setting, value);
+  if (setting.kind != SettingKind::class_limit) return sentence;
+  // The class as define writes it: "Normal" of "classes.normal.time".
+  std::string_view key = setting.key;
+  if (key.ends_with(".time") || key.ends_with(".cume")) sentence += " minutes";
+  key.remove_prefix(std::string_view("classes.").size());
+  std::string name(key.substr(0, key.find('.')));
+  if (!name.empty()) name[0] = static_cast<char>(name[0] - 32);
+  return sentence + ", for the class " + name;
+}
+
 std::string setting_value_text(const Setting& setting, const ParameterFile& file) {
   return setting_value_words(setting, read_setting_value(setting, file));
 }

@@ -50,6 +50,10 @@ std::string setting_value_words(const Setting& setting, const SettingValue& valu
 /// {"word": "ask", "code": 1}, ["priv"], "C:\\BOARD\\", and null for a damaged text.
 Json setting_value_json(const Setting& setting, const SettingValue& value);
 
+/// The value in the hover's sentence of what a line gives the host, its texts in their DOS bytes:
+/// `stores 19`, `stores 60 minutes, for the class Normal`, `stores "MORGAN"`.
+std::string setting_value_sentence(const Setting& setting, const SettingValue& value);
+
 /// The number that a value's word stands for: "on", "com2", "ask", "dd mmm yy", a level's name, a
 /// method's word, a number; nothing for a word that the kind does not have.
 std::optional<std::int32_t> number_of_value_word(const Setting& setting, std::string_view word);

@@ -63,8 +63,8 @@ std::string pool_text(const ParameterArea& parameters, std::uint16_t offset) {
   return reinterpret_cast<const char*>(parameters.pool.data() + offset);
 }
 
-// The value of a setting that a statement just set, as the host gets it, in the words of every
-// report.
+// The value of a setting that a statement just set, as the host gets it, in the hover's sentence
+// and the words of every report.
 std::string stored_value(const Setting& setting, const Compilation& c, const SetValue& set) {
   const ParameterArea& parameters = c.parameters;
   SettingValue value;
@@ -75,7 +75,7 @@ std::string stored_value(const Setting& setting, const Compilation& c, const Set
     const bool own_text = setting.kind != SettingKind::method || set.pool_size > 0;
     value.text = pool_text(parameters, own_text ? set.pool_offset : parameters.record.slot(*slot));
   }
-  return platform::dos_text_in_utf8(setting_value_words(setting, value));
+  return platform::dos_text_in_utf8(setting_value_sentence(setting, value));
 }
 
 // Keeps the first findings in the analysis as they come, and counts the rest.

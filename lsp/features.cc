@@ -327,24 +327,11 @@ std::vector<std::string> words_before(std::string_view line, bool& inside_word) 
 
 // ---- hover -------------------------------------------------------------------------------
 
-// The class of a class limit's key, "normal" of "classes.normal.time", written as define does.
-std::string class_of_key(std::string_view key) {
-  key.remove_prefix(std::string_view("classes.").size());
-  std::string name(key.substr(0, key.find('.')));
-  if (!name.empty()) name[0] = static_cast<char>(name[0] - 32);
-  return name;
-}
-
 // What the host gets from one setting of a statement, in a line of markdown.
 std::string stored_line(const OpenDocument& document, const SeenStatement& statement,
                         const SetSetting& set) {
   const Setting& setting = settings_catalogue()[set.setting];
-  std::string line = concat("stores ", set.stored);
-  const std::string_view key = setting.key;
-  if (setting.kind == SettingKind::class_limit) {
-    if (key.ends_with(".time") || key.ends_with(".cume")) line += " minutes";
-    line += concat(", for the class ", class_of_key(key));
-  }
+  std::string line = set.stored;
   // A number that other characters cut short: the digits stop where they do.
   if (setting.kind == SettingKind::number || setting.kind == SettingKind::rate ||
       setting.kind == SettingKind::class_limit) {
