@@ -1,6 +1,7 @@
 // The catalogue of settings: one row for every setting of the parameter file, with its key, the
-// statement words that set it, where it lies, its kind, range, default, topic, description and
-// chart line. Every tool that names, shows, checks or edits a setting reads it from here.
+// statement words that set it, where it lies, its kind, range, default, topic, description, chart
+// line, the words of its values, whether it is a rate, a flag's phrase and its statement's
+// summary. Every tool that names, shows, checks or edits a setting reads it from here.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "common/parameter_record.h"
+#include "common/setting_values.h"
 
 namespace tarn {
 
@@ -68,9 +70,19 @@ struct Setting {
   std::int32_t maximum;
   std::int32_t default_value = 0;  // what a compilation starts with; texts start not set
   Topic topic;
-  const char* description;  // one line
-  const char* chart_label;  // the chart line that shows it, up to the value; "" for none
+  const char* description;       // one line
+  const char* chart_label;       // the chart line that shows it, up to the value; "" for none
+  bool rate = false;             // a baud rate, which modems run at or not
+  bool capped_by_baud = false;   // a rate that a caller must reach: above baud, none reaches it
+  const char* flag_phrase = "";  // of a flag: what its statement switches on ("snoop mode")
+  std::span<const CodeWord> value_words{};  // the words of its codes, of a kind with words
+  const char* summary = "";  // what its statement sets, in a line, as the hover says it
 };
+
+/// What the file and path statements set, which store the names of the rows that `uses` sets
+/// without looking for them.
+inline constexpr char stored_name_summary[] =
+    "A file or folder of the host, stored without looking for it.";
 
 /// Every setting, in the order in which tools list them.
 std::span<const Setting> settings_catalogue();

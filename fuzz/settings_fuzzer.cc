@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <span>
 
+#include "common/setting_value.h"
 #include "settings/differences.h"
 #include "settings/reserved_bytes.h"
-#include "settings/setting_value.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tarn::ParameterFile file;

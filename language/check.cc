@@ -77,27 +77,6 @@ std::string setting_name(const Setting& setting) {
   return setting.words;
 }
 
-// What the statement of a flag switches on, for the warning about words after it.
-const char* switched_on(const Setting& setting) {
-  static constexpr std::pair<const char*, const char*> phrases[] = {
-      {"doubledos", "DoubleDOS support"},
-      {"keyboard", "keyboard mode"},
-      {"snoop", "snoop mode"},
-      {"logon_questionnaire", "the questionnaire for new callers"},
-      {"verbose", "the verbose log"},
-      {"terse", "the terse log"},
-      {"trace", "the trace log"},
-      {"show_names", "the naming of file areas after their sub-directories"},
-      {"matrix_refuse_crash", "the refusal of crash mail"},
-      {"matrix_extract", "the extraction of ARCmail"},
-      {"matrix_toss", "the tossing of echomail"},
-  };
-  for (const auto& [key, phrase] : phrases) {
-    if (std::string_view(setting.key) == key) return phrase;
-  }
-  return "";
-}
-
 struct SeenNumber {
   std::size_t from;     // where the reading began to pass over the line
   std::size_t digits;   // the first digit
@@ -237,8 +216,7 @@ std::array<RowFacts, SETTING_COUNT> facts_of_rows() {
     row.has_slot = setting.slot != NO_SLOT;
     row.number = !flag && !row.has_slot;
     if (row.has_slot) row.slot = static_cast<StringSlot>(setting.slot);
-    row.rate = setting.kind == SettingKind::rate ||
-               (setting.kind == SettingKind::class_limit && setting.maximum == 19200);
+    row.rate = setting.rate;
     row.largest = setting.field.width == 1 ? 255 : 32767;
   }
   return facts;
@@ -655,9 +633,8 @@ class Checker {
     };
     const std::int16_t fastest = value_of_setting(baud);
     for (const Setting& setting : settings_catalogue()) {
+      if (!setting.capped_by_baud) continue;
       const std::string_view key = setting.key;
-      const bool rate = key == "minimum" || key == "graphics" || key.ends_with(".logon_baud");
-      if (!rate) continue;
       const ValueOrigin& origin = origins.settings[setting_index(setting)].last;
       const std::int16_t value = value_of_setting(setting);
       if (origin.line == 0 || value <= fastest) continue;
@@ -949,7 +926,7 @@ class Checker {
         }
         add(FindingKind::flag_words, end,
             formatted(flag_words_format, setting_name(*setting).c_str(), rest.c_str(),
-                      switched_on(*setting)));
+                      setting->flag_phrase));
         return;
       }
     }

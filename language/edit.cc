@@ -10,6 +10,7 @@
 #include <map>
 #include <tuple>
 
+#include "common/setting_value.h"
 #include "common/settings.h"
 #include "common/text_bytes.h"
 #include "language/char_class.h"
@@ -1483,12 +1484,15 @@ class Editor {
   }
 
   void report_changes(const std::vector<std::uint8_t>& now) {
+    const ParameterFile before = loaded(old_.parameters);
+    const ParameterFile after = loaded(now);
     for (const Target& target : targets_) {
       const Setting& row = setting_at_row(target.setting);
       if (value_of(row, old_.parameters) == value_of(row, now)) continue;
       SettingChange change;
       change.name = target.name;
-      change.before = value_words(row, old_, control_);
+      const bool no_line_before = old_.origins.settings[target.setting].last.line == 0;
+      change.before = report_words(row, read_setting_value(row, before), no_line_before);
       switch (target.how) {
         case Target::How::replaced:
           change.line = new_line_of(target.old_line, target.old_line_start);
@@ -1500,15 +1504,24 @@ class Editor {
           change.line = target.old_line;
           break;
       }
-      if (row.kind == SettingKind::flag) {
-        change.after = field_of(row, now) != 0 ? "on" : "off";
-      } else if (row.kind == SettingKind::attribute_bits) {
-        change.after = bit_words(field_of(row, now), attributes_);
-      } else {
-        change.after = target.how == Target::How::removed ? "default" : target.after;
-      }
+      const SettingValue value = read_setting_value(row, after);
+      const bool no_line_after =
+          target.how == Target::How::removed && is_default_setting_value(row, value);
+      change.after = report_words(row, value, no_line_after);
       outcome_.changes.push_back(std::move(change));
     }
+  }
+
+  // A parameter file's bytes as read back, for the words of its values.
+  static ParameterFile loaded(std::span<const std::uint8_t> bytes) {
+    ParameterFile file;
+    load_parameter_file(bytes, bytes.size(), file);
+    return file;
+  }
+
+  // A value as every report words it; one that no line gives is marked as the default.
+  static std::string report_words(const Setting& row, const SettingValue& value, bool no_line) {
+    return setting_value_words(row, value) + (no_line ? " (the default)" : "");
   }
 
   // The line of the new file on which the statement that an edit adds stands.

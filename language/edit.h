@@ -49,7 +49,8 @@ struct Splice {
 struct SettingChange {
   std::string name;       // its key, or KEY.WORD
   std::int64_t line = 0;  // the line of the new file that now gives it; of a removal, the old one's
-  std::string before;     // its value's words, DOS bytes: "2400", "on", "priv, crash", "default"
+  std::string
+      before;  // its value's words, DOS bytes: "2400", "on", "priv, crash", "0 (the default)"
   std::string after;
 };
 

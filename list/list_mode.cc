@@ -6,11 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "common/setting_value.h"
 #include "common/settings.h"
 #include "platform/output.h"
 #include "settings/differences.h"
 #include "settings/mode_support.h"
-#include "settings/setting_value.h"
 
 namespace tarn {
 namespace {

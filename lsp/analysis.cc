@@ -7,11 +7,11 @@
 #include <optional>
 #include <span>
 
+#include "common/setting_value.h"
 #include "common/settings.h"
 #include "language/check.h"
 #include "language/check_messages.h"
 #include "language/compilation.h"
-#include "language/vocabulary.h"
 #include "lsp/document.h"
 #include "platform/code_page.h"
 #include "platform/platform.h"
@@ -56,90 +56,25 @@ Finding folder_finding(const std::string& folder, int error) {
   return finding;
 }
 
-template <typename Action, std::size_t N>
-const char* word_of(const KeywordTable<Action, N>& table, long value) {
-  for (const Keyword<Action>& row : table.rows) {
-    if (static_cast<long>(row.action) == value) return row.full_word;
-  }
-  return nullptr;
+// The text that a statement stored at a pool offset, in DOS bytes; "" for none.
+std::string pool_text(const ParameterArea& parameters, std::uint16_t offset) {
+  if (offset == 0 || offset >= parameters.pool.size()) return "";
+  return reinterpret_cast<const char*>(parameters.pool.data() + offset);
 }
 
-std::string quoted_pool_text(const ParameterArea& parameters, std::uint16_t offset) {
-  if (offset == 0 || offset >= parameters.pool.size()) return "\"\"";
-  const char* text = reinterpret_cast<const char*>(parameters.pool.data() + offset);
-  return concat("\"", platform::dos_text_in_utf8(text), "\"");
-}
-
-std::string number_text(long value) { return std::to_string(value); }
-
-// The words of a level: its name and number, or the number alone.
-std::string level_text(long value) {
-  if (const char* word = word_of(privilege_words, value)) {
-    return concat(word, " (", number_text(value), ")");
-  }
-  return number_text(value);
-}
-
-std::string attribute_text(std::uint16_t bits) {
-  std::string names;
-  const auto add = [&](const char* name, std::uint16_t bit) {
-    if ((bits & bit) == 0) return;
-    if (!names.empty()) names += ", ";
-    names += name;
-  };
-  add("priv", ATTR_PRIVATE);
-  add("crash", ATTR_CRASH);
-  add("file attach", ATTR_FILE_ATTACH);
-  add("kill", ATTR_KILL_SENT);
-  add("file request", ATTR_FILE_REQUEST);
-  add("receipt", ATTR_RECEIPT_REQUEST);
-  add("audit", ATTR_AUDIT_TRAIL);
-  add("file update", ATTR_FILE_UPDATE);
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "0x%04X", bits);
-  return names.empty() ? std::string(hex) : concat(names, " (", hex, ")");
-}
-
-// The value of a setting that a statement just set, as the host gets it.
+// The value of a setting that a statement just set, as the host gets it, in the hover's sentence
+// and the words of every report.
 std::string stored_value(const Setting& setting, const Compilation& c, const SetValue& set) {
   const ParameterArea& parameters = c.parameters;
-  const std::uint16_t bits =
-      setting.field.width > 0 ? field_bits(parameters.record, setting.field.offset) : 0;
-  const long value = setting.field.width == 1 ? static_cast<long>(bits)
-                                              : static_cast<long>(static_cast<std::int16_t>(bits));
-  switch (setting.kind) {
-    case SettingKind::flag:
-      return "on";
-    case SettingKind::port:
-      return value == PORT_COM2 ? "com2" : "com1";
-    case SettingKind::busy_mode:
-      return value == BUSY_DTR ? "dtr" : "offhook";
-    case SettingKind::level:
-      return level_text(value);
-    case SettingKind::date_style:
-      if (const char* word = word_of(date_styles, value)) return word;
-      return number_text(value);
-    case SettingKind::kill_mode:
-      if (const char* word = word_of(kill_words, value)) return word;
-      return number_text(value);
-    case SettingKind::attribute_bits:
-      return attribute_text(bits);
-    case SettingKind::method: {
-      const char* word = word_of(method_words, value);
-      std::string text = word != nullptr ? word : number_text(value);
-      if (const auto slot = slot_of(setting)) {
-        text += " ";
-        text += quoted_pool_text(
-            parameters, set.pool_size > 0 ? set.pool_offset : parameters.record.slot(*slot));
-      }
-      return text;
-    }
-    case SettingKind::text:
-    case SettingKind::file_name:
-      return quoted_pool_text(parameters, set.pool_offset);
-    default:
-      return number_text(value);
+  SettingValue value;
+  if (setting.field.width > 0) {
+    value.number = field_number(setting.field, field_bits(parameters.record, setting.field.offset));
   }
+  if (const auto slot = slot_of(setting)) {
+    const bool own_text = setting.kind != SettingKind::method || set.pool_size > 0;
+    value.text = pool_text(parameters, own_text ? set.pool_offset : parameters.record.slot(*slot));
+  }
+  return platform::dos_text_in_utf8(setting_value_sentence(setting, value));
 }
 
 // Keeps the first findings in the analysis as they come, and counts the rest.

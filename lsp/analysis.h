@@ -18,7 +18,7 @@ namespace tarn::lsp {
 struct SetSetting {
   std::size_t setting = 0;  // the row of the catalogue
   ByteSpan value;           // the value's words in the file
-  std::string stored;       // "19", "dd mmm yy", "\"MORGAN\"", "on"
+  std::string stored;       // the hover's sentence: "stores 19", "stores \"MORGAN\"", "stores on"
 };
 
 /// One statement that the check carried out.

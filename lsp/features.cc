@@ -177,39 +177,13 @@ json diagnostic_of(const OpenDocument& document, const Finding& finding,
 
 // ---- what statements and keywords are -----------------------------------------------------
 
-// What each statement word sets, in a line, as the reference's table of statements says it.
-constexpr std::pair<std::string_view, std::string_view> statement_summaries[] = {
-    {"modem", "The modem's setup command, serial port or busy method."},
-    {"logon", "How new callers are admitted: questionnaire, level or pre-register."},
-    {"verbose", "The verbose log."},
-    {"trace", "The trace log (and the verbose one)."},
-    {"terse", "The terse log."},
-    {"graphics", "The lowest baud rate at which callers get graphics."},
-    {"baud", "The highest baud rate of the system."},
-    {"minimum", "The lowest baud rate at which a caller may log on."},
-    {"keyboard", "Keyboard mode on when the host starts."},
-    {"snoop", "Snoop mode on when the host starts."},
-    {"uses", "A display file, which must exist, or another file or folder of the host."},
-    {"file", "A file or folder of the host, stored without looking for it."},
-    {"path", "A file or folder of the host, stored without looking for it."},
-    {"show", "How file areas are named."},
-    {"define", "A limit of the access class of a level."},
-    {"log", "The name of the log file."},
-    {"doubledos", "DoubleDOS support."},
-    {"exit", "The exit value with which the host ends after each caller."},
-    {"outside", "The outside command and how the host runs it."},
-    {"zero", "The sysop's zero command and how the host runs it."},
-    {"sysop", "The sysop's name."},
-    {"date", "The date style of file listings."},
-    {"matrix", "Network mail (the Matrix)."},
-    {"echo", "The lowest level that sees the SEEN-BY lines of echomail."},
-    {"kill", "What becomes of received private messages."},
-    {"extern", "The command of an external file-transfer program."},
-};
-
+// What a statement word sets, in a line: the summary of the rows whose words it begins; the file
+// and path statements store the names of the rows that uses sets.
 std::string statement_summary(std::string_view word) {
-  for (const auto& [statement, summary] : statement_summaries) {
-    if (statement == word) return std::string(summary);
+  if (word == "file" || word == "path") return stored_name_summary;
+  for (const Setting& setting : settings_catalogue()) {
+    const std::string_view words = setting.words;
+    if (words.substr(0, words.find_first_of(" ,")) == word) return setting.summary;
   }
   return "";
 }
@@ -353,24 +327,11 @@ std::vector<std::string> words_before(std::string_view line, bool& inside_word) 
 
 // ---- hover -------------------------------------------------------------------------------
 
-// The class of a class limit's key, "normal" of "classes.normal.time", written as define does.
-std::string class_of_key(std::string_view key) {
-  key.remove_prefix(std::string_view("classes.").size());
-  std::string name(key.substr(0, key.find('.')));
-  if (!name.empty()) name[0] = static_cast<char>(name[0] - 32);
-  return name;
-}
-
 // What the host gets from one setting of a statement, in a line of markdown.
 std::string stored_line(const OpenDocument& document, const SeenStatement& statement,
                         const SetSetting& set) {
   const Setting& setting = settings_catalogue()[set.setting];
-  std::string line = concat("stores ", set.stored);
-  const std::string_view key = setting.key;
-  if (setting.kind == SettingKind::class_limit) {
-    if (key.ends_with(".time") || key.ends_with(".cume")) line += " minutes";
-    line += concat(", for the class ", class_of_key(key));
-  }
+  std::string line = set.stored;
   // A number that other characters cut short: the digits stop where they do.
   if (setting.kind == SettingKind::number || setting.kind == SettingKind::rate ||
       setting.kind == SettingKind::class_limit) {

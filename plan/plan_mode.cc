@@ -122,7 +122,7 @@ std::string plan_text(const std::string& control, const OldFile& old, const Para
     }
     text += ": ";
     text += platform::dos_text_in(set, setting_change_text(*change.setting, old.file, file));
-    if (change.line == 0) text += " (no line sets it; the default)";
+    if (change.line == 0) text += " (the default)";
     text += '\n';
   }
   text += count_line(changes.size());

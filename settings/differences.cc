@@ -22,7 +22,8 @@ std::vector<const Setting*> differing_settings(const ParameterFile& old_file,
                                                const ParameterFile& new_file) {
   std::vector<const Setting*> differing;
   for (const Setting& setting : settings_catalogue()) {
-    if (setting_value_json(setting, old_file) != setting_value_json(setting, new_file)) {
+    if (!same_setting_value(setting, read_setting_value(setting, old_file),
+                            read_setting_value(setting, new_file))) {
       differing.push_back(&setting);
     }
   }

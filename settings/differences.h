@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/parameter_file.h"
+#include "common/setting_value.h"
 #include "common/settings.h"
-#include "settings/setting_value.h"
 
 namespace tarn {
 

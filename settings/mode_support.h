@@ -8,7 +8,7 @@
 
 #include "common/command_line.h"
 #include "common/parameter_file.h"
-#include "settings/setting_value.h"
+#include "common/setting_value.h"
 
 namespace tarn {
 

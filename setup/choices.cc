@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "common/parameter_record.h"
+#include "common/settings.h"
 #include "common/text_bytes.h"
 
 namespace tarn::setup {
@@ -13,23 +14,27 @@ namespace {
 
 constexpr std::size_t LINE_LIMIT = 126;
 
-// The rates of the modems of the host's time: any of them the check takes without a word.
-constexpr std::array<Choice, 14> rates{{
-    {"0", "0", 0},
-    {"110", "110", 110},
-    {"150", "150", 150},
-    {"300", "300", 300},
-    {"600", "600", 600},
-    {"1200", "1200", 1200},
-    {"2400", "2400", 2400},
-    {"4800", "4800", 4800},
-    {"7200", "7200", 7200},
-    {"9600", "9600", 9600},
-    {"12000", "12000", 12000},
-    {"14400", "14400", 14400},
-    {"16800", "16800", 16800},
-    {"19200", "19200", 19200},
-}};
+// The digits of each of the catalogue's modem rates, which the check takes without a word.
+constexpr auto rate_digits = [] {
+  std::array<std::array<char, 6>, modem_rates.size()> digits{};
+  for (std::size_t i = 0; i < modem_rates.size(); ++i) {
+    std::array<char, 6> reversed{};
+    std::size_t count = 0;
+    for (int rate = modem_rates[i]; count == 0 || rate != 0; rate /= 10) {
+      reversed[count++] = static_cast<char>('0' + rate % 10);
+    }
+    for (std::size_t j = 0; j < count; ++j) digits[i][j] = reversed[count - 1 - j];
+  }
+  return digits;
+}();
+
+constexpr auto rates = [] {
+  std::array<Choice, modem_rates.size()> choices{};
+  for (std::size_t i = 0; i < modem_rates.size(); ++i) {
+    choices[i] = {rate_digits[i].data(), rate_digits[i].data(), modem_rates[i]};
+  }
+  return choices;
+}();
 
 // The levels that new callers may be given, after the word "logon".
 constexpr std::array<Choice, 6> new_user_levels{{
@@ -89,19 +94,18 @@ constexpr std::array<Choice, 5> methods{{
     {"dos", "dos", METHOD_DOS},
 }};
 
-constexpr std::array<AttributeBit, 8> bits{{
-    {"priv", "priv", ATTR_PRIVATE},
-    {"crash", "crash", ATTR_CRASH},
-    {"file attach", "file attach", ATTR_FILE_ATTACH},
-    {"file request", "file request", ATTR_FILE_REQUEST},
-    {"file update", "file update", ATTR_FILE_UPDATE},
-    {"kill", "kill", ATTR_KILL_SENT},
-    {"audit", "audit", ATTR_AUDIT_TRAIL},
-    {"receipt", "receipt", ATTR_RECEIPT_REQUEST},
-}};
+// The message attributes, in the order of the matrix statement's words.
+constexpr auto bits = [] {
+  std::array<AttributeBit, attribute_value_words.size()> made{};
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const AttributeWord& attribute = attribute_value_words[i];
+    made[i] = {attribute.words, attribute.words, attribute.bit};
+  }
+  return made;
+}();
 
 bool is_rate_limit(const Setting& setting) {
-  return setting.kind == SettingKind::class_limit && setting.maximum == 19200;
+  return setting.kind == SettingKind::class_limit && setting.rate;
 }
 
 std::string_view key_of(const Setting& setting) { return setting.key; }
@@ -168,16 +172,6 @@ std::span<const Choice> choices_of(const Setting& setting) {
 }
 
 std::span<const AttributeBit> attribute_bits() { return bits; }
-
-std::string shown_bits(std::uint16_t value) {
-  std::string shown;
-  for (const AttributeBit& bit : bits) {
-    if ((value & bit.bit) == 0) continue;
-    if (!shown.empty()) shown += ", ";
-    shown += bit.shown;
-  }
-  return shown.empty() ? "nothing" : shown;
-}
 
 std::string statement_start(const Setting& setting) {
   const std::string_view first = first_statement(setting);

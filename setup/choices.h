@@ -48,9 +48,6 @@ std::span<const Choice> choices_of(const Setting& setting);
 /// The attribute bits, in the order of their words.
 std::span<const AttributeBit> attribute_bits();
 
-/// The attribute bits of a value shown as their names, "nothing" when none is set.
-std::string shown_bits(std::uint16_t bits);
-
 /// The statement that the setting's line begins with: "baud", "define normal time",
 /// "file welcome", "matrix assume".
 std::string statement_start(const Setting& setting);

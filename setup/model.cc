@@ -369,7 +369,7 @@ Step enter_form(SetupState state) {
       break;
     }
     case FormKind::bits: {
-      Edit edit{&setting, {}, shown_bits(form.bits), form.bits, ""};
+      Edit edit{&setting, {}, shown_value(setting, form.bits, ""), form.bits, ""};
       for (const AttributeBit& bit : attribute_bits()) {
         if ((form.bits & bit.bit) != 0)
           edit.statements.push_back(statement_line(setting, bit.words));
@@ -389,9 +389,12 @@ Step enter_form(SetupState state) {
                        std::to_string(largest_typed(setting));
         break;
       }
-      close_form(
-          state, index,
-          {&setting, {statement_line(setting, form.input)}, std::to_string(number), number, ""});
+      close_form(state, index,
+                 {&setting,
+                  {statement_line(setting, form.input)},
+                  shown_value(setting, number, ""),
+                  number,
+                  ""});
       break;
     }
     case FormKind::text:
@@ -399,7 +402,11 @@ Step enter_form(SetupState state) {
         close_form(state, index, unset_edit(setting));
       } else {
         close_form(state, index,
-                   {&setting, {statement_line(setting, form.input)}, form.input, 0, form.input});
+                   {&setting,
+                    {statement_line(setting, form.input)},
+                    shown_value(setting, 0, form.input),
+                    0,
+                    form.input});
       }
       break;
     case FormKind::file_name: {
@@ -416,7 +423,9 @@ Step enter_form(SetupState state) {
         return {std::move(state), Request::look_up_file};
       }
       const std::string name = upper(form.input);
-      close_form(state, index, {&setting, {statement_line(setting, name)}, name, 0, name});
+      close_form(
+          state, index,
+          {&setting, {statement_line(setting, name)}, shown_value(setting, 0, name), 0, name});
       break;
     }
     case FormKind::not_edited:
@@ -693,7 +702,8 @@ SetupState with_file_lookup(SetupState state, const FileLookup& lookup) {
     const std::size_t index = form.index;
     const Setting& setting = *state.values[index].setting;
     const std::string name = upper(form.input);
-    close_form(state, index, {&setting, {statement_line(setting, name)}, name, 0, name});
+    close_form(state, index,
+               {&setting, {statement_line(setting, name)}, shown_value(setting, 0, name), 0, name});
     return state;
   }
   form.lookup_result =

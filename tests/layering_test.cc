@@ -1,7 +1,8 @@
 // The layers of the sources, read from their include lines: platform/ includes nothing above it,
 // common/ nothing of either program, the language core no front end, the front ends (the modes)
-// nothing of each other, the chart nothing of the compiler's rooms, the values of settings
-// (settings/) nothing of the language or of any mode, only the programs' mains the modes, and only
+// nothing of each other, the chart nothing of the compiler's rooms, the comparison of settings
+// (settings/) nothing of the language or of any mode (the values' words lie in common/, which
+// every room includes), only the programs' mains the modes, and only
 // platform/ includes the operating system's own headers.
 #include <gtest/gtest.h>
 

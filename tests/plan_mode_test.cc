@@ -46,7 +46,7 @@ TEST(PlanMode, EachChangeIsOneLineWithTheLineThatSetsIt) {
        "Bbs.Ctl:2: baud: 2400 -> 9600\n1 setting changes\n", 1},
       {"a line removed: the default comes back", base,
        "; the board\nbaud 2400\nlog TARN.LOG\nexit 40\n",
-       "Bbs.Ctl: sysop: \"Ada Pellworth\" -> \"\" (no line sets it; the default)\n"
+       "Bbs.Ctl: sysop: \"Ada Pellworth\" -> \"\" (the default)\n"
        "1 setting changes\n",
        1},
       {"a new line", base, base + "define normal time 60\nkill ask\n",

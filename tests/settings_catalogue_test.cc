@@ -1,7 +1,7 @@
 // The catalogue of settings held to the published layout: every byte of the head belongs to
 // exactly one setting or one reserved stretch, every field lies where the independent table of
-// offsets says, the keys are the ones scripts rely on, and each default is what a compile of an
-// empty control file writes.
+// offsets says, the keys are the ones scripts rely on, every row carries the facts that tools ask
+// of it, and each default is what a compile of an empty control file writes.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -184,6 +184,46 @@ TEST(SettingsCatalogue, TheKeysAreTheOnesScriptsRelyOn) {
 }
 
 // The defaults are what a control file without statements compiles to.
+// Whether a row's kind has words for its codes (a port, a busy mode, a kill mode, a method, a date
+// style), which the row carries.
+bool has_code_words(SettingKind kind) {
+  return kind == SettingKind::port || kind == SettingKind::busy_mode ||
+         kind == SettingKind::kill_mode || kind == SettingKind::method ||
+         kind == SettingKind::date_style;
+}
+
+// The statement word with which a row's words begin.
+std::string statement_word(const Setting& setting) {
+  const std::string words = setting.words;
+  return words.substr(0, words.find_first_of(" ,"));
+}
+
+TEST(SettingsCatalogue, EveryRowCarriesTheFactsThatToolsAsk) {
+  // The rates of the reference: the system's rates, and the logon and file rates of each class.
+  const std::set<std::string> capped = {"minimum", "graphics"};
+  std::map<std::string, std::string> summaries;
+  for (const Setting& setting : settings_catalogue()) {
+    const std::string key = setting.key;
+    SCOPED_TRACE(key);
+    const bool rate = setting.kind == SettingKind::rate || key.ends_with("_baud");
+    EXPECT_EQ(setting.rate, rate);
+    if (setting.rate) {
+      EXPECT_EQ(setting.maximum, 19200);
+    }
+    // A rate that a caller must reach, which the check holds to the system's highest rate.
+    EXPECT_EQ(setting.capped_by_baud, capped.contains(key) || key.ends_with(".logon_baud"));
+    EXPECT_EQ(std::string(setting.flag_phrase).empty(), setting.kind != SettingKind::flag);
+    EXPECT_EQ(setting.value_words.empty(), !has_code_words(setting.kind));
+    EXPECT_LT(static_cast<std::size_t>(setting.topic), TOPIC_COUNT);
+    EXPECT_NE(std::string(setting.description), "");
+    // Every row that a statement sets has its statement's summary, the same for each row of it.
+    EXPECT_EQ(std::string(setting.summary).empty(), !is_settable(setting));
+    if (!is_settable(setting)) continue;
+    const auto [first, _] = summaries.emplace(statement_word(setting), setting.summary);
+    EXPECT_EQ(first->second, setting.summary) << statement_word(setting);
+  }
+}
+
 TEST(SettingsCatalogue, EachDefaultIsWhatAnEmptyControlFileCompilesTo) {
   const Compiled compiled = compile("; nothing but a comment\n");
   ASSERT_TRUE(compiled.file) << compiled.run.err;

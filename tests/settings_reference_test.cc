@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "common/setting_value.h"
 #include "common/settings.h"
 #include "settings/differences.h"
-#include "settings/setting_value.h"
 #include "support/scratch_folder.h"
 
 namespace tarn {

@@ -225,12 +225,12 @@ TEST(SetupEdits, TypedValuesCompileToWhatTheFormShows) {
         for (char& c : expected.text) {
           if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
         }
-        expected.shown = expected.text;
+        expected.shown = "\"" + expected.text + "\"";
       }
       // A file statement stores a display file's name without extension; the user file with .BBS.
       if (key == "file_password") {
         expected.text += ".BBS";
-        expected.shown = expected.text;
+        expected.shown = "\"" + expected.text + "\"";
       }
       expect_compiles_to_edit(expected, key + " try " + std::to_string(i));
     }
@@ -263,21 +263,21 @@ TEST(SetupEdits, TheValuesOfTheExamplesParameterFile) {
   ASSERT_EQ(values.size(), SETTING_COUNT);
   // What the chart of the example shows, in the setup's words.
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"sysop", "Morgan Tarnwell"},
+      {"sysop", "\"Morgan Tarnwell\""},
       {"baud", "19200"},
       {"minimum", "1200"},
       {"graphics", "2400"},
-      {"log", "DATA\\TARN.LOG"},
+      {"log", "\"DATA\\TARN.LOG\""},
       {"verbose", "on"},
       {"trace", "on"},
       {"terse", "off"},
       {"doubledos", "on"},
       {"modem_port", "com1"},
       {"modem_busy", "dtr"},
-      {"modem_init", "ATS0=0 V0 E0 M0 X1"},
-      {"outside", "run C:\\DOORS\\TREK.EXE /C1 /N"},
+      {"modem_init", "\"ATS0=0 V0 E0 M0 X1\""},
+      {"outside", "run \"C:\\DOORS\\TREK.EXE /C1 /N\""},
       {"kill", "ask"},
-      {"new_user_level", "Disgrace"},
+      {"new_user_level", "disgrace"},
       {"classes.normal.time", "45"},
       {"classes.normal.cume", "60"},
       {"classes.normal.file_limit", "200"},

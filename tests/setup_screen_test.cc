@@ -127,11 +127,11 @@ TEST(SetupScreen, ATopicListsItsSettingsWithTheirValuesAndMarkers) {
             " TarnSetup  Bbs.Ctl                                            1 unsaved change\n"
             " The sysop, the baud rates, the log and the start-up modes\n"
             "\n"
-            "  *  sysop                          Morgan J\u00fcrgen\n"
+            "  *  sysop                          \"Morgan J\u00fcrgen\"\n"
             "  *  baud                           19200\n"
             "  *! minimum                        2400\n"
             "     graphics                       0\n"
-            "     log\n"
+            "     log                            \"\"\n"
             "     verbose                        off\n"
             "     terse                          off\n"
             "  *  trace                          on\n"
@@ -219,7 +219,7 @@ TEST(SetupScreen, AFormOfEachKind) {
        {},
        " echo_seenby: The lowest level that sees the SEEN-BY lines of echomail.\n"
        "\n"
-       "   Now: Pre-registered (30000)          Default: Disgrace\n"
+       "   Now: 30000                           Default: disgrace\n"
        "\n"
        "   ( ) Twit\n"
        "   ( ) Disgrace\n"
@@ -287,7 +287,7 @@ TEST(SetupScreen, AFormOfEachKind) {
        {},
        " zero: How the host runs the sysop's zero command, and the command.\n"
        "\n"
-       "   Now: run D:\\UTIL\\SYSOPZ.EXE /quick   Default: not set\n"
+       "   Now: run \"D:\\UTIL\\SYSOPZ.EXE /quick\"   Default: none \"\"\n"
        "\n"
        "   ( ) not set\n"
        "   ( ) exit\n"
@@ -301,7 +301,7 @@ TEST(SetupScreen, AFormOfEachKind) {
        {key(KeyCode::enter)},
        " zero: How the host runs the sysop's zero command, and the command.\n"
        "\n"
-       "   Now: run D:\\UTIL\\SYSOPZ.EXE /quick   Default: not set\n"
+       "   Now: run \"D:\\UTIL\\SYSOPZ.EXE /quick\"   Default: none \"\"\n"
        "\n"
        "   Method: run\n"
        "\n"
@@ -315,7 +315,7 @@ TEST(SetupScreen, AFormOfEachKind) {
        {key(KeyCode::down), typed(U' ')},
        " matrix_ask: The message attributes that callers are asked about.\n"
        "\n"
-       "   Now: priv, kill                      Default: nothing\n"
+       "   Now: priv, kill                      Default: none\n"
        "\n"
        "   [x] priv\n"
        "   [x] crash\n"
@@ -332,7 +332,7 @@ TEST(SetupScreen, AFormOfEachKind) {
        {},
        " sysop: The sysop's name, as the host shows it to callers.\n"
        "\n"
-       "   Now: Morgan                          Default:\n"
+       "   Now: \"Morgan\"                        Default: \"\"\n"
        "\n"
        "   New value: Morgan_\n"
        "\n"
@@ -345,7 +345,7 @@ TEST(SetupScreen, AFormOfEachKind) {
        {},
        " file_welcome: The regular welcome screen.\n"
        "\n"
-       "   Now:                                 Default:\n"
+       "   Now: \"\"                              Default: \"\"\n"
        "\n"
        "   New value: _\n"
        "\n"
@@ -630,7 +630,7 @@ TEST(SetupScreen, OtherSizesOfTerminal) {
             " TarnSetup  Bbs.Ctl\n"
             " The sysop, the baud rates, the log and the start-up modes\n"
             "\n"
-            "     sysop\n");
+            "     sysop                          \"\"\n");
   EXPECT_EQ(rows_of(large, 29, 29),
             " Enter edit  ? help  d default  / search  Tab topic  Esc back  s save  q quit\n");
   EXPECT_EQ(row_looks(render(large), 3), "." + std::string(98, 'S') + ".");

@@ -157,7 +157,7 @@ TEST(SetupTerminal, StartMoveAboutAndLeave) {
 
   terminal.keys({"Enter"});
   const std::string list = terminal.wait_for_text("  *  baud");
-  EXPECT_NE(list.find("\n  *  sysop                          Morgan Tarnwell\n"
+  EXPECT_NE(list.find("\n  *  sysop                          \"Morgan Tarnwell\"\n"
                       "  *  baud                           19200\n"
                       "  *  minimum                        1200\n"),
             std::string::npos)
@@ -177,7 +177,7 @@ TEST(SetupTerminal, StartMoveAboutAndLeave) {
   terminal.wait_for_text("Enter edit  ? help");
   terminal.keys({"/", "k", "e", "r", "m", "i", "t", "Enter"});
   const std::string found = terminal.wait_for_text("Settings found for \"kermit\"");
-  EXPECT_NE(found.find("\n  *  extern_kermit                  C:\\XFER\\KERMIT.EXE"),
+  EXPECT_NE(found.find("\n  *  extern_kermit                  \"C:\\XFER\\KERMIT.EXE\""),
             std::string::npos)
       << found;
 
