@@ -1049,7 +1049,9 @@ def main():
     if not differing:
         print("compare_builds: no difference")
         return 0
-    print(f"compare_builds: {len(differing)} cases differ")
+    differing_kinds = collections.Counter(kind_of(case) for case, _, _ in differing)
+    print(f"compare_builds: {len(differing)} cases differ: " +
+          ", ".join(f"{count} {kind}" for kind, count in sorted(differing_kinds.items())))
     for case, found, _ in differing[:options.show]:
         print(f"\n  {case.name}: {case.program} {' '.join(case.args)}".rstrip())
         for line in found[:6]:
