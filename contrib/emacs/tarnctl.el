@@ -160,14 +160,14 @@ page 437), any other as its bytes."
          (bytes nil))
     (if (string-match-p "\\`[[:ascii:]]*\\'" text)
         (dotimes (i (length text)) (push (cons (aref text i) (+ from i)) bytes))
-     (save-excursion
-      (goto-char from)
-      (while (< (point) to)
-        (let ((start (point)))
-          (forward-char 1)
-          (let ((encoded (encode-coding-string (buffer-substring-no-properties start (point))
-                                               coding t)))
-            (dotimes (i (length encoded)) (push (cons (aref encoded i) start) bytes)))))))
+      (save-excursion
+        (goto-char from)
+        (while (< (point) to)
+          (let ((start (point)))
+            (forward-char 1)
+            (let ((encoded (encode-coding-string (buffer-substring-no-properties start (point))
+                                                 coding t)))
+              (dotimes (i (length encoded)) (push (cons (aref encoded i) start) bytes)))))))
     (nreverse bytes)))
 
 (defun tarnctl--piece-end (bytes)
@@ -186,16 +186,18 @@ ends the file."
     (goto-char (point-min))
     (catch 'found
       (while (not (eobp))
-        (let* ((bytes (cl-remove ?\r (tarnctl--line-bytes (point) (line-end-position))
-                                 :key #'car))
-               (end (cl-position ?\C-z bytes :key #'car)))
-          (when end (setq bytes (cl-subseq bytes 0 end)))
-          (while bytes
-            (let* ((piece (tarnctl--piece-end (cl-subseq bytes 0 (min 126 (length bytes)))))
-                   (index (tarnctl--piece-comment piece)))
-              (when index (throw 'found (cdr (aref piece index))))
-              (setq bytes (nthcdr 126 bytes))))
-          (when end (throw 'found nil)))
+        ;; A line of letters, digits and blanks alone gives none: it is passed over at once.
+        (unless (looking-at-p "[^[:punct:][:nonascii:]\n\C-z]*$")
+          (let* ((bytes (cl-remove ?\r (tarnctl--line-bytes (point) (line-end-position))
+                                   :key #'car))
+                 (end (cl-position ?\C-z bytes :key #'car)))
+            (when end (setq bytes (cl-subseq bytes 0 end)))
+            (while bytes
+              (let* ((piece (tarnctl--piece-end (cl-subseq bytes 0 (min 126 (length bytes)))))
+                     (index (tarnctl--piece-comment piece)))
+                (when index (throw 'found (cdr (aref piece index))))
+                (setq bytes (nthcdr 126 bytes))))
+            (when end (throw 'found nil))))
         (forward-line 1))
       nil)))
 
