@@ -1,11 +1,14 @@
 // Emacs' support of control files, run for real: Emacs in batch with contrib/emacs/tarnctl.el
 // opens control files in tarnctl-mode, and its comment commands write the file's own comment
-// character, found as the compiler finds it, and `;' while the file has none.
+// character, found as the compiler finds it (after every word of its tables, as the check sees
+// it), and `;' while the file has none.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "language/vocabulary.h"
+#include "support/lsp_client.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -109,6 +112,118 @@ TEST(EmacsSupport, TheCommentCommandsWriteTheFilesOwnCommentCharacter) {
     const std::string name = "Case" + std::to_string(i);
     EXPECT_NE(run.out.find(name + " tarnctl-mode\n"), std::string::npos) << cases[i].name;
     EXPECT_EQ(folder.read(name + ".out"), cases[i].expected) << cases[i].name;
+  }
+}
+
+// The lines that lead to each table of words, `{}` standing where its words are read.
+struct WordContext {
+  std::string line;
+  std::vector<VocabularyTable> tables;
+};
+
+std::vector<WordContext> word_contexts() {
+  const VocabularyTable levels = words_of(privilege_words);
+  const std::vector<VocabularyTable> attributes = {words_of(leading_attribute_words),
+                                                   words_of(file_attribute_word),
+                                                   words_of(trailing_attribute_words)};
+  return {
+      {"{}", {words_of(statement_words)}},
+      {"uses {}", {words_of(file_kinds)}},
+      {"file {}", {words_of(file_kinds)}},
+      {"path {}", {words_of(file_kinds)}},
+      {"extern {}", {words_of(protocols)}},
+      {"show {}", {words_of(show_words)}},
+      {"define {}", {levels}},
+      {"logon level {}", {levels}},
+      {"matrix kludge {}", {levels}},
+      {"echo seenby {}", {levels}},
+      {"define normal {}", {words_of(define_items)}},
+      {"define normal file {}", {words_of(file_items)}},
+      {"logon {}", {words_of(logon_options)}},
+      {"matrix {}", {words_of(matrix_options)}},
+      {"matrix refuse {}", {words_of(refuse_words)}},
+      {"matrix after {}", {words_of(mail_kinds)}},
+      {"matrix after crash {}", {words_of(exit_words)}},
+      {"matrix ask {}", attributes},
+      {"matrix assume {}", attributes},
+      {"matrix ask file {}", {words_of(file_attribute_words), words_of(trailing_attribute_words)}},
+      {"echo {}", {words_of(echo_words)}},
+      {"kill {}", {words_of(kill_words)}},
+      {"modem {}", {words_of(modem_words)}},
+      {"outside {}", {words_of(method_words)}},
+      {"zero {}", {words_of(method_words)}},
+      {"date {}", {words_of(date_styles)}},
+  };
+}
+
+// The words written for a row: in full, the letters that count alone and with more letters, one
+// letter short of them, and nothing at all.
+std::vector<std::string> probes_of(const VocabularyWord& word) {
+  const std::string counted =
+      word.prefix.substr(0, std::min<std::size_t>(word.prefix.size(), word.match_length));
+  std::vector<std::string> probes = {word.full_word, counted, counted + "zq", ""};
+  if (counted.size() > 1) probes.push_back(counted.substr(0, counted.size() - 1));
+  return probes;
+}
+
+// Each line ends in `%`, and a line `! ...` follows: the comment character is `%` where the
+// compiler reads a word where the `%` stands, and `!` where it does not, and the check then
+// refuses the second line or not. The comment command must write the same character.
+TEST(EmacsSupport, TheCommentCharacterIsTheCompilersAfterEveryWordOfItsTables) {
+  const std::string emacs = TARN_EMACS;
+  if (emacs.empty()) GTEST_SKIP() << "Emacs is not installed (apt-get install emacs-nox)";
+  ScratchFolder folder;
+  std::vector<std::string> files;
+  std::vector<json> messages = opening();
+  std::string script;
+  for (const WordContext& context : word_contexts()) {
+    const std::size_t at = context.line.find("{}");
+    for (const VocabularyTable& table : context.tables) {
+      for (const VocabularyWord& word : table.words) {
+        for (const std::string& probe : probes_of(word)) {
+          const std::string name = "Words" + std::to_string(files.size()) + ".Ctl";
+          files.push_back(context.line.substr(0, at) + probe + " %x\n! then\n");
+          folder.write(name, files.back());
+          messages.push_back(did_open(file_uri(folder / name), files.back()));
+          script += "(with-current-buffer (find-file-noselect " + elisp_string(name) +
+                    ") (princ (format \"%s\\n\" comment-start)) (kill-buffer))\n";
+        }
+      }
+    }
+  }
+  const std::vector<json> ending = closing();
+  messages.insert(messages.end(), ending.begin(), ending.end());
+  const ServerRun server = run_server(framed_messages(messages), folder.path());
+  ASSERT_EQ(server.run.status, 0) << server.run.err;
+  folder.write("test.el", script);
+  const RunResult run = run_program(
+      emacs,
+      {.args = {"--batch", "-Q", "-l", source_dir + "/contrib/emacs/tarnctl.el", "-l", "test.el"},
+       .folder = folder.path(),
+       .env = {{"HOME", folder.path()}}});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  std::vector<std::string> written;
+  for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    written.push_back(run.out.substr(start, end - start));
+  }
+  ASSERT_EQ(written.size(), files.size()) << run.out << run.err;
+  int faults = 0;
+  for (std::size_t i = 0; i < files.size() && faults < 20; ++i) {
+    bool second_line_refused = false;
+    for (const json& diagnostic :
+         server.last_diagnostics(file_uri(folder / ("Words" + std::to_string(i) + ".Ctl")))) {
+      if (diagnostic["range"]["start"] == json{{"line", 1}, {"character", 0}} &&
+          diagnostic["severity"] == 1) {
+        second_line_refused = true;
+      }
+    }
+    const std::string expected = second_line_refused ? "% " : "! ";
+    if (written[i] != expected) {
+      ++faults;
+      ADD_FAILURE() << "wrote \"" << written[i] << "\" instead of \"" << expected << "\" in\n"
+                    << files[i];
+    }
   }
 }
 

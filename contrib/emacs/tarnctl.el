@@ -64,7 +64,11 @@
                  'name))
     (protocol ,(tarnctl--then '(("kermit" 6) ("wxmode" 6) ("zmodem" 6)) 'text))
     (show (("area" 4 end)) end end)
-    (define_level ,(tarnctl--then tarnctl--levels 'define_item))
+    ;; Hidden and the pre-registered level have no access class: the statement ends in an error.
+    (define_level ,(mapcar (lambda (row)
+                             (list (car row) (cadr row)
+                                   (if (member (car row) '("hidde" "privat")) 'end 'define_item)))
+                           tarnctl--levels))
     (define_item (("time" 4 number) ("cume" 4 number) ("logon" 5 logon_rate)
                   ("file" 4 define_file)))
     ;; After "logon" one word is passed over, whatever it is, and then the rate is read.
