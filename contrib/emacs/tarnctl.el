@@ -4,7 +4,7 @@
 ;; TarnCtl --lsp for them: M-x eglot in a control file, or (add-hook 'tarnctl-mode-hook
 ;; #'eglot-ensure).  The check's findings come through flymake, hover through eldoc, completion
 ;; through completion-at-point, symbols through imenu, and the quick fixes through
-;; M-x eglot-code-actions.
+;; M-x eglot-code-actions.  M-; and comment-region write the file's own comment character.
 
 ;;; Code:
 
