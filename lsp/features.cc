@@ -139,7 +139,7 @@ void append_range(std::string& text, const OpenDocument& document, TextSpan span
 }
 
 void append_diagnostic(std::string& text, const OpenDocument& document, const Finding& finding,
-                       PositionEncoding encoding) {
+                       PositionEncoding encoding, RelatedNotes notes) {
   text += R"({"range":)";
   append_range(text, document, span_of_finding(document, finding), encoding);
   text += R"(,"severity":)";
@@ -147,8 +147,14 @@ void append_diagnostic(std::string& text, const OpenDocument& document, const Fi
   text += R"(,"code":)";
   append_string(text, name_of(finding));
   text += R"(,"source":"TarnCtl","message":)";
-  append_string(text, finding.message);
-  if (!finding.related.empty()) {
+  if (notes == RelatedNotes::in_message) {
+    std::string message = finding.message;
+    for (const RelatedPlace& place : finding.related) message += '\n' + place.text;
+    append_string(text, message);
+  } else {
+    append_string(text, finding.message);
+  }
+  if (notes == RelatedNotes::as_places && !finding.related.empty()) {
     text += R"(,"relatedInformation":[)";
     bool first = true;
     for (const RelatedPlace& place : finding.related) {
@@ -171,7 +177,7 @@ void append_diagnostic(std::string& text, const OpenDocument& document, const Fi
 json diagnostic_of(const OpenDocument& document, const Finding& finding,
                    PositionEncoding encoding) {
   std::string text;
-  append_diagnostic(text, document, finding, encoding);
+  append_diagnostic(text, document, finding, encoding, RelatedNotes::as_places);
   return json::parse(text);
 }
 
@@ -442,8 +448,8 @@ Finding findings_not_shown(std::size_t count) {
   return finding;
 }
 
-void append_diagnostics(std::string& text, const OpenDocument& document,
-                        PositionEncoding encoding) {
+void append_diagnostics(std::string& text, const OpenDocument& document, PositionEncoding encoding,
+                        RelatedNotes notes) {
   text += R"({"uri":)";
   append_string(text, document.uri);
   text += R"(,"version":)";
@@ -458,12 +464,12 @@ void append_diagnostics(std::string& text, const OpenDocument& document,
   for (const Finding& finding : document.analysis.findings) {
     if (!first) text += ',';
     first = false;
-    append_diagnostic(text, document, finding, encoding);
+    append_diagnostic(text, document, finding, encoding, notes);
   }
   if (document.analysis.findings_not_kept != 0) {
     text += ',';
     append_diagnostic(text, document, findings_not_shown(document.analysis.findings_not_kept),
-                      encoding);
+                      encoding, notes);
   }
   text += "]}";
 }

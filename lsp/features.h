@@ -34,10 +34,15 @@ void set_text(OpenDocument& document, std::string text);
 /// Checks the document's current text, if it has not been checked.
 void check_document(OpenDocument& document);
 
+/// Where a diagnostic carries the notes of its finding: as related places, for a client that shows
+/// them, or in its message, a line each after the finding's text, for one that does not.
+enum class RelatedNotes : std::uint8_t { as_places, in_message };
+
 /// Appends to `text` the parameters of textDocument/publishDiagnostics for the document's check,
 /// as JSON text: made one diagnostic at a time, for a file of many findings would make a large
 /// tree, and in place, for the text of many findings is large.
-void append_diagnostics(std::string& text, const OpenDocument& document, PositionEncoding encoding);
+void append_diagnostics(std::string& text, const OpenDocument& document, PositionEncoding encoding,
+                        RelatedNotes notes);
 
 /// The Hover at a place, or null.
 nlohmann::json hover_at(const OpenDocument& document, const Position& place,

@@ -104,8 +104,22 @@ json capabilities(PositionEncoding encoding) {
           {"codeActionProvider", {{"codeActionKinds", json::array({"quickfix"})}}}};
 }
 
+// The related places of a finding are shown only by a client that says so; to another, such as
+// eglot 1.9, its notes go in the message, where they are seen.
+RelatedNotes related_notes_of(const json& params) {
+  const json* place = &params;
+  for (const char* key : {"capabilities", "textDocument", "publishDiagnostics"}) {
+    if (!place->is_object() || !place->contains(key)) return RelatedNotes::in_message;
+    place = &(*place)[key];
+  }
+  return place->is_object() && place->value("relatedInformation", json(false)) == true
+             ? RelatedNotes::as_places
+             : RelatedNotes::in_message;
+}
+
 void initialize(Session& session, const json& id, const json& params) {
   session.encoding = PositionEncoding::utf16;
+  session.related_notes = related_notes_of(params);
   if (params.contains("capabilities")) {
     const json& general = params["capabilities"].value("general", json::object());
     if (general.is_object() && general.contains("positionEncodings")) {
@@ -219,7 +233,7 @@ void publish(Session& session, OpenDocument& document) {
   if (document.published) return;
   std::string& message = session.outbox.emplace_back(
       R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":)");
-  append_diagnostics(message, document, session.encoding);
+  append_diagnostics(message, document, session.encoding, session.related_notes);
   message += '}';
   document.published = true;
 }

@@ -21,6 +21,7 @@ struct Session {
   bool shutdown_requested = false;
   std::optional<int> exit_status;  // set by exit: 0 after shutdown, 1 without
   PositionEncoding encoding = PositionEncoding::utf16;
+  RelatedNotes related_notes = RelatedNotes::in_message;  // as_places when the client shows them
   Trace trace = Trace::off;
   std::map<std::string, OpenDocument, std::less<>> documents;  // by URI
   std::vector<std::string> outbox;  // the bodies of the messages to send, in order

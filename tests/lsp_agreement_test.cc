@@ -137,14 +137,15 @@ TEST(LanguageServerAgreement, DiagnosticsOnOpenAreTheCheckReport) {
     if (!on_terminal && !is_utf8(check.out)) continue;
     const EditorText editor = editor_text(file.bytes);
     const std::string uri = file_uri(folder / "Bbs.Ctl");
-    const ServerRun server =
-        run_server(framed_messages(
-                       {request(0, "initialize",
-                                {{"capabilities",
-                                  {{"general", {{"positionEncodings", json::array({"utf-8"})}}}}}}),
-                        notification("initialized"), did_open(uri, editor.text),
-                        request(1, "shutdown"), notification("exit")}),
-                   folder.path(), {}, env);
+    const ServerRun server = run_server(
+        framed_messages({request(0, "initialize",
+                                 {{"capabilities",
+                                   {{"general", {{"positionEncodings", json::array({"utf-8"})}}},
+                                    {"textDocument",
+                                     {{"publishDiagnostics", {{"relatedInformation", true}}}}}}}}),
+                         notification("initialized"), did_open(uri, editor.text),
+                         request(1, "shutdown"), notification("exit")}),
+        folder.path(), {}, env);
     ASSERT_EQ(server.run.status, 0) << server.run.err;
     const json diagnostics = server.last_diagnostics(uri);
     ASSERT_TRUE(diagnostics.is_array());

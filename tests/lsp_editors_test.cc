@@ -1,7 +1,8 @@
 // TarnCtl --lsp in real editors, run headless: Neovim through its own client (vim.lsp, with the
 // setup of contrib/nvim) and Emacs through eglot (with contrib/emacs/tarnctl.el). Each opens a
 // faulty control file, reads the diagnostics, applies the quick fix of the check's suggestion and
-// sees the diagnostic go.
+// sees the diagnostic go; eglot, which shows no related places, shows a finding's note in its
+// message.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -181,6 +182,60 @@ TEST(EditorClients, EmacsEglotShowsTheDiagnosticsAndAppliesTheQuickFix) {
                 "mode tarnctl-mode",
                 "before 3:eglot-error:TarnCtl [command_expected]: " + std::string(bawd_message),
                 "before " + flag_words, "line baud 2400", "after " + flag_words}))
+      << run.err;
+}
+
+// eglot 1.9 declares no relatedInformation and shows none: the note of the finding must stand in
+// the message that flymake shows.
+TEST(EditorClients, EmacsEglotShowsTheNotesOfAFindingInItsMessage) {
+  const std::string emacs = TARN_EMACS;
+  if (emacs.empty()) GTEST_SKIP() << "Emacs is not installed (apt-get install emacs-nox)";
+  ScratchFolder folder;
+  folder.write("Bbs.Ctl", "; board\nuses welcome D:\\BOARD\\WELCOME\n");
+  const std::string script =
+      "(package-initialize)\n"
+      "(require 'eglot nil t)\n"
+      "(unless (featurep 'eglot) (princ \"no eglot\\n\") (kill-emacs 3))\n"
+      "(load " +
+      elisp_string((source_dir / "contrib/emacs/tarnctl.el").string()) +
+      " nil t)\n"
+      "(setq tarnctl-lsp-command (list " +
+      elisp_string(TARNCTL_PATH) +
+      " \"--lsp\"))\n"
+      "(setq eglot-sync-connect t eglot-autoshutdown t)\n"
+      "(defvar out nil)\n"
+      "(condition-case problem\n"
+      "    (progn\n"
+      "      (find-file \"Bbs.Ctl\")\n"
+      "      (call-interactively (function eglot))\n"
+      "      (let ((tries 0))\n"
+      "        (while (and (null (flymake-diagnostics)) (< tries 200))\n"
+      "          (unless (eglot-current-server) (error \"no server\"))\n"
+      "          (flymake-start) (accept-process-output nil 0.05) (setq tries (1+ tries))))\n"
+      "      (dolist (d (flymake-diagnostics))\n"
+      "        (push (format \"%d:%s:%s\" (line-number-at-pos (flymake-diagnostic-beg d))\n"
+      "                      (flymake-diagnostic-type d)\n"
+      "                      (replace-regexp-in-string \"\\n\" \"\\\\n\"\n"
+      "                                                (flymake-diagnostic-text d) t t))\n"
+      "              out))\n"
+      "      (eglot-shutdown (eglot-current-server)))\n"
+      "  (error (push (format \"failed %S\" problem) out)))\n"
+      "(with-temp-file \"emacs.out\" (dolist (line (reverse out)) (insert line \"\\n\")))\n"
+      "(kill-emacs 0)\n";
+  folder.write("test.el", script);
+  const RunResult run = run_program(emacs, {.args = {"--batch", "-l", "test.el"},
+                                            .folder = folder.path(),
+                                            .env = {{"HOME", folder.path()}}});
+  if (run.status == 3) GTEST_SKIP() << "eglot is not installed (apt-get install elpa-eglot)";
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  const std::optional<std::string> out = folder.read("emacs.out");
+  ASSERT_TRUE(out) << run.out << run.err;
+  // The finding's text, then its note on a line of its own (written here as \n).
+  EXPECT_EQ(lines_of(*out),
+            (std::vector<std::string>{
+                "2:eglot-error:TarnCtl [file_not_found]: File not found: "
+                "'D:\\BOARD\\WELCOME.BBS'\\nno folder stands for the drive D: (TARN_DRIVE_D "
+                "is not set), so nothing on it is found"}))
       << run.err;
 }
 

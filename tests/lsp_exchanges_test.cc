@@ -67,6 +67,37 @@ std::vector<json> joined(std::vector<std::vector<json>> parts) {
   return all;
 }
 
+// The capabilities of a client that shows the related places of a diagnostic, of one that says
+// it does not, and of one that says nothing of them.
+const json shows_related_places = {
+    {"textDocument", {{"publishDiagnostics", {{"relatedInformation", true}}}}}};
+const json shows_no_related_places = {
+    {"textDocument", {{"publishDiagnostics", {{"relatedInformation", false}}}}}};
+
+// The diagnostics of the faulty file for a client that shows no related places.
+void expect_notes_in_message(const ServerRun& server, const std::string& uri) {
+  const json diagnostics = server.last_diagnostics(uri);
+  const json missing = diagnostic_with(diagnostics, "file_not_found");
+  EXPECT_EQ(missing["range"], range(6, 13, 29));
+  EXPECT_EQ(missing["message"],
+            testing_windows_programs()
+                ? "File not found: 'D:\\BOARD\\WELCOME.BBS'\n"
+                  "looked for the file D:\\BOARD\\WELCOME.BBS"
+                : "File not found: 'D:\\BOARD\\WELCOME.BBS'\n"
+                  "no folder stands for the drive D: (TARN_DRIVE_D is not set), so "
+                  "nothing on it is found");
+  const json again = diagnostic_with(diagnostics, "given_again");
+  EXPECT_EQ(again["message"],
+            "the setting `exit' is given again, with another value: this line wins over "
+            "line 9; keep one of the two\n"
+            "the earlier `exit', which line 10 overrides");
+  EXPECT_EQ(diagnostic_with(diagnostics, "command_expected")["message"],
+            "Command expected: ' 19200' (unknown word 'bawd'; did you mean 'baud'?)");
+  for (const json& diagnostic : diagnostics) {
+    EXPECT_FALSE(diagnostic.contains("relatedInformation")) << diagnostic.dump();
+  }
+}
+
 struct Exchange {
   const char* name;
   std::string file_bytes;  // the file on disk, Bbs.Ctl; none when empty
@@ -103,7 +134,7 @@ const std::vector<Exchange>& exchanges() {
        }},
       {"a faulty file: every error and warning with its range, severity and name", faulty_file,
        [](const std::string& uri) {
-         return joined({opening(), {did_open(uri, faulty_file)}, closing()});
+         return joined({opening(shows_related_places), {did_open(uri, faulty_file)}, closing()});
        },
        [](const ServerRun& server, const std::string& uri) {
          const json diagnostics = server.last_diagnostics(uri);
@@ -135,7 +166,19 @@ const std::vector<Exchange>& exchanges() {
          EXPECT_EQ(again["relatedInformation"][0]["message"],
                    "the earlier `exit', which line 10 overrides");
          EXPECT_EQ(diagnostic_with(diagnostics, "number_ends")["range"], range(10, 7, 9));
+         EXPECT_EQ(bawd["message"].get<std::string>().find('\n'), std::string::npos);
        }},
+      // eglot 1.9 shows no related places: each note is a line of the message after the text.
+      {"a client that says it shows no related places gets the notes in the message", faulty_file,
+       [](const std::string& uri) {
+         return joined({opening(shows_no_related_places), {did_open(uri, faulty_file)}, closing()});
+       },
+       expect_notes_in_message},
+      {"a client that says nothing of related places gets the notes in the message", faulty_file,
+       [](const std::string& uri) {
+         return joined({opening(), {did_open(uri, faulty_file)}, closing()});
+       },
+       expect_notes_in_message},
       {"hover: what the statement does and what this line gives the host", faulty_file,
        [](const std::string& uri) {
          return joined(
