@@ -147,7 +147,7 @@ bool ended(const std::string& screen) { return screen.find("STATUS=") != std::st
 TEST(SetupTerminal, StartMoveAboutAndLeave) {
   Board board;
   TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
-  const std::string menu = terminal.wait_for_text("Enter open  / search  s save  q quit");
+  const std::string menu = terminal.wait_for_text("Enter open  / search  s save  q quit  F1 keys");
   EXPECT_EQ(menu.substr(0, menu.find('\n')), " TarnSetup  Bbs.Ctl");
   // The example changes all of the first topic's settings but the terse log and the version.
   EXPECT_NE(menu.find("   The sysop, the baud rates, the log and the start-up modes  11 of 13 "
@@ -407,8 +407,8 @@ TEST(SetupTerminal, AResizeRedrawsTheScreen) {
   const std::string larger = terminal.wait_for([](const std::string& s) {
     return std::count(s.begin(), s.end(), '\n') == 30 &&
            s.ends_with(
-               " Enter edit  ? help  d default  / search  Tab topic  Esc back  s save  q "
-               "quit\n");
+               " Enter edit  ? help  d default  / search  Esc back  s save  q quit  F1 "
+               "keys\n");
   });
   EXPECT_NE(larger.find("\n  *  baud                           19200\n"), std::string::npos)
       << larger;
