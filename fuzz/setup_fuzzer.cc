@@ -94,8 +94,8 @@ void check_confirmed(const Shown& shown, Key key, const Step& step, std::size_t 
 }
 
 SaveOutcome outcome_of(std::uint8_t byte) {
-  return {static_cast<SaveStatus>(byte % 4),
-          byte % 2 == 0 ? "" : "Bbs.Prm: No space left on device"};
+  return {static_cast<SaveStatus>(byte % 5),
+          byte % 2 == 0 ? "" : "Bbs.Prm: No space left on device", byte % 3 == 0 ? "" : "Bbs.Prm"};
 }
 
 // Carries out the requests of a step in memory, as the program's loop does on the disk; false once

@@ -585,6 +585,10 @@ Step press_keys_help(SetupState state, Key key) {
   return {std::move(state), Request::none};
 }
 
+std::string parameter_file_named(const SaveOutcome& outcome) {
+  return outcome.parameter_file.empty() ? "the parameter file" : outcome.parameter_file;
+}
+
 // A key on a terminal too small to draw: no menu, form or question is seen, so none takes it.
 Step press_unseen(SetupState state, Key key) {
   if (key.code != KeyCode::character || key.character != U'q') {
@@ -669,7 +673,17 @@ Step after_save(SetupState state, const SaveOutcome& outcome) {
   switch (outcome.status) {
     case SaveStatus::saved:
       state.edits.clear();
-      say(state, "Saved " + state.title);
+      say(state,
+          "Saved " + state.title + "; " +
+              (outcome.parameter_file.empty() ? "the parameter file was not replaced (--no-compile)"
+                                              : outcome.parameter_file + " was replaced"));
+      return {std::move(state), leave ? Request::quit : Request::reload};
+    case SaveStatus::not_compiled:
+      state.edits.clear();
+      say(state,
+          "Saved " + state.title + "; " + parameter_file_named(outcome) +
+              " was not replaced, the control file does not compile: " + outcome.reason,
+          true);
       return {std::move(state), leave ? Request::quit : Request::reload};
     case SaveStatus::control_file_changed:
       state.views.emplace_back(

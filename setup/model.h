@@ -162,11 +162,13 @@ enum class SaveStatus : std::uint8_t {
   control_file_changed,  // the control file changed on the disk since it was opened: nothing saved
   parameter_not_replaced,  // the control file saved, the compile's write failed
   failed,                  // nothing saved
+  not_compiled,  // the control file saved; it does not compile, so the parameter file is as it was
 };
 
 struct SaveOutcome {
   SaveStatus status = SaveStatus::saved;
-  std::string reason;  // the system's reason or the finding, for the last three
+  std::string reason;  // the system's reason or the finding ("line 12: ..."), for all but saved
+  std::string parameter_file;  // the parameter file compiled into; "" when none is (--no-compile)
 };
 
 /// The outcome of a save handed back: a question, a message, a reload or the end.

@@ -37,6 +37,13 @@ std::vector<std::string> wrapped(std::string_view text, int width) {
   return lines;
 }
 
+// The characters of a UTF-8 text: its bytes but those that go on a character.
+int utf8_length(std::string_view text) {
+  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 const Edit* edit_of(const SetupState& state, std::size_t index) {
   for (const Edit& edit : state.edits) {
     if (edit.setting == state.values[index].setting) return &edit;
@@ -130,9 +137,23 @@ void draw_status(Grid& grid, std::string_view keys) {
   put_text(grid, grid.rows - 1, 1, keys, Look::status);
 }
 
+// A message too long for its line takes the body's last row too, so that a finding's line and
+// text after a save are read whole.
 void draw_message(Grid& grid, std::string_view text, bool warning) {
-  put_utf8_text(grid, grid.rows - 2, 1, text, warning ? Look::warning : Look::normal,
-                grid.columns - 2);
+  const Look look = warning ? Look::warning : Look::normal;
+  const int width = grid.columns - 2;
+  if (utf8_length(text) <= width) {
+    put_utf8_text(grid, grid.rows - 2, 1, text, look, width);
+    return;
+  }
+  const std::vector<std::string> lines = wrapped(text, width);
+  for (int row = grid.rows - 3; row < grid.rows - 1; ++row) {
+    for (int column = 0; column < grid.columns; ++column) grid.at(row, column) = Cell{};
+  }
+  put_utf8_text(grid, grid.rows - 3, 1, lines[0], look, width);
+  std::string rest(text.substr(std::min(text.size(), lines[0].size())));
+  rest.erase(0, rest.find_first_not_of(' '));
+  put_utf8_text(grid, grid.rows - 2, 1, rest, look, width);
 }
 
 void draw_topics(Grid& grid, const SetupState& state, const TopicMenu& menu) {

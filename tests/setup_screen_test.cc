@@ -585,10 +585,28 @@ TEST(SetupScreen, WhatASaveEndsWith) {
                     .state,
                 {"snoop: off -> on"}, {});
 
-  const Step saved = after_save(plan, {SaveStatus::saved, ""});
-  EXPECT_EQ(saved.request, Request::reload);
-  EXPECT_TRUE(saved.state.edits.empty());
-  EXPECT_EQ(rows_of(saved.state, 22, 22), " Saved Bbs.Ctl\n");
+  // Saved: whether the parameter file was replaced, and why not.
+  const struct {
+    SaveOutcome outcome;
+    const char* message;  // the two rows above the status line
+    std::string looks;
+  } saves[] = {
+      {{SaveStatus::saved, "", "Bbs.Prm"}, "\n Saved Bbs.Ctl; Bbs.Prm was replaced\n", "."},
+      {{SaveStatus::saved, "", ""},
+       "\n Saved Bbs.Ctl; the parameter file was not replaced (--no-compile)\n",
+       "."},
+      {{SaveStatus::not_compiled, "line 12: unknown statement 'baudd'", "Bbs.Prm"},
+       " Saved Bbs.Ctl; Bbs.Prm was not replaced, the control file does not compile:\n"
+       " line 12: unknown statement 'baudd'\n",
+       "W"},
+  };
+  for (const auto& test : saves) {
+    const Step saved = after_save(plan, test.outcome);
+    EXPECT_EQ(saved.request, Request::reload);
+    EXPECT_TRUE(saved.state.edits.empty());
+    EXPECT_EQ(rows_of(saved.state, 21, 22), test.message);
+    EXPECT_EQ(row_looks(render(saved.state), 22).substr(1, 1), test.looks) << test.message;
+  }
 
   // Changed on the disk: nothing saved; open it again, or keep the changes.
   const Step changed = after_save(plan, {SaveStatus::control_file_changed, ""});
