@@ -381,7 +381,12 @@ void draw_plan(Grid& grid, const SetupState& state, const PlanView& plan) {
   std::vector<std::pair<std::string, Look>> lines;
   if (!plan.refusals.empty()) {
     put_text(grid, 1, 1, "The changes cannot be saved", Look::normal);
-    for (const std::string& refusal : plan.refusals) lines.emplace_back(refusal, Look::warning);
+    // A refusal names the file or the value at its end: it is wrapped, never cut.
+    for (const std::string& refusal : plan.refusals) {
+      for (const std::string& line : wrapped(refusal, grid.columns - 2 * FORM_COLUMN)) {
+        lines.emplace_back(line, Look::warning);
+      }
+    }
   } else {
     put_text(grid, 1, 1, "Before saving: what changes in the parameter file", Look::normal);
     if (plan.lines.empty())
