@@ -442,11 +442,12 @@ std::string_view status_keys(const View& view) {
     return "Enter edit  ? help  d default  / search  Esc back  s save  q quit  F1 keys";
   }
   if (std::holds_alternative<KeysHelp>(view)) return "Esc or F1 back";
-  if (std::holds_alternative<SearchPrompt>(view)) return "Type to search  Enter list  Esc cancel";
+  if (std::holds_alternative<SearchPrompt>(view))
+    return "Type to search  Enter list  Esc cancel  F1 keys";
   if (const auto* form = std::get_if<Form>(&view)) {
     switch (form->kind) {
       case FormKind::bits:
-        return "Up/Down move  Space check  Enter keep  Esc cancel";
+        return "Up/Down move  Space check  Enter keep  Esc cancel  F1 keys";
       case FormKind::number:
         return "Type the digits  Left/Right move  Enter keep  Esc cancel  F1 keys";
       case FormKind::text:
@@ -455,14 +456,15 @@ std::string_view status_keys(const View& view) {
       case FormKind::method:
         return form->command_step
                    ? "Type the command  Left/Right move  Enter keep  Esc back  F1 keys"
-                   : "Up/Down move  Enter choose  Esc cancel";
+                   : "Up/Down move  Enter choose  Esc cancel  F1 keys";
       default:
-        return "Up/Down move  Enter choose  Esc cancel";
+        return "Up/Down move  Enter choose  Esc cancel  F1 keys";
     }
   }
   if (std::holds_alternative<Help>(view)) return "Any key goes back";
   if (const auto* plan = std::get_if<PlanView>(&view)) {
-    return plan->refusals.empty() ? "Enter save  Up/Down scroll  Esc back" : "Esc back";
+    return plan->refusals.empty() ? "Enter save  Up/Down scroll  Esc back  F1 keys"
+                                  : "Esc back  F1 keys";
   }
   if (const auto* question = std::get_if<Question>(&view)) {
     return question->kind == QuestionKind::save_before_leaving ? "y yes  n no  Esc stay"

@@ -165,7 +165,7 @@ struct FormCase {
 };
 
 TEST(SetupScreen, AFormOfEachKind) {
-  const std::string choose = " Up/Down move  Enter choose  Esc cancel\n";
+  const std::string choose = " Up/Down move  Enter choose  Esc cancel  F1 keys\n";
   const std::string type = " Type the value  Left/Right move  Enter keep  Esc cancel  F1 keys\n";
   const std::vector<FormCase> cases = {
       {"snoop",
@@ -326,7 +326,7 @@ TEST(SetupScreen, AFormOfEachKind) {
        "   [ ] audit\n"
        "   [ ] receipt\n" +
            blank_lines(9),
-       " Up/Down move  Space check  Enter keep  Esc cancel\n"},
+       " Up/Down move  Space check  Enter keep  Esc cancel  F1 keys\n"},
       {"sysop",
        {{"sysop", 0, "Morgan"}},
        {},
@@ -458,7 +458,7 @@ TEST(SetupScreen, TheSearchFindsExactMatchesFirst) {
             "   / minim_\n"
             "\n"
             "  *  minimum                        1200\n");
-  EXPECT_EQ(rows_of(prompt, 23, 23), " Type to search  Enter list  Esc cancel\n");
+  EXPECT_EQ(rows_of(prompt, 23, 23), " Type to search  Enter list  Esc cancel  F1 keys\n");
   const SetupState listed = press_all(prompt, {key(KeyCode::enter)}).state;
   EXPECT_EQ(rows_of(listed, 1, 4),
             " Settings found for \"minim\"\n"
@@ -518,7 +518,7 @@ TEST(SetupScreen, ThePlanIsShownBeforeASave) {
             "\n"
             "   baud: 19200 -> 9600\n"
             "   classes.normal.file_baud: 0 -> 1200\n" +
-                blank_lines(18) + " Enter save  Up/Down scroll  Esc back\n");
+                blank_lines(18) + " Enter save  Up/Down scroll  Esc back  F1 keys\n");
   EXPECT_EQ(press(plan, key(KeyCode::enter)).request, Request::save);
   const Step back = press(plan, key(KeyCode::escape));
   EXPECT_EQ(back.request, Request::none);
@@ -532,7 +532,7 @@ TEST(SetupScreen, ThePlanIsShownBeforeASave) {
             " The changes cannot be saved\n"
             "\n"
             "   Bbs.Ctl:12:1: the line of `baud' holds two statements\n");
-  EXPECT_EQ(rows_of(refused, 23, 23), " Esc back\n");
+  EXPECT_EQ(rows_of(refused, 23, 23), " Esc back  F1 keys\n");
   EXPECT_EQ(press(refused, key(KeyCode::enter)).request, Request::none);
 
   // Nothing to save: no plan asked for.
