@@ -31,9 +31,16 @@ struct Input {
   std::uint8_t next() { return ended() ? 0 : bytes[at++]; }
 };
 
-// Bytes from 0x7F on type characters from U+00A0 on: some in the DOS character set, some not.
+// Bytes 16 to 19 are F1 and the line editor's Ctrl-A, Ctrl-E and Ctrl-K, whose codes fall among
+// the key codes; bytes from 0x7F on type characters from U+00A0 on: some in the DOS character
+// set, some not.
 Key key_of(std::uint8_t byte) {
   if (byte <= LAST_KEY_CODE) return {static_cast<KeyCode>(byte), 0};
+  if (byte == 16) return {KeyCode::f1, 0};
+  if (byte >= 17 && byte <= 19) {
+    constexpr char32_t controls[] = {0x01, 0x05, 0x0B};
+    return typed(controls[byte - 17]);
+  }
   if (byte < 0x7F) return typed(byte);
   return typed(0xA0 + static_cast<char32_t>(byte - 0x7F));
 }
@@ -94,8 +101,8 @@ void check_confirmed(const Shown& shown, Key key, const Step& step, std::size_t 
 }
 
 SaveOutcome outcome_of(std::uint8_t byte) {
-  return {static_cast<SaveStatus>(byte % 4),
-          byte % 2 == 0 ? "" : "Bbs.Prm: No space left on device"};
+  return {static_cast<SaveStatus>(byte % 5),
+          byte % 2 == 0 ? "" : "Bbs.Prm: No space left on device", byte % 3 == 0 ? "" : "Bbs.Prm"};
 }
 
 // Carries out the requests of a step in memory, as the program's loop does on the disk; false once

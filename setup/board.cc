@@ -3,6 +3,8 @@
 // disk, and their save as an edit in place under the control file's lock, then the compile.
 #include "setup/board.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <span>
@@ -79,8 +81,41 @@ void add_warnings(const Checked& checked, std::vector<SettingValue>& values) {
   }
 }
 
+// The line of the bytes by its number from 1, without its end.
+std::string_view line_of(std::string_view bytes, std::int64_t number) {
+  for (std::int64_t line = 1; line < number; ++line) {
+    const std::size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) return {};
+    bytes.remove_prefix(end + 1);
+  }
+  return bytes.substr(0, bytes.find('\n'));
+}
+
+// Whether the line that sets the setting now is a uses statement.
+bool set_by_uses(const Board& board, const Setting& setting) {
+  const std::size_t index = setting_index(setting);
+  if (index >= board.lines.size() || board.lines[index] == 0) return false;
+  std::string_view line = line_of(board.bytes, board.lines[index]);
+  line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
+  if (line.size() < 5 || (line[4] != ' ' && line[4] != '\t')) return false;
+  std::string word(line.substr(0, 4));
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return word == "uses";
+}
+
+// The statement of a display file's edit with the word of the line it replaces: the setup's
+// forms write "file welcome NAME", and a uses line changed to file would no longer look for the
+// file.
+std::string with_line_word(const Board& board, const Edit& edit, const std::string& statement) {
+  if (!names_a_display_file(*edit.setting) || !statement.starts_with("file ") ||
+      !set_by_uses(board, *edit.setting)) {
+    return statement;
+  }
+  return "uses" + statement.substr(4);
+}
+
 // The setup's edits as the edit engine takes them: each statement set, or the setting unset.
-std::vector<tarn::Edit> engine_edits(std::span<const Edit> edits) {
+std::vector<tarn::Edit> engine_edits(const Board& board, std::span<const Edit> edits) {
   std::vector<tarn::Edit> result;
   for (const Edit& edit : edits) {
     if (edit.statements.empty()) {
@@ -88,14 +123,14 @@ std::vector<tarn::Edit> engine_edits(std::span<const Edit> edits) {
       continue;
     }
     for (const std::string& statement : edit.statements) {
-      result.push_back({EditKind::set, statement});
+      result.push_back({EditKind::set, with_line_word(board, edit, statement)});
     }
   }
   return result;
 }
 
 EditOutcome apply(const Board& board, std::span<const Edit> edits) {
-  const std::vector<tarn::Edit> requested = engine_edits(edits);
+  const std::vector<tarn::Edit> requested = engine_edits(board, edits);
   EditOptions options;
   options.characters = StatementCharacters::dos;
   options.texts = DosTextForm::utf8;
@@ -132,13 +167,14 @@ SaveOutcome check_unchanged(const Board& board) {
   std::string on_disk;
   const int read = read_again(board.control_file, on_disk);
   if (board.is_new) {
-    if (read == ENOENT) return {SaveStatus::saved, ""};
+    if (read == ENOENT) return {SaveStatus::saved, "", ""};
     return {SaveStatus::control_file_changed,
-            read != 0 ? platform::error_description(read) : "a control file appeared"};
+            read != 0 ? platform::error_description(read) : "a control file appeared", ""};
   }
-  if (read != 0) return {SaveStatus::control_file_changed, platform::error_description(read)};
-  if (on_disk != board.bytes) return {SaveStatus::control_file_changed, "the control file changed"};
-  return {SaveStatus::saved, ""};
+  if (read != 0) return {SaveStatus::control_file_changed, platform::error_description(read), ""};
+  if (on_disk != board.bytes)
+    return {SaveStatus::control_file_changed, "the control file changed", ""};
+  return {SaveStatus::saved, "", ""};
 }
 
 }  // namespace
@@ -154,6 +190,9 @@ Board board_of_bytes(const std::string& base, const std::string& control_file, s
   check_in_memory(board.bytes, checked);
   board.values = checked.result.parameter_file ? setting_values(checked.file) : default_values();
   add_warnings(checked, board.values);
+  for (const SettingValue& value : board.values) {
+    board.lines.push_back(checked.result.origins.settings[setting_index(*value.setting)].last.line);
+  }
   for (const Finding& finding : checked.findings.findings) {
     if (finding.severity != Severity::error) continue;
     board.problem = "line ";
@@ -210,7 +249,7 @@ Saved save_edits(const Board& board, std::span<const Edit> edits, SaveSteps step
         reason += std::to_string(holder.process_id);
         reason += ')';
       }
-      result.outcome = {SaveStatus::failed, reason};
+      result.outcome = {SaveStatus::failed, reason, ""};
       return result;
     }
     const SaveOutcome unchanged = check_unchanged(board);
@@ -222,7 +261,7 @@ Saved save_edits(const Board& board, std::span<const Edit> edits, SaveSteps step
     const EditOutcome outcome = apply(board, edits);
     if (!outcome.bytes) {
       platform::release_lock_file(lock);
-      result.outcome = {SaveStatus::failed, refusals_of(outcome).front()};
+      result.outcome = {SaveStatus::failed, refusals_of(outcome).front(), ""};
       return result;
     }
     saved = *outcome.bytes;
@@ -231,22 +270,26 @@ Saved save_edits(const Board& board, std::span<const Edit> edits, SaveSteps step
     const platform::ReplaceOutcome written = platform::replace_file(board.control_file, bytes);
     platform::release_lock_file(lock);
     if (written.error != 0 && !written.new_file_in_place) {
-      result.outcome = {SaveStatus::failed, platform::error_description(written.error)};
+      result.outcome = {SaveStatus::failed, platform::error_description(written.error), ""};
       return result;
     }
     result.board = board_of_bytes(board.base, board.control_file, saved, false);
   }
   if (steps == SaveSteps::control_file_only) return result;
+  const std::string parameter_file = with_extension(control_file_name(board.base), "Prm");
+  result.outcome.parameter_file = parameter_file;
   const auto compiled = compile_in_memory(saved);
   if (!compiled) {
-    result.outcome = {SaveStatus::parameter_not_replaced, "the control file does not compile"};
+    // The check of the bytes saved names the compile's first error with its line.
+    const std::string problem = result.board ? result.board->problem : board.problem;
+    result.outcome.status = SaveStatus::not_compiled;
+    result.outcome.reason = problem.empty() ? "the control file does not compile" : problem;
     return result;
   }
-  const platform::ReplaceOutcome replaced =
-      platform::replace_file(with_extension(control_file_name(board.base), "Prm"), *compiled);
+  const platform::ReplaceOutcome replaced = platform::replace_file(parameter_file, *compiled);
   if (replaced.error != 0) {
-    result.outcome = {SaveStatus::parameter_not_replaced,
-                      platform::error_description(replaced.error)};
+    result.outcome.status = SaveStatus::parameter_not_replaced;
+    result.outcome.reason = parameter_file + ": " + platform::error_description(replaced.error);
   }
   return result;
 }

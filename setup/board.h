@@ -20,6 +20,7 @@ struct Board {
   bool is_new = false;       // there was none: a save makes it, with a comment line first
   std::string bytes;         // its bytes as read, which a save checks are still those on the disk
   std::vector<SettingValue> values;  // every setting of the catalogue, in catalogue order
+  std::vector<std::int64_t> lines;   // the line that last sets each setting, 0 for none
   std::string
       problem;  // in UTF-8: what stops the compile in memory (the values are then the defaults' and
                 // those of the lines before), shown when the setup starts; "" for none
@@ -66,7 +67,8 @@ struct Saved {
 /// Saves the edits: takes the control file's lock, checks that its bytes are still the board's
 /// (or, for a new file, that there is still none), applies the edits in place (every other byte
 /// kept), writes it atomically, then, when asked, compiles it and replaces the parameter file
-/// atomically.
+/// atomically. A display file's line keeps its statement word: a uses line stays one, and is
+/// refused, naming the file, when the file is not there.
 Saved save_edits(const Board& board, std::span<const Edit> edits, SaveSteps steps);
 
 /// Where a display file of a name is looked for, as a uses statement looks for it.

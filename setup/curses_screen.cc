@@ -36,6 +36,7 @@ class CursesTerminal final : public Terminal {
         draw_cell(row, column, grid.at(row, column));
       }
     }
+    show_cursor(grid);
     wnoutrefresh(stdscr);
     doupdate();
   }
@@ -64,6 +65,16 @@ class CursesTerminal final : public Terminal {
         return colour_ ? COLOR_PAIR(status_pair) : A_REVERSE;
     }
     return A_NORMAL;
+  }
+
+  // The cursor of a text field where it is, and no cursor elsewhere.
+  static void show_cursor(const Grid& grid) {
+    if (grid.cursor_row < 0 || grid.cursor_row >= LINES || grid.cursor_column >= COLS) {
+      curs_set(0);
+      return;
+    }
+    curs_set(1);
+    move(grid.cursor_row, grid.cursor_column);
   }
 
   void draw_cell(int row, int column, const Cell& cell) {
@@ -108,6 +119,8 @@ class CursesTerminal final : public Terminal {
         return pressed(KeyCode::backspace);
       case KEY_DC:
         return pressed(KeyCode::delete_key);
+      case KEY_F(1):
+        return pressed(KeyCode::f1);
       default:
         return {};
     }

@@ -28,6 +28,8 @@ struct Grid {
   int rows = 0;
   int columns = 0;
   std::vector<Cell> cells;  // row by row
+  int cursor_row = -1;      // where the terminal's cursor is shown; -1 when it is hidden
+  int cursor_column = -1;
 
   Cell& at(int row, int column) { return cells[static_cast<std::size_t>(row * columns + column)]; }
   const Cell& at(int row, int column) const {

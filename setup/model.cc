@@ -117,17 +117,18 @@ void open_form(SetupState& state, std::size_t index) {
     case FormKind::method:
       form.cursor = choice_position(form_choices(setting), number);
       form.method = number;
-      form.input = current_text(state, index);
+      form.input = line_at_end(current_text(state, index));
       break;
     case FormKind::bits:
       form.bits = static_cast<std::uint16_t>(number);
       break;
     case FormKind::number:
-      form.input = std::to_string(number);
+      form.input = line_at_end(std::to_string(number));
       break;
     case FormKind::text:
     case FormKind::file_name:
-      form.input = current_text(state, index);
+      form.input = line_at_end(current_text(state, index));
+      form.replaces = false;
       break;
   }
   say(state, "");
@@ -188,7 +189,11 @@ Step press_topics(SetupState state, Key key) {
     say(state, "");
     return {std::move(state), Request::none};
   }
-  if (key.code == KeyCode::escape) return ask_to_leave(std::move(state));
+  // A stray Esc never leaves: q does.
+  if (key.code == KeyCode::escape || key.code == KeyCode::left) {
+    say(state, "At the topics: q leaves TarnSetup");
+    return {std::move(state), Request::none};
+  }
   Step step;
   if (list_key(state, key, step)) return step;
   return {std::move(state), Request::none};
@@ -292,13 +297,11 @@ void type_character(Form& form, char32_t character, std::size_t longest, bool is
     form.refusal = "a name ends at a blank: it holds none";
     return;
   }
-  if (form.replaces) form.input.clear();
-  form.replaces = false;
-  if (form.input.size() >= longest) {
+  if (form.input.text.size() >= longest) {
     form.refusal = "at most " + std::to_string(longest) + " characters";
     return;
   }
-  form.input += static_cast<char>(*byte);
+  insert_byte(form.input, static_cast<char>(*byte));
   form.refusal.clear();
 }
 
@@ -309,15 +312,15 @@ void type_digit(Form& form, char32_t character, const Setting& setting) {
     form.refusal = "only the digits 0 to 9: '" + shown + "' is not taken";
     return;
   }
-  if (form.replaces) form.input.clear();
+  if (form.replaces) form.input = {};
   form.replaces = false;
-  if (form.input.size() >= std::to_string(largest_typed(setting)).size()) {
+  if (form.input.text.size() >= std::to_string(largest_typed(setting)).size()) {
     form.refusal = "a number from " + std::to_string(smallest_typed(setting)) + " to " +
                    std::to_string(largest_typed(setting));
     return;
   }
-  if (form.input == "0") form.input.clear();
-  form.input += static_cast<char>(character);
+  if (form.input.text == "0" && form.input.cursor == 1) form.input = {};
+  insert_byte(form.input, static_cast<char>(character));
   form.refusal.clear();
 }
 
@@ -358,13 +361,13 @@ Step enter_form(SetupState state) {
         form.refusal.clear();
       } else {
         const std::string words =
-            std::string(choice.words) + (form.input.empty() ? "" : " " + form.input);
+            std::string(choice.words) + (form.input.text.empty() ? "" : " " + form.input.text);
         close_form(state, index,
                    {&setting,
                     {statement_line(setting, words)},
-                    shown_value(setting, choice.code, form.input),
+                    shown_value(setting, choice.code, form.input.text),
                     choice.code,
-                    form.input});
+                    form.input.text});
       }
       break;
     }
@@ -378,51 +381,51 @@ Step enter_form(SetupState state) {
       break;
     }
     case FormKind::number: {
-      if (form.input.empty()) {
+      if (form.input.text.empty()) {
         close_form(state, index, unset_edit(setting));
         break;
       }
-      const std::int32_t number = std::stoi(form.input);
+      const std::int32_t number = std::stoi(form.input.text);
       if (number < smallest_typed(setting) || number > largest_typed(setting)) {
-        form.refusal = form.input + " is not a number from " +
+        form.refusal = form.input.text + " is not a number from " +
                        std::to_string(smallest_typed(setting)) + " to " +
                        std::to_string(largest_typed(setting));
         break;
       }
       close_form(state, index,
                  {&setting,
-                  {statement_line(setting, form.input)},
+                  {statement_line(setting, form.input.text)},
                   shown_value(setting, number, ""),
                   number,
                   ""});
       break;
     }
     case FormKind::text:
-      if (form.input.empty()) {
+      if (form.input.text.empty()) {
         close_form(state, index, unset_edit(setting));
       } else {
         close_form(state, index,
                    {&setting,
-                    {statement_line(setting, form.input)},
-                    shown_value(setting, 0, form.input),
+                    {statement_line(setting, form.input.text)},
+                    shown_value(setting, 0, form.input.text),
                     0,
-                    form.input});
+                    form.input.text});
       }
       break;
     case FormKind::file_name: {
-      if (form.input.empty()) {
+      if (form.input.text.empty()) {
         close_form(state, index, unset_edit(setting));
         break;
       }
-      if (names_a_folder(setting) && form.input.back() != '\\') {
+      if (names_a_folder(setting) && form.input.text.back() != '\\') {
         form.refusal = "a folder's name ends with a backslash (\\)";
         break;
       }
-      if (names_a_display_file(setting) && form.looked_up != form.input) {
-        state.file_to_look_up = form.input;
+      if (names_a_display_file(setting) && form.looked_up != form.input.text) {
+        state.file_to_look_up = form.input.text;
         return {std::move(state), Request::look_up_file};
       }
-      const std::string name = upper(form.input);
+      const std::string name = upper(form.input.text);
       close_form(
           state, index,
           {&setting, {statement_line(setting, name)}, shown_value(setting, 0, name), 0, name});
@@ -437,7 +440,8 @@ Step enter_form(SetupState state) {
 Step press_form(SetupState state, Key key) {
   Form& form = std::get<Form>(state.views.back());
   const Setting& setting = *state.values[form.index].setting;
-  if (key.code == KeyCode::escape) {
+  // Left moves a text field's cursor; in a list of choices it goes back, as Esc does.
+  if (key.code == KeyCode::escape || (key.code == KeyCode::left && !edits_input(form))) {
     if (form.kind == FormKind::method && form.command_step) {
       form.command_step = false;
       form.refusal.clear();
@@ -449,9 +453,7 @@ Step press_form(SetupState state, Key key) {
   }
   if (key.code == KeyCode::enter) return enter_form(std::move(state));
   if (edits_input(form)) {
-    if (key.code == KeyCode::backspace) {
-      if (form.replaces) form.input.clear();
-      if (!form.input.empty()) form.input.pop_back();
+    if (edit_line(form.input, key)) {
       form.replaces = false;
       form.refusal.clear();
     } else if (key.code == KeyCode::character) {
@@ -515,7 +517,7 @@ Step press_plan(SetupState state, Key key) {
   if (move_cursor(plan.top, std::max(1, count - body_rows(state) + 3), key, body_rows(state))) {
     return {std::move(state), Request::none};
   }
-  if (key.code == KeyCode::escape) {
+  if (key.code == KeyCode::escape || key.code == KeyCode::left) {
     state.views.pop_back();
     state.leave_after_save = false;
     return {std::move(state), Request::none};
@@ -574,6 +576,16 @@ int match_rank(const Setting& setting, const std::string& query) {
   return 3;
 }
 
+// The list of the keys over a screen: Esc or F1 leaves it, other keys wait.
+Step press_keys_help(SetupState state, Key key) {
+  if (key.code == KeyCode::escape || key.code == KeyCode::f1) state.views.pop_back();
+  return {std::move(state), Request::none};
+}
+
+std::string parameter_file_named(const SaveOutcome& outcome) {
+  return outcome.parameter_file.empty() ? "the parameter file" : outcome.parameter_file;
+}
+
 // A key on a terminal too small to draw: no menu, form or question is seen, so none takes it.
 Step press_unseen(SetupState state, Key key) {
   if (key.code != KeyCode::character || key.character != U'q') {
@@ -620,6 +632,11 @@ bool screen_fits(const SetupState& state) {
 Step press(SetupState state, Key key) {
   if (!screen_fits(state)) return press_unseen(std::move(state), key);
   View& view = state.views.back();
+  if (std::holds_alternative<KeysHelp>(view)) return press_keys_help(std::move(state), key);
+  if (key.code == KeyCode::f1) {
+    state.views.emplace_back(KeysHelp{});
+    return {std::move(state), Request::none};
+  }
   if (std::holds_alternative<TopicMenu>(view)) return press_topics(std::move(state), key);
   if (std::holds_alternative<SettingList>(view)) return press_settings(std::move(state), key);
   if (std::holds_alternative<SearchPrompt>(view)) return press_search(std::move(state), key);
@@ -653,7 +670,17 @@ Step after_save(SetupState state, const SaveOutcome& outcome) {
   switch (outcome.status) {
     case SaveStatus::saved:
       state.edits.clear();
-      say(state, "Saved " + state.title);
+      say(state,
+          "Saved " + state.title + "; " +
+              (outcome.parameter_file.empty() ? "the parameter file was not replaced (--no-compile)"
+                                              : outcome.parameter_file + " was replaced"));
+      return {std::move(state), leave ? Request::quit : Request::reload};
+    case SaveStatus::not_compiled:
+      state.edits.clear();
+      say(state,
+          "Saved " + state.title + "; " + parameter_file_named(outcome) +
+              " was not replaced, the control file does not compile: " + outcome.reason,
+          true);
       return {std::move(state), leave ? Request::quit : Request::reload};
     case SaveStatus::control_file_changed:
       state.views.emplace_back(
@@ -701,7 +728,7 @@ SetupState with_file_lookup(SetupState state, const FileLookup& lookup) {
   if (lookup.found) {
     const std::size_t index = form.index;
     const Setting& setting = *state.values[index].setting;
-    const std::string name = upper(form.input);
+    const std::string name = upper(form.input.text);
     close_form(state, index,
                {&setting, {statement_line(setting, name)}, shown_value(setting, 0, name), 0, name});
     return state;

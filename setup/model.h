@@ -12,6 +12,7 @@
 
 #include "setup/choices.h"
 #include "setup/grid.h"
+#include "setup/text_field.h"
 #include "setup/values.h"
 
 namespace tarn::setup {
@@ -36,6 +37,7 @@ enum class KeyCode : std::uint8_t {
   end,
   backspace,
   delete_key,
+  f1,  // the keys of the screen
 };
 
 struct Key {
@@ -80,8 +82,8 @@ struct Form {
   std::size_t index = 0;  // of the value edited
   FormKind kind = FormKind::not_edited;
   int cursor = 0;             // the choice, bit or switch position under the cursor
-  std::string input;          // what is typed, in DOS bytes
-  bool replaces = true;       // the first character typed replaces the value shown at the start
+  LineEdit input;             // what is typed, in DOS bytes, and the cursor within it
+  bool replaces = true;       // a number's first digit typed replaces the number shown
   std::uint16_t bits = 0;     // the attribute bits as checked
   bool command_step = false;  // a method's command is being typed
   std::int32_t method = 0;    // the method chosen
@@ -109,7 +111,11 @@ struct Question {
   std::vector<std::string> text;
 };
 
-using View = std::variant<TopicMenu, SettingList, SearchPrompt, Form, Help, PlanView, Question>;
+/// The keys of the screen beneath, over it.
+struct KeysHelp {};
+
+using View =
+    std::variant<TopicMenu, SettingList, SearchPrompt, Form, Help, PlanView, Question, KeysHelp>;
 
 /// The whole state of the setup's screen.
 struct SetupState {
@@ -156,11 +162,13 @@ enum class SaveStatus : std::uint8_t {
   control_file_changed,  // the control file changed on the disk since it was opened: nothing saved
   parameter_not_replaced,  // the control file saved, the compile's write failed
   failed,                  // nothing saved
+  not_compiled,  // the control file saved; it does not compile, so the parameter file is as it was
 };
 
 struct SaveOutcome {
   SaveStatus status = SaveStatus::saved;
-  std::string reason;  // the system's reason or the finding, for the last three
+  std::string reason;  // the system's reason or the finding ("line 12: ..."), for all but saved
+  std::string parameter_file;  // the parameter file compiled into; "" when none is (--no-compile)
 };
 
 /// The outcome of a save handed back: a question, a message, a reload or the end.

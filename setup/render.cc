@@ -37,6 +37,13 @@ std::vector<std::string> wrapped(std::string_view text, int width) {
   return lines;
 }
 
+// The characters of a UTF-8 text: its bytes but those that go on a character.
+int utf8_length(std::string_view text) {
+  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 const Edit* edit_of(const SetupState& state, std::size_t index) {
   for (const Edit& edit : state.edits) {
     if (edit.setting == state.values[index].setting) return &edit;
@@ -130,9 +137,23 @@ void draw_status(Grid& grid, std::string_view keys) {
   put_text(grid, grid.rows - 1, 1, keys, Look::status);
 }
 
+// A message too long for its line takes the body's last row too, so that a finding's line and
+// text after a save are read whole.
 void draw_message(Grid& grid, std::string_view text, bool warning) {
-  put_utf8_text(grid, grid.rows - 2, 1, text, warning ? Look::warning : Look::normal,
-                grid.columns - 2);
+  const Look look = warning ? Look::warning : Look::normal;
+  const int width = grid.columns - 2;
+  if (utf8_length(text) <= width) {
+    put_utf8_text(grid, grid.rows - 2, 1, text, look, width);
+    return;
+  }
+  const std::vector<std::string> lines = wrapped(text, width);
+  for (int row = grid.rows - 3; row < grid.rows - 1; ++row) {
+    for (int column = 0; column < grid.columns; ++column) grid.at(row, column) = Cell{};
+  }
+  put_utf8_text(grid, grid.rows - 3, 1, lines[0], look, width);
+  std::string rest(text.substr(std::min(text.size(), lines[0].size())));
+  rest.erase(0, rest.find_first_not_of(' '));
+  put_utf8_text(grid, grid.rows - 2, 1, rest, look, width);
 }
 
 void draw_topics(Grid& grid, const SetupState& state, const TopicMenu& menu) {
@@ -237,10 +258,19 @@ void draw_bits(Grid& grid, const Form& form, int row) {
   }
 }
 
-void draw_input(Grid& grid, int row, std::string_view label, const std::string& input) {
-  int column = put_text(grid, row, FORM_COLUMN, label, Look::normal);
-  column = put_dos_text(grid, row, column, input, Look::normal, grid.columns - 2 - column);
-  put_text(grid, row, column, "_", Look::selected);
+// A text field: the terminal's cursor at the field's cursor, whose cell is marked too (a "_"
+// past the end); a text wider than the field scrolls so that the cursor stays in view.
+void draw_input(Grid& grid, int row, std::string_view label, const LineEdit& input) {
+  const int column = put_text(grid, row, FORM_COLUMN, label, Look::normal);
+  const int width = grid.columns - 2 - column;
+  const std::size_t first = first_shown_byte(input, width);
+  const std::size_t cursor = std::min(input.cursor, input.text.size());
+  put_dos_text(grid, row, column, std::string_view(input.text).substr(first), Look::normal, width);
+  const int at = column + static_cast<int>(cursor - first);
+  if (cursor == input.text.size()) grid.at(row, at).character = U'_';
+  grid.at(row, at).look = Look::selected;
+  grid.cursor_row = row;
+  grid.cursor_column = at;
 }
 
 void draw_form(Grid& grid, const SetupState& state, const Form& form) {
@@ -290,7 +320,7 @@ void draw_form(Grid& grid, const SetupState& state, const Form& form) {
       }
       if (form.kind == FormKind::text) {
         put_text(grid, row++, FORM_COLUMN,
-                 std::to_string(form.input.size()) + " of " +
+                 std::to_string(form.input.text.size()) + " of " +
                      std::to_string(longest_text(setting)) + " characters",
                  Look::normal);
       }
@@ -351,7 +381,12 @@ void draw_plan(Grid& grid, const SetupState& state, const PlanView& plan) {
   std::vector<std::pair<std::string, Look>> lines;
   if (!plan.refusals.empty()) {
     put_text(grid, 1, 1, "The changes cannot be saved", Look::normal);
-    for (const std::string& refusal : plan.refusals) lines.emplace_back(refusal, Look::warning);
+    // A refusal names the file or the value at its end: it is wrapped, never cut.
+    for (const std::string& refusal : plan.refusals) {
+      for (const std::string& line : wrapped(refusal, grid.columns - 2 * FORM_COLUMN)) {
+        lines.emplace_back(line, Look::warning);
+      }
+    }
   } else {
     put_text(grid, 1, 1, "Before saving: what changes in the parameter file", Look::normal);
     if (plan.lines.empty())
@@ -401,37 +436,128 @@ void draw_message_line(Grid& grid, const SetupState& state) {
 
 std::string_view status_keys(const View& view) {
   if (std::holds_alternative<TopicMenu>(view)) {
-    return "Enter open  / search  s save  q quit";
+    return "Enter open  / search  s save  q quit  F1 keys";
   }
   if (std::holds_alternative<SettingList>(view)) {
-    return "Enter edit  ? help  d default  / search  Tab topic  Esc back  s save  q quit";
+    return "Enter edit  ? help  d default  / search  Esc back  s save  q quit  F1 keys";
   }
-  if (std::holds_alternative<SearchPrompt>(view)) return "Type to search  Enter list  Esc cancel";
+  if (std::holds_alternative<KeysHelp>(view)) return "Esc or F1 back";
+  if (std::holds_alternative<SearchPrompt>(view))
+    return "Type to search  Enter list  Esc cancel  F1 keys";
   if (const auto* form = std::get_if<Form>(&view)) {
     switch (form->kind) {
       case FormKind::bits:
-        return "Up/Down move  Space check  Enter keep  Esc cancel";
+        return "Up/Down move  Space check  Enter keep  Esc cancel  F1 keys";
       case FormKind::number:
-        return "Type the digits  Backspace erase  Enter keep  Esc cancel";
+        return "Type the digits  Left/Right move  Enter keep  Esc cancel  F1 keys";
       case FormKind::text:
       case FormKind::file_name:
-        return "Type the value  Backspace erase  Enter keep  Esc cancel";
+        return "Type the value  Left/Right move  Enter keep  Esc cancel  F1 keys";
       case FormKind::method:
-        return form->command_step ? "Type the command  Backspace erase  Enter keep  Esc back"
-                                  : "Up/Down move  Enter choose  Esc cancel";
+        return form->command_step
+                   ? "Type the command  Left/Right move  Enter keep  Esc back  F1 keys"
+                   : "Up/Down move  Enter choose  Esc cancel  F1 keys";
       default:
-        return "Up/Down move  Enter choose  Esc cancel";
+        return "Up/Down move  Enter choose  Esc cancel  F1 keys";
     }
   }
   if (std::holds_alternative<Help>(view)) return "Any key goes back";
   if (const auto* plan = std::get_if<PlanView>(&view)) {
-    return plan->refusals.empty() ? "Enter save  Up/Down scroll  Esc back" : "Esc back";
+    return plan->refusals.empty() ? "Enter save  Up/Down scroll  Esc back  F1 keys"
+                                  : "Esc back  F1 keys";
   }
   if (const auto* question = std::get_if<Question>(&view)) {
     return question->kind == QuestionKind::save_before_leaving ? "y yes  n no  Esc stay"
                                                                : "y yes  n no";
   }
   return "";
+}
+
+using KeyLines = std::vector<std::pair<const char*, const char*>>;
+
+const KeyLines LINE_EDITOR_KEYS = {
+    {"Left, Right", "move the cursor"},
+    {"Home, Ctrl-A", "the cursor to the start"},
+    {"End, Ctrl-E", "the cursor to the end"},
+    {"Backspace", "erase the character before the cursor"},
+    {"Delete", "erase the character under the cursor"},
+    {"Ctrl-K", "erase from the cursor to the end"},
+    {"Ctrl-U", "erase from the start to the cursor"},
+    {"Enter", "keep the value (empty gives the default)"},
+    {"Esc", "leave the field, its value unchanged"},
+};
+
+// The keys of a screen, one a line, for F1.
+KeyLines keys_of(const View& view) {
+  if (std::holds_alternative<TopicMenu>(view)) {
+    return {{"Up, Down, PgUp, PgDn", "move"},
+            {"Home, End", "the first or last topic"},
+            {"Enter, Right", "open the topic"},
+            {"/", "search the settings"},
+            {"s", "save the changes (the plan is shown first)"},
+            {"q", "leave TarnSetup (asking when something is unsaved)"},
+            {"Esc, Left", "nothing here: q leaves"}};
+  }
+  if (std::holds_alternative<SettingList>(view)) {
+    return {{"Up, Down, PgUp, PgDn", "move"},
+            {"Home, End", "the first or last setting"},
+            {"Enter, Right", "edit the setting"},
+            {"?", "the help of the setting"},
+            {"d", "give the setting its default"},
+            {"Tab, Shift-Tab", "the next or the previous topic"},
+            {"/", "search the settings"},
+            {"Esc, Left", "back to the topics"},
+            {"s", "save the changes (the plan is shown first)"},
+            {"q", "leave TarnSetup (asking when something is unsaved)"}};
+  }
+  if (std::holds_alternative<SearchPrompt>(view)) {
+    return {{"Characters", "the words searched for"},
+            {"Backspace", "erase the last character"},
+            {"Enter", "list the settings found"},
+            {"Esc", "cancel the search"}};
+  }
+  if (const auto* form = std::get_if<Form>(&view)) {
+    if (form->kind == FormKind::bits) {
+      return {{"Up, Down", "move"},
+              {"Space", "check or uncheck the attribute"},
+              {"Enter", "keep the attributes checked"},
+              {"Esc, Left", "back, nothing changed"}};
+    }
+    const bool typed_in = form->kind == FormKind::number || form->kind == FormKind::text ||
+                          form->kind == FormKind::file_name || form->command_step;
+    if (typed_in) {
+      KeyLines lines = {{"Characters", form->kind == FormKind::number
+                                           ? "the digits (the first one replaces the number)"
+                                           : "put in at the cursor"}};
+      lines.insert(lines.end(), LINE_EDITOR_KEYS.begin(), LINE_EDITOR_KEYS.end());
+      if (form->command_step) lines.back() = {"Esc", "back to the methods"};
+      return lines;
+    }
+    return {{"Up, Down", "move"},
+            {"Enter", form->kind == FormKind::method ? "choose the method" : "keep the choice"},
+            {"Esc, Left", "back, nothing changed"}};
+  }
+  if (std::holds_alternative<Help>(view)) return {{"Any key", "back"}};
+  if (std::holds_alternative<PlanView>(view)) {
+    return {{"Up, Down, PgUp, PgDn", "scroll"},
+            {"Enter", "save, when nothing refuses the changes"},
+            {"Esc, Left", "back, nothing saved"}};
+  }
+  return {{"y", "yes"}, {"n", "no"}, {"Esc", "as the question says"}};
+}
+
+void draw_keys_help(Grid& grid, const SetupState& state) {
+  put_text(grid, 1, 1, "The keys of this screen", Look::normal);
+  const View& beneath = state.views[state.views.size() - 2];
+  int row = BODY_TOP;
+  for (const auto& [keys, what] : keys_of(beneath)) {
+    if (row >= body_end(state)) break;
+    put_text(grid, row, FORM_COLUMN, keys, Look::normal);
+    put_text(grid, row++, FORM_COLUMN + 24, what, Look::normal);
+  }
+  if (row < body_end(state)) {
+    put_text(grid, row + 1, FORM_COLUMN, "F1 on any screen lists its keys.", Look::normal);
+  }
 }
 
 Grid too_small(const SetupState& state) {
@@ -466,6 +592,7 @@ Grid render(const SetupState& state) {
   if (const auto* help = std::get_if<Help>(&view)) draw_help(grid, state, *help);
   if (const auto* plan = std::get_if<PlanView>(&view)) draw_plan(grid, state, *plan);
   if (const auto* question = std::get_if<Question>(&view)) draw_question(grid, state, *question);
+  if (std::holds_alternative<KeysHelp>(view)) draw_keys_help(grid, state);
   draw_message_line(grid, state);
   draw_status(grid, status_keys(view));
   return grid;

@@ -100,7 +100,7 @@ TEST(SetupScreen, TheTopicMenuOnAnEightyByTwentyFourTerminal) {
             "   The modem, outside commands and dates                       0 of 10 changed\n"
             "   Files and paths                                             0 of 32 changed\n"
             "   Network mail (the Matrix) and echomail                      1 of 10 changed\n" +
-                blank_lines(15) + " Enter open  / search  s save  q quit\n");
+                blank_lines(15) + " Enter open  / search  s save  q quit  F1 keys\n");
   const Grid grid = render(state);
   EXPECT_EQ(row_looks(grid, 0), std::string(80, 'T'));
   EXPECT_EQ(row_looks(grid, 3), "." + std::string(78, 'S') + ".");
@@ -142,7 +142,7 @@ TEST(SetupScreen, ATopicListsItsSettingsWithTheirValuesAndMarkers) {
             "     version                        7\n" +
                 blank_lines(6) +
                 " The exit level with which the host ends after each caller; 0 for none.\n"
-                " Enter edit  ? help  d default  / search  Tab topic  Esc back  s save  q quit\n");
+                " Enter edit  ? help  d default  / search  Esc back  s save  q quit  F1 keys\n");
   const Grid grid = render(state);
   EXPECT_EQ(row_looks(grid, 3), "." + std::string(78, 'C') + ".");
   EXPECT_EQ(row_looks(grid, 5), "." + std::string(78, 'W') + ".");
@@ -165,8 +165,8 @@ struct FormCase {
 };
 
 TEST(SetupScreen, AFormOfEachKind) {
-  const std::string choose = " Up/Down move  Enter choose  Esc cancel\n";
-  const std::string type = " Type the value  Backspace erase  Enter keep  Esc cancel\n";
+  const std::string choose = " Up/Down move  Enter choose  Esc cancel  F1 keys\n";
+  const std::string type = " Type the value  Left/Right move  Enter keep  Esc cancel  F1 keys\n";
   const std::vector<FormCase> cases = {
       {"snoop",
        {{"snoop", 1}},
@@ -190,7 +190,7 @@ TEST(SetupScreen, AFormOfEachKind) {
        "\n"
        "   A number from 0 to 255, digits only; empty gives the default.\n" +
            blank_lines(14),
-       " Type the digits  Backspace erase  Enter keep  Esc cancel\n"},
+       " Type the digits  Left/Right move  Enter keep  Esc cancel  F1 keys\n"},
       {"classes.twit.logon_baud",
        {{"classes.twit.logon_baud", 1200}},
        {},
@@ -309,7 +309,7 @@ TEST(SetupScreen, AFormOfEachKind) {
        "\n"
        "   At most 117 characters of the DOS character set, kept as written.\n" +
            blank_lines(12),
-       " Type the command  Backspace erase  Enter keep  Esc back\n"},
+       " Type the command  Left/Right move  Enter keep  Esc back  F1 keys\n"},
       {"matrix_ask",
        {{"matrix_ask", 0x0081}},
        {key(KeyCode::down), typed(U' ')},
@@ -326,7 +326,7 @@ TEST(SetupScreen, AFormOfEachKind) {
        "   [ ] audit\n"
        "   [ ] receipt\n" +
            blank_lines(9),
-       " Up/Down move  Space check  Enter keep  Esc cancel\n"},
+       " Up/Down move  Space check  Enter keep  Esc cancel  F1 keys\n"},
       {"sysop",
        {{"sysop", 0, "Morgan"}},
        {},
@@ -412,7 +412,7 @@ TEST(SetupScreen, TheFormsRefuseWhatTheLanguageWouldMisread) {
         press_all(fresh(), to_setting(test.key) + std::vector<Key>{key(KeyCode::enter)} + test.keys)
             .state;
     ASSERT_TRUE(std::holds_alternative<Form>(state.views.back())) << test.key;
-    EXPECT_EQ(std::get<Form>(state.views.back()).input, test.input) << test.key;
+    EXPECT_EQ(std::get<Form>(state.views.back()).input.text, test.input) << test.key;
     EXPECT_EQ(rows_of(state, 22, 22), test.message.empty() ? "\n" : test.message) << test.key;
     if (!test.message.empty()) {
       EXPECT_EQ(row_looks(render(state), 22)[1], 'W') << test.key;
@@ -458,7 +458,7 @@ TEST(SetupScreen, TheSearchFindsExactMatchesFirst) {
             "   / minim_\n"
             "\n"
             "  *  minimum                        1200\n");
-  EXPECT_EQ(rows_of(prompt, 23, 23), " Type to search  Enter list  Esc cancel\n");
+  EXPECT_EQ(rows_of(prompt, 23, 23), " Type to search  Enter list  Esc cancel  F1 keys\n");
   const SetupState listed = press_all(prompt, {key(KeyCode::enter)}).state;
   EXPECT_EQ(rows_of(listed, 1, 4),
             " Settings found for \"minim\"\n"
@@ -518,7 +518,7 @@ TEST(SetupScreen, ThePlanIsShownBeforeASave) {
             "\n"
             "   baud: 19200 -> 9600\n"
             "   classes.normal.file_baud: 0 -> 1200\n" +
-                blank_lines(18) + " Enter save  Up/Down scroll  Esc back\n");
+                blank_lines(18) + " Enter save  Up/Down scroll  Esc back  F1 keys\n");
   EXPECT_EQ(press(plan, key(KeyCode::enter)).request, Request::save);
   const Step back = press(plan, key(KeyCode::escape));
   EXPECT_EQ(back.request, Request::none);
@@ -532,7 +532,7 @@ TEST(SetupScreen, ThePlanIsShownBeforeASave) {
             " The changes cannot be saved\n"
             "\n"
             "   Bbs.Ctl:12:1: the line of `baud' holds two statements\n");
-  EXPECT_EQ(rows_of(refused, 23, 23), " Esc back\n");
+  EXPECT_EQ(rows_of(refused, 23, 23), " Esc back  F1 keys\n");
   EXPECT_EQ(press(refused, key(KeyCode::enter)).request, Request::none);
 
   // Nothing to save: no plan asked for.
@@ -585,10 +585,28 @@ TEST(SetupScreen, WhatASaveEndsWith) {
                     .state,
                 {"snoop: off -> on"}, {});
 
-  const Step saved = after_save(plan, {SaveStatus::saved, ""});
-  EXPECT_EQ(saved.request, Request::reload);
-  EXPECT_TRUE(saved.state.edits.empty());
-  EXPECT_EQ(rows_of(saved.state, 22, 22), " Saved Bbs.Ctl\n");
+  // Saved: whether the parameter file was replaced, and why not.
+  const struct {
+    SaveOutcome outcome;
+    const char* message;  // the two rows above the status line
+    std::string looks;
+  } saves[] = {
+      {{SaveStatus::saved, "", "Bbs.Prm"}, "\n Saved Bbs.Ctl; Bbs.Prm was replaced\n", "."},
+      {{SaveStatus::saved, "", ""},
+       "\n Saved Bbs.Ctl; the parameter file was not replaced (--no-compile)\n",
+       "."},
+      {{SaveStatus::not_compiled, "line 12: unknown statement 'baudd'", "Bbs.Prm"},
+       " Saved Bbs.Ctl; Bbs.Prm was not replaced, the control file does not compile:\n"
+       " line 12: unknown statement 'baudd'\n",
+       "W"},
+  };
+  for (const auto& test : saves) {
+    const Step saved = after_save(plan, test.outcome);
+    EXPECT_EQ(saved.request, Request::reload);
+    EXPECT_TRUE(saved.state.edits.empty());
+    EXPECT_EQ(rows_of(saved.state, 21, 22), test.message);
+    EXPECT_EQ(row_looks(render(saved.state), 22).substr(1, 1), test.looks) << test.message;
+  }
 
   // Changed on the disk: nothing saved; open it again, or keep the changes.
   const Step changed = after_save(plan, {SaveStatus::control_file_changed, ""});
@@ -632,7 +650,7 @@ TEST(SetupScreen, OtherSizesOfTerminal) {
             "\n"
             "     sysop                          \"\"\n");
   EXPECT_EQ(rows_of(large, 29, 29),
-            " Enter edit  ? help  d default  / search  Tab topic  Esc back  s save  q quit\n");
+            " Enter edit  ? help  d default  / search  Esc back  s save  q quit  F1 keys\n");
   EXPECT_EQ(row_looks(render(large), 3), "." + std::string(98, 'S') + ".");
 
   // A long list scrolls with its cursor: the last class limit of 44 on 19 rows.

@@ -147,7 +147,7 @@ bool ended(const std::string& screen) { return screen.find("STATUS=") != std::st
 TEST(SetupTerminal, StartMoveAboutAndLeave) {
   Board board;
   TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
-  const std::string menu = terminal.wait_for_text("Enter open  / search  s save  q quit");
+  const std::string menu = terminal.wait_for_text("Enter open  / search  s save  q quit  F1 keys");
   EXPECT_EQ(menu.substr(0, menu.find('\n')), " TarnSetup  Bbs.Ctl");
   // The example changes all of the first topic's settings but the terse log and the version.
   EXPECT_NE(menu.find("   The sysop, the baud rates, the log and the start-up modes  11 of 13 "
@@ -407,8 +407,8 @@ TEST(SetupTerminal, AResizeRedrawsTheScreen) {
   const std::string larger = terminal.wait_for([](const std::string& s) {
     return std::count(s.begin(), s.end(), '\n') == 30 &&
            s.ends_with(
-               " Enter edit  ? help  d default  / search  Tab topic  Esc back  s save  q "
-               "quit\n");
+               " Enter edit  ? help  d default  / search  Esc back  s save  q quit  F1 "
+               "keys\n");
   });
   EXPECT_NE(larger.find("\n  *  baud                           19200\n"), std::string::npos)
       << larger;
@@ -465,6 +465,192 @@ TEST(SetupTerminal, WhatStopsItFromStarting) {
     EXPECT_NE(after.find("TERMINAL-RESTORED\nSTATUS=1\n"), std::string::npos) << after;
   }
   board.expect_unchanged();
+}
+
+// One switch in the middle of the outside command changed with Left and Backspace: the cursor
+// is shown where it is, a character outside the DOS character set is refused with its message,
+// and the control file differs in that byte alone.
+TEST(SetupTerminal, OneSwitchOfACommandIsChangedInPlace) {
+  Board board;
+  TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
+  terminal.wait_for_text("Enter open");
+  terminal.keys({"/", "outside", "Enter"});
+  terminal.wait_for_text("Settings found for \"outside\"");
+  terminal.keys({"Enter"});
+  terminal.wait_for_text("(*) run");
+  terminal.keys({"Enter"});
+  terminal.wait_for_text("Command: C:\\DOORS\\TREK.EXE /C1 /N_");
+  terminal.keys({"Left", "Left", "Left", "BSpace", "2"});
+  terminal.wait_for_text("Command: C:\\DOORS\\TREK.EXE /C2 /N\n");
+  // The cursor after the 2: "   Command: " and 21 characters before it, on the form's line 8.
+  EXPECT_EQ(
+      terminal.tmux_command({"display-message", "-p", "-t", "0", "#{cursor_x},#{cursor_y}"}).out,
+      "33,7\n");
+  terminal.keys({"\u20ac"});
+  terminal.wait_for_text("\n '\u20ac' is not in the DOS character set\n");
+  terminal.keys({"Enter", "s"});
+  terminal.wait_for_text("Before saving");
+  terminal.keys({"Enter"});
+  terminal.wait_for_text("Saved Bbs.Ctl; Bbs.Prm was replaced");
+  terminal.keys({"q"});
+  EXPECT_NE(terminal.wait_for(ended).find("STATUS=0\n"), std::string::npos);
+  std::string expected = board.control_file;
+  const std::size_t at = expected.find("Outside Run C:\\DOORS\\TREK.EXE /C1 /N\n");
+  ASSERT_NE(at, std::string::npos);
+  expected[at + std::string("Outside Run C:\\DOORS\\TREK.EXE /C").size()] = '2';
+  EXPECT_EQ(board.folder.read("Bbs.Ctl"), expected);
+}
+
+// Esc and Left go back a screen but never leave from the topics; F1 lists the keys of the screen
+// under it, and Esc or F1 goes back to that screen.
+TEST(SetupTerminal, EscNeverLeavesAndF1ListsTheKeys) {
+  Board board;
+  TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
+  terminal.wait_for_text("Enter open");
+  terminal.keys({"Escape"});
+  terminal.wait_for_text("At the topics: q leaves TarnSetup");
+  terminal.keys({"Left", "Escape"});
+  // Still running a moment later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(ended(terminal.screen()));
+  EXPECT_NE(terminal.screen().find("Enter open  / search"), std::string::npos);
+
+  const struct {
+    std::vector<std::string> to_screen;
+    const char* status;  // of the screen, shown again after the list of keys
+    const char* listed;  // a key of the screen, in the list
+    const char* back;
+  } screens[] = {
+      {{}, "Enter open", "   Esc, Left               nothing here: q leaves\n", "Escape"},
+      {{"Enter"},
+       "Enter edit",
+       "   Tab, Shift-Tab          the next or the previous topic\n",
+       "F1"},
+      {{"Enter"},
+       "Type the value",
+       "   Ctrl-K                  erase from the cursor to the end\n",
+       "Escape"},
+  };
+  for (const auto& test : screens) {
+    terminal.keys(test.to_screen);
+    terminal.wait_for_text(test.status);
+    terminal.keys({"F1"});
+    const std::string listed = terminal.wait_for_text("The keys of this screen");
+    EXPECT_NE(listed.find(test.listed), std::string::npos) << listed;
+    terminal.keys({test.back});
+    terminal.wait_for_text(test.status);
+  }
+  // Esc leaves the field, then the list; at the topics, q leaves.
+  terminal.keys({"Escape"});
+  terminal.wait_for_text("Enter edit");
+  terminal.keys({"Escape"});
+  terminal.wait_for_text("Enter open");
+  terminal.keys({"q"});
+  EXPECT_NE(terminal.wait_for(ended).find("STATUS=0\n"), std::string::npos);
+  board.expect_unchanged();
+}
+
+// The welcome screen's line is a uses statement: a new name keeps the word. A name whose display
+// file is not there is refused, naming the file, and nothing is written.
+TEST(SetupTerminal, AUsesLineKeepsItsWord) {
+  const struct {
+    const char* name;
+    const char* awaited;  // after the save
+    const char* line;     // the welcome line of the control file after, or "" for unchanged
+  } cases[] = {
+      {"Display\\Bulletin", "Saved Bbs.Ctl; Bbs.Prm was replaced",
+       "Uses Welcome DISPLAY\\BULLETIN\n"},
+      {"Display\\Nothere", "'DISPLAY\\NOTHERE.BBS'", ""},
+  };
+  for (const auto& test : cases) {
+    Board board;
+    TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
+    terminal.wait_for_text("Enter open");
+    terminal.keys({"/", "file_welcome", "Enter"});
+    terminal.wait_for_text("  *  file_welcome");
+    terminal.keys({"Enter"});
+    terminal.wait_for_text("New value: DISPLAY\\WELCOME_");
+    terminal.keys({"C-u", test.name, "Enter"});
+    if (test.line[0] == '\0') {
+      terminal.wait_for_text("Enter again keeps the name all the same");
+      terminal.keys({"Enter"});
+    }
+    terminal.wait_for_text("1 unsaved change");
+    terminal.keys({"s"});
+    if (test.line[0] != '\0') {
+      terminal.wait_for_text("Before saving");
+      terminal.keys({"Enter"});
+    }
+    const std::string after = terminal.wait_for_text(test.awaited);
+    if (test.line[0] == '\0') {
+      EXPECT_NE(after.find("The changes cannot be saved"), std::string::npos) << after;
+      EXPECT_NE(after.find("is refused: File not found:"), std::string::npos) << after;
+      terminal.keys({"Escape", "q"});
+      terminal.wait_for_text("Save the changes before leaving?");
+      terminal.keys({"n"});
+    } else {
+      terminal.keys({"q"});
+    }
+    EXPECT_NE(terminal.wait_for(ended).find("STATUS=0\n"), std::string::npos) << test.name;
+    const std::string saved = board.folder.read("Bbs.Ctl").value_or("");
+    EXPECT_EQ(saved.find("file Welcome"), std::string::npos) << test.name;
+    if (test.line[0] == '\0') {
+      board.expect_unchanged();
+      continue;
+    }
+    std::string expected = board.control_file;
+    const std::string old_line = "Uses Welcome Display\\Welcome\n";
+    const std::size_t at = expected.find(old_line);
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, old_line.size(), test.line);
+    EXPECT_EQ(saved, expected) << test.name;
+  }
+}
+
+// After a save: whether the parameter file was replaced, and when it was not, why; a control
+// file with an error names the error's line and message, and the parameter file stays as it was.
+TEST(SetupTerminal, ASaveSaysWhetherTheParameterFileWasReplaced) {
+  const struct {
+    const char* arguments;
+    const char* added;  // to the end of the control file
+    bool replaced;
+    const char* message;  // in the two rows above the status line, with the error's line
+    const char* status;
+  } cases[] = {
+      {"Bbs", "", true, " Saved Bbs.Ctl; Bbs.Prm was replaced\n", "STATUS=0\n"},
+      {"--no-compile Bbs", "", false,
+       " Saved Bbs.Ctl; the parameter file was not replaced (--no-compile)\n", "STATUS=0\n"},
+      {"Bbs", "Frobnicate 3\n", false,
+       " Saved Bbs.Ctl; Bbs.Prm was not replaced, the control file does not compile:\n"
+       " line LINE: Command expected",
+       "STATUS=1\n"},
+  };
+  for (const auto& test : cases) {
+    Board board;
+    const std::string control_file = board.control_file + test.added;
+    board.folder.write("Bbs.Ctl", control_file);
+    std::string message = test.message;
+    if (const std::size_t at = message.find("LINE"); at != std::string::npos) {
+      const auto lines = std::count(control_file.begin(), control_file.end(), '\n');
+      message.replace(at, 4, std::to_string(lines));
+    }
+    TerminalSession terminal(board.folder.path(), setup_command(test.arguments));
+    terminal.wait_for_text("Enter open");
+    terminal.keys({"Enter", "Down", "Enter", "Up", "Up", "Up", "Up", "Enter"});
+    terminal.wait_for_text("1 unsaved change");
+    terminal.keys({"s"});
+    terminal.wait_for_text("baud: 19200 -> 9600");
+    terminal.keys({"Enter"});
+    const std::string after = terminal.wait_for_text("Saved Bbs.Ctl");
+    EXPECT_NE(after.find(message), std::string::npos) << after;
+    terminal.keys({"q"});
+    EXPECT_NE(terminal.wait_for(ended).find(test.status), std::string::npos) << test.arguments;
+    std::string expected = control_file;
+    expected.replace(expected.find("Baud 19200"), 10, "Baud 9600");
+    EXPECT_EQ(board.folder.read("Bbs.Ctl"), expected);
+    const std::string parameter_file = board.folder.read("Bbs.Prm").value_or("");
+    EXPECT_EQ(parameter_file == board.parameter_file, !test.replaced) << test.arguments;
+  }
 }
 
 }  // namespace
