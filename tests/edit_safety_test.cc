@@ -115,6 +115,10 @@ TEST(EditSafety, TheDiffOfADryRunAppliesWithPatchToWhatTheEditWrites) {
 TEST(EditSafety, TheDiffOfADryRunInASubFolderAppliesWithPatchP0) {
   const std::string patch = TARN_PATCH;
   ASSERT_FALSE(patch.empty()) << "patch is needed to test --dry-run: apt-get install patch";
+  if (testing_windows_programs()) {
+    GTEST_SKIP() << "the Windows programs name the file with the host's backslash, which patch "
+                    "-p0 on this host does not read as a folder";
+  }
   const std::string control = "; my board\nbaud 2400\nexit 5\n";
   ScratchFolder shown;
   shown.write("Sub/Bbs.Ctl", control);

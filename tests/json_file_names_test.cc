@@ -68,7 +68,8 @@ TEST(JsonFileNames, EveryFileNameIsTheHostsBytesInUtf8WhateverTheLocale) {
       const ScratchFolder folder;
       compiled_board(folder, name.bytes);
       const std::string base = name.bytes + "/" + name.bytes;
-      const std::string shown = name.json + "/" + name.json;
+      // The Windows programs name a host path with the host's separator.
+      const std::string shown = name.json + (testing_windows_programs() ? "\\" : "/") + name.json;
 
       const RunResult listed = run_tarnchart(
           {.args = {"--settings", "--json", base}, .folder = folder.path(), .env = env});
