@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,54 @@ struct Inbox {
   std::size_t bytes = 0;  // that the frames in `frames` take
   bool ended = false;     // the input ended or failed, or can no longer be framed
   int error = 0;
+  // How the server ends while the reader may be at work: the loop sets `closing` and waits until
+  // the reader is blocked in a read (`reading`) or gone (`reader_done`), so that the process never
+  // ends with the reader in the middle of an allocation, whose heap lock the run time's cleanup
+  // at exit would then wait for forever (seen under Wine, spinning).
+  std::condition_variable quiet;
+  bool closing = false;
+  bool reading = false;
+  bool reader_done = false;
+};
+
+// Whether the reader is to stop; says that it has, when it is. Called with the lock held.
+bool reader_stops(Inbox& inbox) {
+  if (!inbox.closing) return false;
+  inbox.reader_done = true;
+  inbox.quiet.notify_all();
+  return true;
+}
+
+// Reads standard input, and tells the loop while it waits in the read.
+long read_input(Inbox& inbox, std::span<std::uint8_t> block, int& error, bool& stop) {
+  {
+    const std::lock_guard<std::mutex> hold(inbox.lock);
+    if ((stop = reader_stops(inbox))) return 0;
+    inbox.reading = true;
+    inbox.quiet.notify_all();
+  }
+  const long got = platform::read_standard_input(block, error);
+  const std::lock_guard<std::mutex> hold(inbox.lock);
+  inbox.reading = false;
+  stop = reader_stops(inbox);
+  return got;
+}
+
+// Stops the reader, or waits until it is blocked in a read, before the server ends.
+class ReaderStop {
+ public:
+  explicit ReaderStop(const std::shared_ptr<Inbox>& inbox) : inbox_(inbox) {}
+  ~ReaderStop() {
+    std::unique_lock<std::mutex> hold(inbox_->lock);
+    inbox_->closing = true;
+    inbox_->taken.notify_all();
+    inbox_->quiet.wait(hold, [&] { return inbox_->reading || inbox_->reader_done; });
+  }
+  ReaderStop(const ReaderStop&) = delete;
+  ReaderStop& operator=(const ReaderStop&) = delete;
+
+ private:
+  std::shared_ptr<Inbox> inbox_;
 };
 
 // Past this many bytes of frames not yet handled the reader reads no more until the loop takes
@@ -43,7 +92,9 @@ void read_frames(const std::shared_ptr<Inbox>& inbox) {
   std::vector<std::uint8_t> block(64 * 1024);
   for (;;) {
     int error = 0;
-    const long got = platform::read_standard_input(block, error);
+    bool stop = false;
+    const long got = read_input(*inbox, block, error, stop);
+    if (stop) return;
     std::vector<lsp::Frame> frames;
     bool lost = false;
     if (got > 0) {
@@ -65,8 +116,12 @@ void read_frames(const std::shared_ptr<Inbox>& inbox) {
       inbox->error = got < 0 ? error : 0;
     }
     inbox->arrived.notify_one();
-    if (got <= 0 || lost) return;
-    inbox->taken.wait(hold, [&] { return inbox->bytes <= inbox_limit; });
+    if (got <= 0 || lost) {
+      inbox->reader_done = true;
+      inbox->quiet.notify_all();
+      return;
+    }
+    inbox->taken.wait(hold, [&] { return inbox->bytes <= inbox_limit || inbox->closing; });
   }
 }
 
@@ -141,6 +196,7 @@ int run_language_server(const std::optional<std::string>& log_file, int usage_st
   // The reader may be blocked in a read when the loop ends: it owns its share of the inbox and
   // ends with the process.
   std::thread(read_frames, inbox).detach();
+  const ReaderStop stop_reader(inbox);
   for (;;) {
     std::deque<lsp::Frame> frames;
     bool ended = false;
