@@ -2,7 +2,7 @@
 #include "check/check.h"
 
 #include "common/file_names.h"
-#include "language/check.h"
+#include "language/check_engine/check_engine.h"
 #include "language/control_file.h"
 #include "language/report_text.h"
 #include "platform/code_page.h"

@@ -3,7 +3,7 @@
 // by the same code as a one-line control file, which tells what it sets and where its value lies;
 // the edit is a list of splices of the old bytes, and the bytes they give are read again and
 // compared with the old ones, setting by setting, before they are handed back.
-#include "language/edit.h"
+#include "language/edit_engine/edit_engine.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@
 #include "common/settings.h"
 #include "common/text_bytes.h"
 #include "language/char_class.h"
-#include "language/edit_messages.h"
+#include "language/edit_engine/edit_messages.h"
 #include "language/in_memory.h"
 #include "language/report_text.h"
 #include "language/statements/mail_statements.h"
@@ -234,7 +234,7 @@ struct Range {
 };
 
 // A statement of the file that sets a setting the edit is about.
-struct Statement {
+struct SettingStatement {
   StatementRecord record;
   int statements_on_line = 1;  // more than one on a line of several pieces
 };
@@ -246,7 +246,7 @@ struct SharedLine {
 };
 
 // Where a statement lies, for a note about it.
-struct Seen {
+struct StatementPlace {
   std::int64_t line = 0;
   std::uint64_t line_start = 0;
   std::uint64_t begin = 0;
@@ -257,18 +257,18 @@ struct Seen {
 struct Recent {
   static constexpr std::size_t kept = 4;
   std::size_t count = 0;
-  Seen first;
-  std::array<Seen, kept> last{};  // the latest at (count - 1) % kept
+  StatementPlace first;
+  std::array<StatementPlace, kept> last{};  // the latest at (count - 1) % kept
 
-  void add(const Seen& seen) {
-    if (count == 0) first = seen;
-    last[count % kept] = seen;
+  void add(const StatementPlace& place) {
+    if (count == 0) first = place;
+    last[count % kept] = place;
     ++count;
   }
 };
 
 struct Reading {
-  std::vector<Statement> statements;  // those that set a setting to unset, in file order
+  std::vector<SettingStatement> statements;  // those that set a setting to unset, in file order
   std::vector<SharedLine> shared_lines;
   std::array<Recent, SETTING_COUNT> recent{};  // of the settings to set
   std::vector<Finding> errors;
@@ -285,20 +285,20 @@ struct Reading {
   }
 };
 
-using Watched = std::array<bool, SETTING_COUNT>;
+using SettingMask = std::array<bool, SETTING_COUNT>;
 
 // What a reading keeps: of the settings to unset every statement, of those to set the few that
 // the notes name.
-struct Watch {
-  Watched whole{};
-  Watched recent{};
+struct KeptSettings {
+  SettingMask whole{};
+  SettingMask recent{};
 };
 
-// Keeps the statements that set a watched setting, the lines that hold several, and where the
+// Keeps the statements that set a kept setting, the lines that hold several, and where the
 // comment character was settled; it runs for every statement, so it does little.
-class Watcher final : public StatementObserver {
+class StatementCollector final : public StatementObserver {
  public:
-  Watcher(const Watch& watch, Reading& reading) : watch_(watch), reading_(reading) {}
+  StatementCollector(const KeptSettings& kept, Reading& reading) : kept_(kept), reading_(reading) {}
 
   void statement_done(const Compilation& c, const StatementRecord& record) override {
     if (!settled_ && c.reader.comment_char != 0) {
@@ -309,8 +309,8 @@ class Watcher final : public StatementObserver {
     bool keep = false;
     for (std::size_t i = 0; i < record.set_count; ++i) {
       const std::size_t setting = record.set[i].setting;
-      keep |= watch_.whole[setting];
-      if (watch_.recent[setting]) {
+      keep |= kept_.whole[setting];
+      if (kept_.recent[setting]) {
         reading_.recent[setting].add({record.line, record.line_start, record.statement.begin});
       }
     }
@@ -337,7 +337,7 @@ class Watcher final : public StatementObserver {
   }
 
  private:
-  const Watch& watch_;
+  const KeptSettings& kept_;
   Reading& reading_;
   bool settled_ = false;
   std::int64_t line_ = 0;
@@ -362,14 +362,14 @@ class KeptErrors final : public FindingSink {
 
 // The check's reading of the whole file, without the warnings about traps, which only the lines
 // that an edit writes are checked for.
-Reading read_control(std::string_view bytes, const Watch& watch, const EditOptions& edit) {
+Reading read_control(std::string_view bytes, const KeptSettings& kept, const EditOptions& edit) {
   Reading reading;
-  Watcher watcher(watch, reading);
+  StatementCollector collector(kept, reading);
   KeptErrors sink(reading.errors);
   CheckOptions options;
   options.texts = edit.texts;
   options.display_files = edit.display_files;
-  options.observer = &watcher;
+  options.observer = &collector;
   options.traps = false;
   CheckResult result;
   MemorySource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
@@ -383,7 +383,7 @@ Reading read_control(std::string_view bytes, const Watch& watch, const EditOptio
 // ---------------------------------------------------------------------------------------------
 // One statement read alone
 
-struct Alone {
+struct LoneStatement {
   std::vector<Finding> errors;
   std::vector<Finding> warnings;             // about the traps, placed on its own line
   std::optional<StatementRecord> record;     // its spans in the text's own offsets
@@ -406,7 +406,8 @@ class FirstStatement final : public StatementObserver {
 
 // Reads `text`, in the file's characters, as the one statement of a control file whose comment
 // character is already `comment_char`.
-Alone read_alone(std::string_view text, bool utf8, char comment_char, const EditOptions& edit) {
+LoneStatement read_lone_statement(std::string_view text, bool utf8, char comment_char,
+                                  const EditOptions& edit) {
   std::string file;
   if (utf8) file += BYTE_ORDER_MARK;
   if (comment_char != 0) {
@@ -426,7 +427,7 @@ Alone read_alone(std::string_view text, bool utf8, char comment_char, const Edit
   CheckResult result;
   MemorySource source(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
   check_control_source(source, options, findings, result);
-  Alone alone;
+  LoneStatement alone;
   for (Finding& finding : findings.findings) {
     (finding.severity == Severity::error ? alone.errors : alone.warnings)
         .push_back(std::move(finding));
@@ -620,9 +621,9 @@ std::string applied(std::string_view bytes, std::uint64_t base, std::uint64_t en
 
 struct SetRequest {
   std::size_t order = 0;
-  std::string given;  // as the edit gives it, for its messages
-  std::string text;   // in the file's characters
-  Alone alone;        // read without the file around it: what it sets
+  std::string given;    // as the edit gives it, for its messages
+  std::string text;     // in the file's characters
+  LoneStatement alone;  // read without the file around it: what it sets
   std::vector<std::size_t> settings;
 };
 
@@ -677,7 +678,7 @@ class Editor {
   EditOutcome run(std::span<const Edit> edits) {
     for (std::size_t order = 0; order < edits.size(); ++order) interpret(edits[order], order);
     if (refused_ || !edited_once()) return std::move(outcome_);
-    old_ = read_control(control_, watch_, options_);
+    old_ = read_control(control_, kept_, options_);
     for (const SetRequest& request : sets_) plan_set(request);
     for (const UnsetRequest& request : unsets_) plan_unset(request);
     if (refused_) return std::move(outcome_);
@@ -797,7 +798,7 @@ class Editor {
     request.order = order;
     request.given = given;
     request.text = utf8_ ? platform::dos_text_in_utf8(*dos) : *dos;
-    request.alone = read_alone(request.text, utf8_, 0, options_);
+    request.alone = read_lone_statement(request.text, utf8_, 0, options_);
     const std::string echoed_given = echoed(given);
     if (!request.alone.errors.empty()) {
       refuse_for_fault(request.given, request.alone.errors.front());
@@ -810,7 +811,7 @@ class Editor {
     }
     request.settings = settings_of(*request.alone.record);
     for (const std::size_t setting : request.settings) {
-      watch_.recent[setting] = true;
+      kept_.recent[setting] = true;
       const SettingKind kind = setting_at_row(setting).kind;
       note_edited(setting, kind == SettingKind::attribute_bits || kind == SettingKind::flag);
     }
@@ -819,16 +820,16 @@ class Editor {
 
   // Each setting is edited once; a flag may be switched on, and bits added, by several statements.
   void note_edited(std::size_t setting, bool adds_up) {
-    if (watched_[setting] && !(adds_up && added_up_[setting])) {
+    if (changed_[setting] && !(adds_up && added_up_[setting])) {
       refuse(FindingKind::edited_twice,
              formatted(edited_twice_format, setting_at_row(setting).key));
     }
-    watched_[setting] = true;
+    changed_[setting] = true;
     added_up_[setting] = adds_up;
   }
 
   bool edited_once() const {
-    return std::any_of(watched_.begin(), watched_.end(), [](bool watched) { return watched; });
+    return std::any_of(changed_.begin(), changed_.end(), [](bool changed) { return changed; });
   }
 
   void interpret_unset(const std::string& given, std::size_t order) {
@@ -852,7 +853,7 @@ class Editor {
       return;
     }
     request.setting = setting_index(*setting);
-    watch_.whole[request.setting] = true;
+    kept_.whole[request.setting] = true;
     note_edited(request.setting, false);
     unsets_.push_back(std::move(request));
   }
@@ -976,13 +977,14 @@ class Editor {
 
   void plan_replacement(const SetRequest& request, std::size_t setting, const ValueOrigin& origin) {
     const char comment = old_.comment_at(origin.statement.begin);
-    const Alone argument = read_alone(request.text, utf8_, comment, options_);
+    const LoneStatement argument = read_lone_statement(request.text, utf8_, comment, options_);
     if (!argument.errors.empty() || !argument.record || !value_set(*argument.record, setting)) {
       refuse_statement(request, argument);
       return;
     }
     const Range span{origin.statement.begin, origin.statement.end};
-    const Alone was = read_alone(text_of(control_, span), utf8_, comment, options_);
+    const LoneStatement was =
+        read_lone_statement(text_of(control_, span), utf8_, comment, options_);
     if (!was.record || !value_set(*was.record, setting)) {
       refuse(FindingKind::cannot_say, origin.line, 1,
              formatted(statement_cannot_say_format, static_cast<long long>(origin.line),
@@ -1036,7 +1038,7 @@ class Editor {
     std::uint64_t end = shape.value.end;
     for (const Splice& splice : splices) end = std::max(end, splice.end);
     const std::string text = applied(control_, shape.begin, end, splices);
-    const Alone alone = read_alone(text, utf8_, comment, options_);
+    const LoneStatement alone = read_lone_statement(text, utf8_, comment, options_);
     if (!alone.errors.empty() || !alone.record || alone.record->set_count != 1 ||
         alone.record->set[0].setting != setting ||
         value_of(setting_at_row(setting), alone.parameters) != expected) {
@@ -1054,7 +1056,7 @@ class Editor {
     }
   }
 
-  void refuse_statement(const SetRequest& request, const Alone& argument) {
+  void refuse_statement(const SetRequest& request, const LoneStatement& argument) {
     if (!argument.errors.empty()) {
       refuse_for_fault(request.given, argument.errors.front());
     } else {
@@ -1072,19 +1074,19 @@ class Editor {
     const char* const key = setting_at_row(setting).key;
     const auto wins = static_cast<long long>(new_line_of(winner.line, winner.line_start));
     // The statement `back` places before the winning one.
-    const auto seen = [&](std::size_t back) -> const Seen& {
+    const auto seen = [&](std::size_t back) -> const StatementPlace& {
       return recent.last[(recent.count - 1 - back) % Recent::kept];
     };
-    const auto column = [](const Seen& at) { return at.begin - at.line_start + 1; };
+    const auto column = [](const StatementPlace& at) { return at.begin - at.line_start + 1; };
     if (earlier > named) {
-      const Seen& nearest = seen(named);
+      const StatementPlace& nearest = seen(named);
       add(FindingKind::also_sets, new_line_of(recent.first.line, recent.first.line_start),
           column(recent.first),
           formatted(more_also_set_format, earlier - named,
                     static_cast<long long>(new_line_of(nearest.line, nearest.line_start)), key));
     }
     for (std::size_t back = named; back >= 1; --back) {
-      const Seen& at = seen(back);
+      const StatementPlace& at = seen(back);
       const std::int64_t line = new_line_of(at.line, at.line_start);
       add(FindingKind::also_sets, line, column(at),
           formatted(also_sets_format, static_cast<long long>(line), key, wins));
@@ -1124,7 +1126,7 @@ class Editor {
       text = "\n" + request.text + "\n";
     }
     const char comment = old_.comment_at(at);
-    const Alone argument = read_alone(request.text, utf8_, comment, options_);
+    const LoneStatement argument = read_lone_statement(request.text, utf8_, comment, options_);
     if (!argument.errors.empty() || !argument.record ||
         settings_of(*argument.record) != request.settings) {
       refuse_statement(request, argument);
@@ -1165,7 +1167,7 @@ class Editor {
 
   // ----- The plan of an unset
 
-  bool is_target(const Statement& statement, const UnsetRequest& request) const {
+  bool is_target(const SettingStatement& statement, const UnsetRequest& request) const {
     const SetValue* set = value_set(statement.record, request.setting);
     if (set == nullptr) return false;
     if (!request.attribute) return true;
@@ -1181,8 +1183,8 @@ class Editor {
           static_cast<std::uint16_t>(field_of(row, old_.parameters) & ~request.attribute->bit);
       expected = std::string{static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
     }
-    std::vector<const Statement*> removed;
-    for (const Statement& statement : old_.statements) {
+    std::vector<const SettingStatement*> removed;
+    for (const SettingStatement& statement : old_.statements) {
       if (is_target(statement, request)) removed.push_back(&statement);
     }
     if (removed.empty()) {
@@ -1204,7 +1206,7 @@ class Editor {
                         removed.back()->record.line,
                         0,
                         {}});
-    for (const Statement* statement : removed) {
+    for (const SettingStatement* statement : removed) {
       if (!removable(*statement, request)) continue;
       const LineEnd end = line_end_after(statement->record.statement.end);
       const std::uint64_t begin = statement->record.line_start;
@@ -1219,11 +1221,11 @@ class Editor {
   }
 
   // A line is removed only when all it sets is unset, and it holds no other statement.
-  bool removable(const Statement& statement, const UnsetRequest& request) {
+  bool removable(const SettingStatement& statement, const UnsetRequest& request) {
     const auto line = static_cast<long long>(statement.record.line);
     if (statement.statements_on_line > 1) {
       int targets = 0;
-      for (const Statement& other : old_.statements) {
+      for (const SettingStatement& other : old_.statements) {
         if (other.record.line == statement.record.line && is_target(other, request)) ++targets;
       }
       if (targets != statement.statements_on_line) {
@@ -1342,8 +1344,9 @@ class Editor {
     for (const EditedLine& line : edited_lines(edited)) {
       std::uint64_t begin = line.begin;
       if (begin == 0 && utf8_) begin = BYTE_ORDER_MARK.size();
-      const Alone alone = read_alone(std::string_view(edited).substr(begin, line.end - begin),
-                                     utf8_, line.comment_char, options_);
+      const LoneStatement alone =
+          read_lone_statement(std::string_view(edited).substr(begin, line.end - begin), utf8_,
+                              line.comment_char, options_);
       // What the line was warned about before the edit is not the edit's.
       std::map<FindingKey, int> before;
       if (line.old_start) {
@@ -1351,7 +1354,7 @@ class Editor {
         const LineEnd end = line_end_after(start);
         const std::string_view text = control_.substr(start, end.next - end.text.size() - start);
         for (const Finding& warning :
-             read_alone(text, utf8_, line.comment_char, options_).warnings) {
+             read_lone_statement(text, utf8_, line.comment_char, options_).warnings) {
           ++before[key_of(warning)];
         }
       }
@@ -1397,7 +1400,7 @@ class Editor {
         return compiled;
       }
     }
-    Reading now = read_control(edited, Watch{}, options_);
+    Reading now = read_control(edited, KeptSettings{}, options_);
     if (!errors_kept(now)) return std::nullopt;
     return std::move(now.parameters);
   }
@@ -1433,7 +1436,7 @@ class Editor {
 
   bool others_unchanged(const std::vector<std::uint8_t>& now) {
     for (const Setting& row : settings_catalogue()) {
-      if (watched_[setting_index(row)]) continue;
+      if (changed_[setting_index(row)]) continue;
       if (value_of(row, old_.parameters) == value_of(row, now)) continue;
       refuse(FindingKind::other_setting, formatted(other_setting_format, row.key));
       return false;
@@ -1548,9 +1551,9 @@ class Editor {
   std::vector<VocabularyTable> tables_;
   std::vector<AttributeWord> attributes_;
   std::vector<std::uint8_t> defaults_;
-  Watched watched_{};   // every setting that an edit changes
-  Watched added_up_{};  // those that a flag or attribute statement adds up to
-  Watch watch_;
+  SettingMask changed_{};   // every setting that an edit changes
+  SettingMask added_up_{};  // those that a flag or attribute statement adds up to
+  KeptSettings kept_;
   std::vector<SetRequest> sets_;
   std::vector<UnsetRequest> unsets_;
   Reading old_;

@@ -1,8 +1,9 @@
-// The check of a control file: the compile's own line loop and statement handlers, watched. A
-// fault ends its statement instead of the run, and the check goes on with the next physical line;
-// after each statement that succeeds, what it set (by the record of origins) is compared with what
-// the sysop probably meant. Each finding goes to the sink as soon as it is known.
-#include "language/check.h"
+// The check of a control file: the compile's own line loop and statement handlers, run with an
+// observer. A fault ends its statement instead of the run, and the check goes on with the next
+// physical line; after each statement that succeeds, what it set (by the record of origins) is
+// compared with what the sysop probably meant. Each finding goes to the sink as soon as it is
+// known.
+#include "language/check_engine/check_engine.h"
 
 #include <algorithm>
 #include <bit>
@@ -14,7 +15,7 @@
 
 #include "common/text_bytes.h"
 #include "language/char_class.h"
-#include "language/check_messages.h"
+#include "language/check_engine/check_messages.h"
 #include "language/dispatcher.h"
 #include "language/positions.h"
 #include "language/reader.h"
@@ -238,7 +239,7 @@ class StatementFindings final : public FindingSink {
 // The check of one control file.
 class Checker {
   // The value a setting was last given; where it was given is its origin before the statement.
-  struct Given {
+  struct LastValue {
     std::uint16_t bits = 0;         // its field's bits
     std::uint16_t text_offset = 0;  // where its text lies in the pool
   };
@@ -661,7 +662,7 @@ class Checker {
     const auto bits = static_cast<std::uint16_t>(
         facts.has_field ? member_bits(c_.parameters.record, facts.place) & facts.mask : 0);
     const std::uint16_t text_offset = facts.has_slot ? c_.parameters.record.slot(facts.slot) : 0;
-    Given& given = given_[index];
+    LastValue& given = last_values_[index];
     // A value given again is nearly always the same: that is asked first, whatever the kind.
     if ((given.bits != bits || facts.has_slot) &&
         result_.origins.settings[index].before.line != 0) {
@@ -683,7 +684,7 @@ class Checker {
   }
 
   [[gnu::noinline, gnu::cold]] void report_given_again(const Setting& setting, std::size_t index,
-                                                       const Given& given) {
+                                                       const LastValue& given) {
     const SettingOrigin& origin = result_.origins.settings[index];
     const auto earlier = static_cast<long long>(origin.before.line);
     const std::size_t earlier_column = statement_column(origin.before);
@@ -948,7 +949,7 @@ class Checker {
   const Keyword<Statement>* const show_statement_ = find_statement("show");
   std::size_t word_end_ = 0;  // where the statement word ends on the line
   StatementRecord record_;    // of the statement just read
-  std::array<Given, SETTING_COUNT> given_{};
+  std::array<LastValue, SETTING_COUNT> last_values_{};
   const std::array<RowFacts, SETTING_COUNT>& facts_ = the_row_facts();
   const Setting* const catalogue_ = settings_catalogue().data();
   const PunctuatedWords& punctuated_;
