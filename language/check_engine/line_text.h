@@ -12,6 +12,7 @@
 
 #include "common/settings.h"
 #include "language/char_class.h"
+#include "language/check_engine/check_engine.h"
 #include "language/findings.h"
 #include "language/reader.h"
 #include "language/report_text.h"

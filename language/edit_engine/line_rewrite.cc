@@ -2,27 +2,16 @@
 #include "language/edit_engine/line_rewrite.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
-#include "common/setting_value.h"
 #include "common/settings.h"
 #include "common/text_bytes.h"
 #include "language/char_class.h"
-#include "language/edit_engine/edit_messages.h"
-#include "language/in_memory.h"
-#include "language/report_text.h"
-#include "language/statements/mail_statements.h"
-#include "language/text_reader.h"
 #include "language/vocabulary.h"
-#include "platform/code_page.h"
 
 namespace tarn::edit_engine {
 

@@ -1,28 +1,17 @@
 // The plans of the edits: for a set, the statement whose value wins and the splices that rewrite
 // it, or the line that adds it; for an unset, the lines that set the setting and go.
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
-#include "common/setting_value.h"
 #include "common/settings.h"
 #include "common/text_bytes.h"
-#include "language/char_class.h"
 #include "language/edit_engine/edit_messages.h"
 #include "language/edit_engine/editor.h"
-#include "language/in_memory.h"
 #include "language/report_text.h"
-#include "language/statements/mail_statements.h"
-#include "language/text_reader.h"
-#include "language/vocabulary.h"
-#include "platform/code_page.h"
 
 namespace tarn::edit_engine {
 

@@ -1,5 +1,5 @@
 // The check mode's report: each finding written out in editor form as the check hands it over.
-#include "check/check.h"
+#include "check/check_mode.h"
 
 #include "common/file_names.h"
 #include "language/check_engine/check_engine.h"
