@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "common/code_words.h"
 #include "common/privilege.h"
-#include "common/setting_values.h"
 #include "platform/code_page.h"
 
 namespace tarn {

@@ -12,8 +12,8 @@
 #include <span>
 #include <string_view>
 
+#include "common/code_words.h"
 #include "common/parameter_record.h"
-#include "common/setting_values.h"
 
 namespace tarn {
 

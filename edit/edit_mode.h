@@ -4,7 +4,7 @@
 #pragma once
 
 #include "common/command_line.h"
-#include "language/edit.h"
+#include "language/edit_engine/edit_engine.h"
 
 namespace tarn {
 

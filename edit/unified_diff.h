@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "language/edit.h"
+#include "language/edit_engine/edit_engine.h"
 
 namespace tarn {
 

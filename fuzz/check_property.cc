@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "language/check.h"
+#include "language/check_engine/check_engine.h"
 #include "language/dispatcher.h"
 #include "language/text_reader.h"
 #include "support/byte_sources.h"

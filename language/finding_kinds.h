@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "language/check_messages.h"
-#include "language/edit_messages.h"
+#include "language/check_engine/check_messages.h"
+#include "language/edit_engine/edit_messages.h"
 
 namespace tarn {
 

@@ -9,8 +9,8 @@
 
 #include "common/setting_value.h"
 #include "common/settings.h"
-#include "language/check.h"
-#include "language/check_messages.h"
+#include "language/check_engine/check_engine.h"
+#include "language/check_engine/check_messages.h"
 #include "language/compilation.h"
 #include "lsp/document.h"
 #include "platform/code_page.h"

@@ -10,7 +10,7 @@
 #include "common/settings.h"
 #include "common/text_bytes.h"
 #include "language/char_class.h"
-#include "language/check_messages.h"
+#include "language/check_engine/check_messages.h"
 #include "language/vocabulary.h"
 
 namespace tarn::lsp {

@@ -12,7 +12,7 @@
 
 #include "common/file_names.h"
 #include "common/parameter_file_disk.h"
-#include "language/check.h"
+#include "language/check_engine/check_engine.h"
 #include "language/control_file.h"
 #include "platform/code_page.h"
 #include "platform/output.h"

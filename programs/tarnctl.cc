@@ -1,7 +1,7 @@
 // TarnCtl: compiles a control file into the parameter file of the Tarn host, checks it, edits it
 // in place, or writes one back from a parameter file.
 
-#include "check/check.h"
+#include "check/check_mode.h"
 #include "common/command_line.h"
 #include "compile/driver.h"
 #include "decompile/decompile_mode.h"

@@ -13,9 +13,9 @@
 
 #include "common/file_names.h"
 #include "common/parameter_file_disk.h"
-#include "language/check.h"
+#include "language/check_engine/check_engine.h"
 #include "language/control_file.h"
-#include "language/edit.h"
+#include "language/edit_engine/edit_engine.h"
 #include "language/in_memory.h"
 #include "platform/code_page.h"
 #include "platform/output.h"

@@ -14,7 +14,7 @@
 
 #include "common/settings.h"
 #include "language/compilation.h"
-#include "language/edit.h"
+#include "language/edit_engine/edit_engine.h"
 #include "language/in_memory.h"
 
 namespace tarn {

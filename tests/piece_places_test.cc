@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "language/check.h"
+#include "language/check_engine/check_engine.h"
 
 namespace tarn {
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "common/setting_values.h"
+#include "common/code_words.h"
 #include "language/keywords.h"
 #include "language/statements/mail_statements.h"
 #include "language/statements/modem_statements.h"

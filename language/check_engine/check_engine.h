@@ -1,4 +1,4 @@
-// The check of a control file: the compile's own line loop and statement handlers, watched, with
+// The check of a control file: the compile's own line loop and statement handlers, observed, with
 // every fault and trap handed to a sink as a finding as soon as it is known, and no file written.
 #pragma once
 

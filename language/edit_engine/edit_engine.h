@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "language/check.h"
+#include "language/check_engine/check_engine.h"
 #include "language/findings.h"
 
 namespace tarn {

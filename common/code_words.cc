@@ -1,5 +1,5 @@
 // The words of codes and levels.
-#include "common/setting_values.h"
+#include "common/code_words.h"
 
 #include "common/privilege.h"
 #include "common/text_bytes.h"

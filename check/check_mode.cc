@@ -1,8 +1,8 @@
 // The check mode's report: each finding written out in editor form as the check hands it over.
-#include "check/check.h"
+#include "check/check_mode.h"
 
 #include "common/file_names.h"
-#include "language/check.h"
+#include "language/check_engine/check_engine.h"
 #include "language/control_file.h"
 #include "language/report_text.h"
 #include "platform/code_page.h"

@@ -1,12 +1,11 @@
-// The check of a control file: the compile's own line loop and statement handlers, watched. A
-// fault ends its statement instead of the run, and the check goes on with the next physical line;
-// after each statement that succeeds, what it set (by the record of origins) is compared with what
-// the sysop probably meant. Each finding goes to the sink as soon as it is known.
-#include "language/check.h"
+// The check of a control file: the compile's own line loop and statement handlers, run with an
+// observer. A fault ends its statement instead of the run, and the check goes on with the next
+// physical line; after each statement that succeeds, what it set (by the record of origins) is
+// compared with what the sysop probably meant. Each finding goes to the sink as soon as it is
+// known.
+#include "language/check_engine/check_engine.h"
 
 #include <algorithm>
-#include <bit>
-#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -14,7 +13,10 @@
 
 #include "common/text_bytes.h"
 #include "language/char_class.h"
-#include "language/check_messages.h"
+#include "language/check_engine/check_messages.h"
+#include "language/check_engine/line_text.h"
+#include "language/check_engine/row_facts.h"
+#include "language/check_engine/statement_observer.h"
 #include "language/dispatcher.h"
 #include "language/positions.h"
 #include "language/reader.h"
@@ -26,219 +28,25 @@
 namespace tarn {
 namespace {
 
-// The line from `pos` to its end, less trailing blanks.
-std::string rest_from(const char* line, std::size_t pos) {
-  std::string rest(line + pos);
-  while (!rest.empty() && rest.back() == ' ') rest.pop_back();
-  return rest;
-}
-
-// The first character from `pos` on that is not white, in a line buffer of LINE_BUFFER_SIZE
-// bytes that holds its NUL. Eight bytes at a time are compared with eight blanks, and the blanks
-// that begin the last eight are counted at once on a little-endian machine: the lines that align
-// their comments with blanks make the check of the benchmark's large file 4 % faster than a loop
-// a byte at a time does (1.29 to 1.31 times a compile against 1.35 to 1.36, three runs each at
-// 20 MB; no change on short statements).
-std::size_t past_white(const char* line, std::size_t pos) {
-  // The loads run past the NUL, up to the buffer's end.
-  assert(std::memchr(line, '\0', LINE_BUFFER_SIZE) != nullptr);
-  constexpr std::uint64_t eight_blanks = 0x2020202020202020;
-  for (std::uint64_t run; pos + sizeof run <= LINE_BUFFER_SIZE; pos += sizeof run) {
-    std::memcpy(&run, line + pos, sizeof run);
-    if (run == eight_blanks) continue;
-    if constexpr (std::endian::native == std::endian::little) {
-      pos += static_cast<std::size_t>(std::countr_zero(run ^ eight_blanks)) / 8;
-    }
-    break;
-  }
-  while (is_white(line[pos])) ++pos;
-  return pos;
-}
-
-std::size_t first_non_blank(const char* line) { return past_white(line, 0); }
-
-// The value of a run of digits, held at 2^20: past any field, however many digits follow.
-std::uint64_t value_as_written(std::string_view digits) {
-  std::uint64_t value = 0;
-  for (const char d : digits) value = std::min<std::uint64_t>(value * 10 + (d - '0'), 1u << 20);
-  return value;
-}
-
-// A text of the control file as a message of the check quotes it: without control characters,
-// its DOS characters in the form asked for.
-std::string quoted_text(DosTextForm form, std::string_view text) {
-  const std::string plain = shown(text);
-  return form == DosTextForm::utf8 ? platform::dos_text_in_utf8(plain) : plain;
-}
-
-// What the check calls a setting in its messages: the statement words, or a file's kind word.
-std::string setting_name(const Setting& setting) {
-  if (setting.kind == SettingKind::file_name) return std::string(setting.key).substr(5);
-  return setting.words;
-}
-
-struct SeenNumber {
-  std::size_t from;     // where the reading began to pass over the line
-  std::size_t digits;   // the first digit
-  std::size_t end;      // behind the last digit
-  std::uint16_t value;  // as the compile read it, modulo 65536
-};
-
-// What the compile's own code tells about the statement being read: the numbers it read and the
-// tables in which a word matched nothing, for the suggestion of a fault.
-class CheckObserver final : public StatementObserver {
- public:
-  explicit CheckObserver(StatementObserver* outer) : outer_(outer) {}
-
-  /// Forgets what the statement told, for the next one.
-  void end_statement() {
-    line_changed_ = false;
-    numbers_.clear();
-    if (last_subject_ != nullptr) {
-      subject_.clear();
-      candidates_.clear();
-    }
-    last_no_match_ = false;
-    last_subject_ = nullptr;
-  }
-
-  void number_read(std::size_t from, std::size_t digits, std::size_t end,
-                   std::uint16_t value) override {
-    last_no_match_ = false;
-    numbers_.push_back({from, digits, end, value});
-    if (outer_ != nullptr) outer_->number_read(from, digits, end, value);
-  }
-
-  // The words of every table that one subject was tried in count for its suggestion, in the order
-  // in which they were tried.
-  void no_match(const char* subject, std::span<const char* const> words, bool last) override {
-    if (subject_ != subject) {
-      subject_ = subject;
-      candidates_.clear();
-    }
-    candidates_.insert(candidates_.end(), words.begin(), words.end());
-    last_no_match_ = last;
-    last_subject_ = subject;
-  }
-
-  // Few statements rewrite their line: only for those is the line as it was read kept.
-  void line_changes(const char* line) override {
-    if (line_changed_) return;
-    line_changed_ = true;
-    std::memcpy(line_before_.data(), line, LINE_BUFFER_SIZE);
-  }
-
-  void statement_done(const Compilation& c, const StatementRecord& record) override {
-    if (outer_ != nullptr) outer_->statement_done(c, record);
-  }
-
-  /// Whether a caller's observer wants the record of each statement.
-  bool has_outer() const { return outer_ != nullptr; }
-
-  /// The line as the statement read it: kept when the statement rewrote it, else as it stands.
-  const char* line_as_read(const char* line) const {
-    return line_changed_ ? line_before_.data() : line;
-  }
-
-  std::span<const SeenNumber> numbers() const { return numbers_; }
-  bool last_no_match() const { return last_no_match_; }
-  const char* last_subject() const { return last_subject_; }
-  const std::string& subject() const { return subject_; }
-  const std::vector<const char*>& candidates() const { return candidates_; }
-
- private:
-  StatementObserver* outer_;
-  bool line_changed_ = false;
-  std::array<char, LINE_BUFFER_SIZE> line_before_{};
-  std::vector<SeenNumber> numbers_;
-  std::string subject_;
-  std::vector<const char*> candidates_;
-  bool last_no_match_ = false;
-  const char* last_subject_ = nullptr;
-};
-
-// The full words of the vocabulary that hold a character that ends a word, and every character
-// that follows the first in one of them: a word read can go on into such a full word only where
-// the line goes on with one of those.
-struct PunctuatedWords {
-  std::vector<std::string> words;
-  std::array<bool, 256> follows{};
-  std::array<bool, 256> begins{};  // the first character of each: a word read begins as it does
-};
-
-PunctuatedWords punctuated_words() {
-  PunctuatedWords punctuated;
-  for (const VocabularyTable& table : every_keyword_table()) {
-    for (const VocabularyWord& word : table.words) {
-      const std::string_view full = word.full_word;
-      if (std::all_of(full.begin(), full.end(), is_word_char)) continue;
-      punctuated.words.emplace_back(full);
-      punctuated.begins[static_cast<unsigned char>(full[0])] = true;
-      for (std::size_t k = 1; k < full.size(); ++k) {
-        punctuated.follows[static_cast<unsigned char>(full[k])] = true;
-      }
-    }
-  }
-  return punctuated;
-}
-
-const PunctuatedWords& the_punctuated_words() {
-  static const PunctuatedWords words = punctuated_words();
-  return words;
-}
-
-// What the check asks of a row after each statement that sets it, in a few bytes: the rows of
-// the catalogue are large, and each question would load another of their fields.
-struct RowFacts {
-  bool has_field = false;
-  MemberPlace place{};     // of the field's member in the record
-  std::uint16_t mask = 0;  // the bits of the field's member that are the field's
-  // Never given again: a flag is switched, message attributes add up over statements.
-  bool never_given_again = false;
-  bool has_slot = false;
-  bool number = false;        // neither a flag nor a text: what a number of the line is for
-  bool rate = false;          // a baud rate, which modems run at or not
-  std::uint16_t largest = 0;  // the largest number that its field holds
-  StringSlot slot{};
-};
-
-std::array<RowFacts, SETTING_COUNT> facts_of_rows() {
-  std::array<RowFacts, SETTING_COUNT> facts{};
-  const std::span<const Setting> catalogue = settings_catalogue();
-  for (std::size_t i = 0; i < SETTING_COUNT; ++i) {
-    const Setting& setting = catalogue[i];
-    RowFacts& row = facts[i];
-    row.has_field = setting.field.width > 0;
-    if (row.has_field) row.place = field_places[setting.field.offset];
-    row.mask = setting.field.width == 1 ? 0xFF : 0xFFFF;
-    const bool flag = setting.kind == SettingKind::flag;
-    row.never_given_again = flag || setting.kind == SettingKind::attribute_bits;
-    row.has_slot = setting.slot != NO_SLOT;
-    row.number = !flag && !row.has_slot;
-    if (row.has_slot) row.slot = static_cast<StringSlot>(setting.slot);
-    row.rate = setting.rate;
-    row.largest = setting.field.width == 1 ? 255 : 32767;
-  }
-  return facts;
-}
-
-const std::array<RowFacts, SETTING_COUNT>& the_row_facts() {
-  static const std::array<RowFacts, SETTING_COUNT> facts = facts_of_rows();
-  return facts;
-}
-
-// The compile's faults and warnings of the statement being read, kept until the check places
-// them in the file.
-class StatementFindings final : public FindingSink {
- public:
-  void add(const Finding& finding) override { findings.push_back(finding); }
-  std::vector<Finding> findings;
-};
+// The check's pieces from the files beside this one.
+using check_engine::CheckObserver;
+using check_engine::first_non_blank;
+using check_engine::NumberRead;
+using check_engine::past_white;
+using check_engine::PunctuatedWords;
+using check_engine::quoted_text;
+using check_engine::rest_from;
+using check_engine::RowFacts;
+using check_engine::setting_name;
+using check_engine::StatementFindings;
+using check_engine::the_punctuated_words;
+using check_engine::the_row_facts;
+using check_engine::value_as_written;
 
 // The check of one control file.
 class Checker {
   // The value a setting was last given; where it was given is its origin before the statement.
-  struct Given {
+  struct LastValue {
     std::uint16_t bits = 0;         // its field's bits
     std::uint16_t text_offset = 0;  // where its text lies in the pool
   };
@@ -661,7 +469,7 @@ class Checker {
     const auto bits = static_cast<std::uint16_t>(
         facts.has_field ? member_bits(c_.parameters.record, facts.place) & facts.mask : 0);
     const std::uint16_t text_offset = facts.has_slot ? c_.parameters.record.slot(facts.slot) : 0;
-    Given& given = given_[index];
+    LastValue& given = last_values_[index];
     // A value given again is nearly always the same: that is asked first, whatever the kind.
     if ((given.bits != bits || facts.has_slot) &&
         result_.origins.settings[index].before.line != 0) {
@@ -683,7 +491,7 @@ class Checker {
   }
 
   [[gnu::noinline, gnu::cold]] void report_given_again(const Setting& setting, std::size_t index,
-                                                       const Given& given) {
+                                                       const LastValue& given) {
     const SettingOrigin& origin = result_.origins.settings[index];
     const auto earlier = static_cast<long long>(origin.before.line);
     const std::size_t earlier_column = statement_column(origin.before);
@@ -710,7 +518,7 @@ class Checker {
     const char* const text = line();
     const char comment = c_.reader.comment_char;
     bool ends_early = false;
-    for (const SeenNumber& n : observer_.numbers()) {
+    for (const NumberRead& n : observer_.numbers()) {
       const std::string_view digits(text + n.digits, n.end - n.digits);
       const bool from_comment =
           comment != 0 && std::find(text + n.from, text + n.digits, comment) != text + n.digits;
@@ -742,19 +550,19 @@ class Checker {
   }
 
   // The reports of the numbers, kept out of the check of every number, which rarely makes one.
-  [[gnu::noinline, gnu::cold]] void report_number_from_comment(const SeenNumber& n) {
+  [[gnu::noinline, gnu::cold]] void report_number_from_comment(const NumberRead& n) {
     const std::string digits(line() + n.digits, n.end - n.digits);
     add(FindingKind::number_from_comment, n.digits,
         formatted(number_from_comment_format, digits.c_str(), comment_character_name().c_str()));
   }
 
-  [[gnu::noinline, gnu::cold]] void report_minus_sign(const SeenNumber& n) {
+  [[gnu::noinline, gnu::cold]] void report_minus_sign(const NumberRead& n) {
     const std::string digits(line() + n.digits, n.end - n.digits);
     add(FindingKind::minus_sign, n.digits - 1,
         formatted(minus_sign_format, digits.c_str(), digits.c_str()));
   }
 
-  [[gnu::noinline, gnu::cold]] void report_number_ends(const SeenNumber& n) {
+  [[gnu::noinline, gnu::cold]] void report_number_ends(const NumberRead& n) {
     const char* const text = line();
     const char comment = c_.reader.comment_char;
     const std::string digits(text + n.digits, n.end - n.digits);
@@ -948,7 +756,7 @@ class Checker {
   const Keyword<Statement>* const show_statement_ = find_statement("show");
   std::size_t word_end_ = 0;  // where the statement word ends on the line
   StatementRecord record_;    // of the statement just read
-  std::array<Given, SETTING_COUNT> given_{};
+  std::array<LastValue, SETTING_COUNT> last_values_{};
   const std::array<RowFacts, SETTING_COUNT>& facts_ = the_row_facts();
   const Setting* const catalogue_ = settings_catalogue().data();
   const PunctuatedWords& punctuated_;
