@@ -208,7 +208,7 @@ void write_system(Writer& w) {
   }
   for (std::size_t i = 0; i < RESERVED_SIZE; ++i) {
     if (r.reserved[i] == 0) continue;
-    report_field(w, topic, offsets::reserved + i, "reserved[" + std::to_string(i) + "]",
+    report_field(w, topic, RESERVED_OFFSET + i, "reserved[" + std::to_string(i) + "]",
                  std::to_string(r.reserved[i]), set_by_none);
   }
 }
