@@ -256,21 +256,23 @@ inline constexpr std::array<FieldRow, 30> head_fields{{
     {0x026, &ParameterRecord::kludge_priv},
 }};
 
-/// A field of a class entry: its offset from the entry's start and its member.
+/// A field of a class entry: its offset from the entry's start, its name as the layout gives it,
+/// and its member.
 struct ClassFieldRow {
   std::size_t offset = 0;
+  const char* name = nullptr;
   std::int16_t ClassLimits::*member = nullptr;
 };
 
 /// The fields of a class entry, in file order.
 inline constexpr std::array<ClassFieldRow, 7> class_fields{{
-    {0, &ClassLimits::level},
-    {2, &ClassLimits::day_limit},
-    {4, &ClassLimits::call_limit},
-    {6, &ClassLimits::download_limit},
-    {8, &ClassLimits::spare},
-    {10, &ClassLimits::logon_baud},
-    {12, &ClassLimits::file_baud},
+    {0, "level", &ClassLimits::level},
+    {2, "day_limit", &ClassLimits::day_limit},
+    {4, "call_limit", &ClassLimits::call_limit},
+    {6, "download_limit", &ClassLimits::download_limit},
+    {8, "spare", &ClassLimits::spare},
+    {10, "logon_baud", &ClassLimits::logon_baud},
+    {12, "file_baud", &ClassLimits::file_baud},
 }};
 
 // The fields tile the head: each begins where the one before ends, the first at 0 and the last at
