@@ -1,5 +1,5 @@
-// The parameter file: the head record with its value codes, and the one place that knows at which
-// offset and in which width every field lies in the file.
+// The parameter file: the head record with its value codes, and the table that is the one place
+// that knows at which offset and in which width every field lies in the file.
 #pragma once
 
 #include <array>
@@ -22,54 +22,7 @@ inline constexpr std::size_t RESERVED_SIZE = 20;
 inline constexpr std::size_t CLASSES_OFFSET = 0x03C;
 inline constexpr std::size_t SLOTS_OFFSET = 0x0E4;
 
-/// The file offset of every field of the head that is not part of a table.
-namespace offsets {
-inline constexpr std::size_t version = 0x000;
-inline constexpr std::size_t doubledos = 0x001;
-inline constexpr std::size_t keyboard_mode = 0x002;
-inline constexpr std::size_t snoop_mode = 0x003;
-inline constexpr std::size_t new_user_questionnaire = 0x004;
-inline constexpr std::size_t log_verbose = 0x005;
-inline constexpr std::size_t log_terse = 0x006;
-inline constexpr std::size_t log_trace = 0x007;
-inline constexpr std::size_t area_subdir_names = 0x008;
-inline constexpr std::size_t task_number = 0x009;
-inline constexpr std::size_t caller_exit_level = 0x00A;
-inline constexpr std::size_t max_baud = 0x00B;
-inline constexpr std::size_t min_logon_baud = 0x00D;
-inline constexpr std::size_t min_graphics_baud = 0x00F;
-inline constexpr std::size_t com_port = 0x011;
-inline constexpr std::size_t new_user_level = 0x013;
-inline constexpr std::size_t date_style = 0x015;
-inline constexpr std::size_t seenby_priv = 0x017;
-inline constexpr std::size_t outside_method = 0x019;
-inline constexpr std::size_t zero_method = 0x01A;
-inline constexpr std::size_t crash_refused = 0x01B;
-inline constexpr std::size_t kill_mode = 0x01C;
-inline constexpr std::size_t crashmail_exit_level = 0x01D;
-inline constexpr std::size_t assumed_attrs = 0x01E;
-inline constexpr std::size_t asked_attrs = 0x020;
-inline constexpr std::size_t extract_arcmail = 0x022;
-inline constexpr std::size_t toss_echomail = 0x023;
-inline constexpr std::size_t arcmail_exit_level = 0x024;
-inline constexpr std::size_t busy_method = 0x025;
-inline constexpr std::size_t kludge_priv = 0x026;
-inline constexpr std::size_t reserved = 0x028;
-
-// The fields of a class entry, from the entry's start.
-inline constexpr std::size_t class_level = 0;
-inline constexpr std::size_t class_day_limit = 2;
-inline constexpr std::size_t class_call_limit = 4;
-inline constexpr std::size_t class_download_limit = 6;
-inline constexpr std::size_t class_spare = 8;
-inline constexpr std::size_t class_logon_baud = 10;
-inline constexpr std::size_t class_file_baud = 12;
-}  // namespace offsets
-
-/// The file offset of a field of entry `entry` of the class table.
-constexpr std::size_t class_field_offset(std::size_t entry, std::size_t field) {
-  return CLASSES_OFFSET + entry * CLASS_ENTRY_SIZE + field;
-}
+inline constexpr std::size_t RESERVED_OFFSET = 0x028;
 
 // The named privilege levels; fields that hold a level may hold any other number too.
 inline constexpr std::int16_t LEVEL_TWIT = -2;
@@ -202,8 +155,8 @@ constexpr std::size_t slot_offset(StringSlot slot) {
   return SLOTS_OFFSET + 2 * static_cast<std::size_t>(slot);
 }
 
-// The head of the parameter file as the programs hold it in memory. Its memory layout is ours;
-// the file layout is given by encode_head and decode_head alone.
+// The head of the parameter file as the programs hold it in memory, its fields named as the file's
+// layout names them. Its memory layout is ours; the file's is given by the table of fields below.
 struct ParameterRecord {
   std::uint8_t version = 0;
   std::uint8_t doubledos = 0;
@@ -244,6 +197,157 @@ struct ParameterRecord {
   std::uint16_t slot(StringSlot s) const { return slots[static_cast<std::size_t>(s)]; }
 };
 
+/// A field of the head outside its tables: its offset in the file and the member that holds it,
+/// one of three widths and signs. Its width in the file is its member's.
+struct FieldRow {
+  std::size_t offset = 0;
+  std::uint8_t ParameterRecord::*byte = nullptr;
+  std::int16_t ParameterRecord::*signed_word = nullptr;
+  std::uint16_t ParameterRecord::*word = nullptr;
+
+  constexpr FieldRow(std::size_t at, std::uint8_t ParameterRecord::*member)
+      : offset(at), byte(member) {}
+  constexpr FieldRow(std::size_t at, std::int16_t ParameterRecord::*member)
+      : offset(at), signed_word(member) {}
+  constexpr FieldRow(std::size_t at, std::uint16_t ParameterRecord::*member)
+      : offset(at), word(member) {}
+
+  constexpr std::size_t width() const { return byte != nullptr ? 1 : 2; }
+  constexpr bool holds(std::uint8_t ParameterRecord::*member) const { return byte == member; }
+  constexpr bool holds(std::int16_t ParameterRecord::*member) const {
+    return signed_word == member;
+  }
+  constexpr bool holds(std::uint16_t ParameterRecord::*member) const { return word == member; }
+};
+
+/// Every field of the head before the reserved bytes, in file order: the one place that ties a
+/// member of the record to its offset. The encoder, the decoder, the places of the members, the
+/// catalogue and the statements' stores all read it.
+inline constexpr std::array<FieldRow, 30> head_fields{{
+    {0x000, &ParameterRecord::version},
+    {0x001, &ParameterRecord::doubledos},
+    {0x002, &ParameterRecord::keyboard_mode},
+    {0x003, &ParameterRecord::snoop_mode},
+    {0x004, &ParameterRecord::new_user_questionnaire},
+    {0x005, &ParameterRecord::log_verbose},
+    {0x006, &ParameterRecord::log_terse},
+    {0x007, &ParameterRecord::log_trace},
+    {0x008, &ParameterRecord::area_subdir_names},
+    {0x009, &ParameterRecord::task_number},
+    {0x00A, &ParameterRecord::caller_exit_level},
+    {0x00B, &ParameterRecord::max_baud},
+    {0x00D, &ParameterRecord::min_logon_baud},
+    {0x00F, &ParameterRecord::min_graphics_baud},
+    {0x011, &ParameterRecord::com_port},
+    {0x013, &ParameterRecord::new_user_level},
+    {0x015, &ParameterRecord::date_style},
+    {0x017, &ParameterRecord::seenby_priv},
+    {0x019, &ParameterRecord::outside_method},
+    {0x01A, &ParameterRecord::zero_method},
+    {0x01B, &ParameterRecord::crash_refused},
+    {0x01C, &ParameterRecord::kill_mode},
+    {0x01D, &ParameterRecord::crashmail_exit_level},
+    {0x01E, &ParameterRecord::assumed_attrs},
+    {0x020, &ParameterRecord::asked_attrs},
+    {0x022, &ParameterRecord::extract_arcmail},
+    {0x023, &ParameterRecord::toss_echomail},
+    {0x024, &ParameterRecord::arcmail_exit_level},
+    {0x025, &ParameterRecord::busy_method},
+    {0x026, &ParameterRecord::kludge_priv},
+}};
+
+/// A field of a class entry: its offset from the entry's start, its name as the layout gives it,
+/// and its member.
+struct ClassFieldRow {
+  std::size_t offset = 0;
+  const char* name = nullptr;
+  std::int16_t ClassLimits::*member = nullptr;
+};
+
+/// The fields of a class entry, in file order.
+inline constexpr std::array<ClassFieldRow, 7> class_fields{{
+    {0, "level", &ClassLimits::level},
+    {2, "day_limit", &ClassLimits::day_limit},
+    {4, "call_limit", &ClassLimits::call_limit},
+    {6, "download_limit", &ClassLimits::download_limit},
+    {8, "spare", &ClassLimits::spare},
+    {10, "logon_baud", &ClassLimits::logon_baud},
+    {12, "file_baud", &ClassLimits::file_baud},
+}};
+
+// The fields tile the head: each begins where the one before ends, the first at 0 and the last at
+// the reserved bytes; each row names exactly one member, none twice.
+static_assert([] {
+  std::size_t next = 0;
+  for (const FieldRow& row : head_fields) {
+    const int members =
+        (row.byte != nullptr) + (row.signed_word != nullptr) + (row.word != nullptr);
+    if (members != 1 || row.offset != next) return false;
+    next = row.offset + row.width();
+  }
+  for (std::size_t i = 0; i < head_fields.size(); ++i) {
+    for (std::size_t j = i + 1; j < head_fields.size(); ++j) {
+      const FieldRow& a = head_fields[i];
+      if ((a.byte != nullptr && head_fields[j].holds(a.byte)) ||
+          (a.signed_word != nullptr && head_fields[j].holds(a.signed_word)) ||
+          (a.word != nullptr && head_fields[j].holds(a.word)))
+        return false;
+    }
+  }
+  return next == RESERVED_OFFSET;
+}());
+static_assert([] {
+  std::size_t next = 0;
+  for (const ClassFieldRow& row : class_fields) {
+    if (row.member == nullptr || row.offset != next) return false;
+    next += 2;
+  }
+  return next == CLASS_ENTRY_SIZE;
+}());
+static_assert(RESERVED_OFFSET + RESERVED_SIZE == CLASSES_OFFSET);
+static_assert(CLASSES_OFFSET + CLASS_COUNT * CLASS_ENTRY_SIZE == SLOTS_OFFSET);
+static_assert(SLOTS_OFFSET + 2 * SLOT_COUNT == HEAD_SIZE);
+
+/// The file offset of a field of the head; a member missing from the table does not compile.
+template <typename Value>
+consteval std::size_t offset_of(Value ParameterRecord::*member) {
+  for (const FieldRow& row : head_fields) {
+    if (row.holds(member)) return row.offset;
+  }
+  throw "a member of the record that the table of fields lacks";
+}
+
+/// The offset of a field of a class entry from the entry's start.
+consteval std::size_t offset_in_entry(std::int16_t ClassLimits::*member) {
+  for (const ClassFieldRow& row : class_fields) {
+    if (row.member == member) return row.offset;
+  }
+  throw "a member of a class entry that the table of fields lacks";
+}
+
+/// The file offset of the field at `offset_in_entry` of entry `entry` of the class table.
+constexpr std::size_t class_field_offset(std::size_t entry, std::size_t offset_in_entry) {
+  return CLASSES_OFFSET + entry * CLASS_ENTRY_SIZE + offset_in_entry;
+}
+
+/// A field of the head named by its member, with the offset that the table gives it. Made at
+/// compile time only, so that naming a field costs nothing when a statement stores into it; not
+/// explicit, so that a statement names the field by its member alone.
+template <typename Value>
+struct RecordField {
+  Value ParameterRecord::*member;
+  std::size_t offset;
+  consteval RecordField(Value ParameterRecord::*field) : member(field), offset(offset_of(field)) {}
+};
+
+/// A field of a class entry named by its member, with its offset from the entry's start.
+struct ClassField {
+  std::int16_t ClassLimits::*member;
+  std::size_t offset;
+  consteval ClassField(std::int16_t ClassLimits::*field)
+      : member(field), offset(offset_in_entry(field)) {}
+};
+
 /// The record that a compilation starts with: the version and the seven default classes.
 ParameterRecord default_parameter_record();
 
@@ -253,7 +357,7 @@ struct MemberPlace {
   std::uint8_t size = 0;
 };
 
-/// The place of the field at every head offset, found once from the list of fields.
+/// The place of the field at every head offset, found once from the table of fields.
 extern const std::array<MemberPlace, HEAD_SIZE> field_places;
 
 /// The bits of the field at a head offset, as the file holds them (8 or 16 of them), read without

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "common/code_words.h"
 #include "common/parameter_record.h"
@@ -54,6 +55,17 @@ struct HeadField {
   std::size_t width = 0;
   bool is_signed = false;
 };
+
+/// The field of the head that holds a member of the record, as the table of fields gives it.
+template <typename Value>
+consteval HeadField field_of(Value ParameterRecord::*member) {
+  return {offset_of(member), sizeof(Value), std::is_signed_v<Value>};
+}
+
+/// The field of entry `entry` of the class table that holds a member of the entry.
+consteval HeadField class_field_of(std::size_t entry, std::int16_t ClassLimits::*member) {
+  return {class_field_offset(entry, offset_in_entry(member)), sizeof(std::int16_t), true};
+}
 
 /// No string slot.
 inline constexpr int NO_SLOT = -1;

@@ -208,25 +208,22 @@ void write_system(Writer& w) {
   }
   for (std::size_t i = 0; i < RESERVED_SIZE; ++i) {
     if (r.reserved[i] == 0) continue;
-    report_field(w, topic, offsets::reserved + i, "reserved[" + std::to_string(i) + "]",
+    report_field(w, topic, RESERVED_OFFSET + i, "reserved[" + std::to_string(i) + "]",
                  std::to_string(r.reserved[i]), set_by_none);
   }
 }
 
 // A class's field of the given index within its entry (0 the level, 6 the file baud rate).
 std::int16_t class_field(const ClassLimits& entry, std::size_t field) {
-  const std::array<std::int16_t, 7> fields{entry.level,          entry.day_limit, entry.call_limit,
-                                           entry.download_limit, entry.spare,     entry.logon_baud,
-                                           entry.file_baud};
-  return fields[field];
+  return entry.*class_fields[field].member;
 }
 
 std::string class_field_name(std::size_t entry, std::size_t field) {
-  return "classes[" + std::to_string(entry) + "]." + class_field_names[field];
+  return "classes[" + std::to_string(entry) + "]." + class_fields[field].name;
 }
 
-std::size_t class_field_offset(std::size_t entry, std::size_t field) {
-  return CLASSES_OFFSET + entry * CLASS_ENTRY_SIZE + 2 * field;
+std::size_t class_field_place(std::size_t entry, std::size_t field) {
+  return class_field_offset(entry, class_fields[field].offset);
 }
 
 // A limit is read with the 16-bit arithmetic that wraps, so a negative one is written as the
@@ -246,11 +243,11 @@ void write_class(Writer& w, std::size_t index) {
   const ClassLimits& entry = w.record().classes[index];
   const ClassLimits& start = w.defaults.classes[index];
   const auto report_class = [&](std::size_t field, std::string_view why) {
-    report_field(w, Topic::classes, class_field_offset(index, field),
-                 class_field_name(index, field), std::to_string(class_field(entry, field)), why);
+    report_field(w, Topic::classes, class_field_place(index, field), class_field_name(index, field),
+                 std::to_string(class_field(entry, field)), why);
   };
   if (index >= default_classes.size()) {
-    for (std::size_t field = 0; field < std::size(class_field_names); ++field) {
+    for (std::size_t field = 0; field < class_fields.size(); ++field) {
       if (class_field(entry, field) != 0) report_class(field, "no statement fills entries 7 to 11");
     }
     return;
@@ -266,9 +263,9 @@ void write_class(Writer& w, std::size_t index) {
   write_limit(w, entry.download_limit, start.download_limit,
               {define, level, word_named(define_items, "file"), word_named(file_items, "limit")});
   if (entry.spare != 0) report_class(4, set_by_none);
-  write_baud(w, Topic::classes, class_field_offset(index, 5), class_field_name(index, 5),
+  write_baud(w, Topic::classes, class_field_place(index, 5), class_field_name(index, 5),
              entry.logon_baud, {define, level, word_named(define_items, "logon"), plain("baud")});
-  write_baud(w, Topic::classes, class_field_offset(index, 6), class_field_name(index, 6),
+  write_baud(w, Topic::classes, class_field_place(index, 6), class_field_name(index, 6),
              entry.file_baud,
              {define, level, word_named(define_items, "file"), word_named(file_items, "baud")});
 }

@@ -11,8 +11,4 @@ namespace tarn {
 /// The name of a string slot: "welcome_file", "spare_slots[2]".
 const char* slot_name(StringSlot slot);
 
-/// The names of the seven fields of a class entry, in the order in which they lie.
-inline constexpr const char* class_field_names[] = {
-    "level", "day_limit", "call_limit", "download_limit", "spare", "logon_baud", "file_baud"};
-
 }  // namespace tarn

@@ -35,10 +35,7 @@ std::uint16_t pool_append(Compilation& compilation, const char* text) {
 }
 
 void pool_add_string(Compilation& compilation, StringSlot slot, const char* text) {
-  const std::uint16_t offset = pool_append(compilation, text);
-  record_of(compilation).slot(slot) = offset;
-  note_text_set(compilation, slot, text, offset,
-                static_cast<std::uint16_t>(compilation.parameters.pool_used - offset));
+  store_text(compilation, slot, pool_append(compilation, text), text);
 }
 
 void add_pending(Origins& origins, const PendingValue& value) {

@@ -137,6 +137,41 @@ inline void note_text_set(Compilation& compilation, StringSlot slot, const char*
   }
 }
 
+/// Stores a value into a field of the record and notes that the statement being read set it: the
+/// one way a statement sets a value, so that none forgets where it came from. Inline: the field's
+/// offset is known when the statement is compiled.
+template <typename Value>
+inline void store_field(Compilation& compilation, RecordField<Value> field, Value value) {
+  record_of(compilation).*field.member = value;
+  note_set(compilation, field.offset);
+}
+inline void store(Compilation& compilation, RecordField<std::uint8_t> field, std::uint8_t value) {
+  store_field(compilation, field, value);
+}
+inline void store(Compilation& compilation, RecordField<std::int16_t> field, std::int16_t value) {
+  store_field(compilation, field, value);
+}
+inline void store(Compilation& compilation, RecordField<std::uint16_t> field, std::uint16_t value) {
+  store_field(compilation, field, value);
+}
+
+/// The same for a field of an entry of the class table.
+inline void store(Compilation& compilation, ClassLimits& entry, ClassField field,
+                  std::int16_t value) {
+  entry.*field.member = value;
+  const auto index = static_cast<std::size_t>(&entry - record_of(compilation).classes.data());
+  note_set(compilation, class_field_offset(index, field.offset));
+}
+
+/// Points a string slot at the text of `pool_offset`, which the pool holds up to its end, and
+/// notes that the statement being read set it; `on_line` as for note_text_set.
+inline void store_text(Compilation& compilation, StringSlot slot, std::uint16_t pool_offset,
+                       const char* on_line) {
+  record_of(compilation).slot(slot) = pool_offset;
+  note_text_set(compilation, slot, on_line, pool_offset,
+                static_cast<std::uint16_t>(compilation.parameters.pool_used - pool_offset));
+}
+
 /// The bytes of the parameter file: the head, then the pool bytes in use.
 std::vector<std::uint8_t> parameter_file_bytes(const ParameterArea& parameters);
 

@@ -13,45 +13,24 @@ namespace tarn {
 namespace {
 
 // A statement that switches a flag on: its value is the statement word.
-void switch_on(Compilation& c, std::uint8_t ParameterRecord::*flag, std::size_t offset) {
-  record_of(c).*flag = 1;
-  note_set(c, offset);
-}
-
-void statement_verbose(Compilation& c) {
-  switch_on(c, &ParameterRecord::log_verbose, offsets::log_verbose);
-}
+void statement_verbose(Compilation& c) { store(c, &ParameterRecord::log_verbose, 1); }
 void statement_trace(Compilation& c) {
-  switch_on(c, &ParameterRecord::log_verbose, offsets::log_verbose);
-  switch_on(c, &ParameterRecord::log_trace, offsets::log_trace);
+  store(c, &ParameterRecord::log_verbose, 1);
+  store(c, &ParameterRecord::log_trace, 1);
 }
-void statement_terse(Compilation& c) {
-  switch_on(c, &ParameterRecord::log_terse, offsets::log_terse);
-}
-void statement_keyboard(Compilation& c) {
-  switch_on(c, &ParameterRecord::keyboard_mode, offsets::keyboard_mode);
-}
-void statement_snoop(Compilation& c) {
-  switch_on(c, &ParameterRecord::snoop_mode, offsets::snoop_mode);
-}
-void statement_doubledos(Compilation& c) {
-  switch_on(c, &ParameterRecord::doubledos, offsets::doubledos);
-}
+void statement_terse(Compilation& c) { store(c, &ParameterRecord::log_terse, 1); }
+void statement_keyboard(Compilation& c) { store(c, &ParameterRecord::keyboard_mode, 1); }
+void statement_snoop(Compilation& c) { store(c, &ParameterRecord::snoop_mode, 1); }
+void statement_doubledos(Compilation& c) { store(c, &ParameterRecord::doubledos, 1); }
 void statement_graphics(Compilation& c) {
-  record_of(c).min_graphics_baud = read_baud_rate(c);
-  note_set(c, offsets::min_graphics_baud);
+  store(c, &ParameterRecord::min_graphics_baud, read_baud_rate(c));
 }
-void statement_baud(Compilation& c) {
-  record_of(c).max_baud = read_baud_rate(c);
-  note_set(c, offsets::max_baud);
-}
+void statement_baud(Compilation& c) { store(c, &ParameterRecord::max_baud, read_baud_rate(c)); }
 void statement_minimum(Compilation& c) {
-  record_of(c).min_logon_baud = read_baud_rate(c);
-  note_set(c, offsets::min_logon_baud);
+  store(c, &ParameterRecord::min_logon_baud, read_baud_rate(c));
 }
 void statement_exit(Compilation& c) {
-  record_of(c).caller_exit_level = static_cast<std::uint8_t>(read_number(c) & 0xFF);
-  note_set(c, offsets::caller_exit_level);
+  store(c, &ParameterRecord::caller_exit_level, static_cast<std::uint8_t>(read_number(c) & 0xFF));
 }
 void statement_outside(Compilation& c) {
   parse_method(c, &ParameterRecord::outside_method, StringSlot::outside_command);

@@ -3,10 +3,12 @@
 // nothing of each other, the chart nothing of the compiler's rooms, the comparison of settings
 // (settings/) nothing of the language or of any mode (the values' words lie in common/, which
 // every room includes), only the programs' mains the modes, and only
-// platform/ includes the operating system's own headers.
+// platform/ includes the operating system's own headers. And the statements set values only
+// through the store that notes where each came from.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -96,6 +98,50 @@ std::vector<std::string> layering_faults(const fs::path& root) {
 
 TEST(Layering, EveryLayerIncludesOnlyItselfAndTheLayersBelowIt) {
   EXPECT_EQ(layering_faults(TARN_SOURCE_DIR), std::vector<std::string>{});
+}
+
+// Whether a line of a statement writes a field of the record, or notes where a value came from,
+// apart from the one store that does both.
+bool stores_apart(const std::string& line) {
+  static const std::regex apart(
+      R"(\bnote_(set|value|text_set|text_value)\s*\(|record_of\([^)]*\)[^;]*[^=!<>]\|?=[^=])"
+      R"(|\bentry\.\w+\s*\|?=[^=])");
+  return std::regex_search(line, apart);
+}
+
+// The lines of the statements and the dispatcher that store apart, as "file:line: text".
+std::vector<std::string> stores_apart_in(const fs::path& root) {
+  std::vector<fs::path> files{root / "language" / "dispatcher.cc"};
+  for (const auto& entry : fs::directory_iterator(root / "language" / "statements")) {
+    if (entry.path().extension() == ".cc") files.push_back(entry.path());
+  }
+  std::vector<std::string> found;
+  for (const fs::path& file : files) {
+    std::ifstream in(file);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      if (stores_apart(line))
+        found.push_back(file.string() + ":" + std::to_string(number) + ": " + line);
+    }
+  }
+  return found;
+}
+
+TEST(Layering, StatementsSetValuesOnlyThroughTheStoreThatNotesTheirOrigin) {
+  EXPECT_EQ(stores_apart_in(TARN_SOURCE_DIR), std::vector<std::string>{});
+}
+
+TEST(Layering, AWriteOrANoteApartFromTheStoreIsFound) {
+  EXPECT_TRUE(stores_apart("  record_of(c).max_baud = read_baud_rate(c);"));
+  EXPECT_TRUE(stores_apart("  record_of(c).asked_attrs |= parse_msg_attr(c);"));
+  EXPECT_TRUE(stores_apart("  note_set(c, 0x00B);"));
+  EXPECT_TRUE(stores_apart("    note_value(c, offset);"));
+  EXPECT_TRUE(stores_apart("  note_text_set(c, slot, text, offset, size);"));
+  EXPECT_TRUE(stores_apart("  entry.call_limit = read_number(c);"));
+  EXPECT_FALSE(stores_apart("  store(c, &ParameterRecord::max_baud, read_baud_rate(c));"));
+  EXPECT_FALSE(
+      stores_apart("  store(c, &ParameterRecord::asked_attrs, record_of(c).asked_attrs | bit);"));
+  EXPECT_FALSE(stores_apart("    if (entry.level == level) return entry;"));
 }
 
 // A source file with one include line, and the name that the fault reports ("" for none).

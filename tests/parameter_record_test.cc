@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "support/parameter_bytes.h"
@@ -85,6 +87,34 @@ TEST(ParameterRecord, EachFieldLandsAtItsOffsetAlone) {
     EXPECT_EQ(decode_head(head).slots, record.slots);
     ParameterRecord back = decode_head(head);
     EXPECT_EQ(encode(back), head) << field.name;
+  }
+}
+
+TEST(ParameterRecord, TheTableOfFieldsGivesEachFieldItsOffsetOnce) {
+  ASSERT_EQ(head_fields.size(), std::size(fields));
+  for (const FieldCase& field : fields) {
+    int rows = 0;
+    for (const FieldRow& row : head_fields) {
+      if (!std::visit([&](auto m) { return row.holds(m); }, field.member)) continue;
+      ++rows;
+      EXPECT_EQ(row.offset, field.offset) << field.name;
+      EXPECT_EQ(static_cast<int>(row.width()), field.width()) << field.name;
+    }
+    EXPECT_EQ(rows, 1) << field.name;
+  }
+}
+
+TEST(ParameterRecord, TheTableOfClassFieldsGivesEachFieldItsOffsetInTheEntry) {
+  const std::pair<std::int16_t ClassLimits::*, std::size_t> expected[] = {
+      {&ClassLimits::level, 0},      {&ClassLimits::day_limit, 2},
+      {&ClassLimits::call_limit, 4}, {&ClassLimits::download_limit, 6},
+      {&ClassLimits::spare, 8},      {&ClassLimits::logon_baud, 10},
+      {&ClassLimits::file_baud, 12},
+  };
+  ASSERT_EQ(class_fields.size(), std::size(expected));
+  for (std::size_t i = 0; i < class_fields.size(); ++i) {
+    EXPECT_TRUE(class_fields[i].member == expected[i].first) << i;
+    EXPECT_EQ(class_fields[i].offset, expected[i].second) << i;
   }
 }
 

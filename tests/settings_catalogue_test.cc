@@ -116,6 +116,30 @@ TEST(SettingsCatalogue, FieldsLieWhereThePublishedLayoutPutsThem) {
   }
 }
 
+TEST(SettingsCatalogue, EachFieldIsTheOneThatTheTableOfFieldsPutsAtItsOffset) {
+  for (const Setting& setting : settings_catalogue()) {
+    if (setting.field.width == 0) continue;
+    const std::size_t offset = setting.field.offset;
+    std::size_t width = 0;
+    bool is_signed = false;
+    for (const FieldRow& row : head_fields) {
+      if (row.offset != offset) continue;
+      width = row.width();
+      is_signed = row.signed_word != nullptr;
+    }
+    if (offset >= CLASSES_OFFSET && offset < SLOTS_OFFSET) {
+      for (const ClassFieldRow& row : class_fields) {
+        if ((offset - CLASSES_OFFSET) % CLASS_ENTRY_SIZE != row.offset) continue;
+        width = 2;
+        is_signed = true;
+      }
+    }
+    EXPECT_EQ(setting.field.width, width) << setting.key;
+    EXPECT_EQ(setting.field.is_signed, is_signed) << setting.key;
+    EXPECT_EQ(field_places[offset].size, width) << setting.key;
+  }
+}
+
 TEST(SettingsCatalogue, TheKeysAreTheOnesScriptsRelyOn) {
   std::set<std::string> expected = {"doubledos",
                                     "keyboard",

@@ -25,12 +25,6 @@ ClassLimits& class_entry(Compilation& c, std::int16_t level) {
   control_file_error(c, Fault::no_class, no_class_detail);
 }
 
-// The field of a class entry that the statement just set, for the record of origins.
-void note_class_set(Compilation& c, const ClassLimits& entry, std::size_t field) {
-  const auto index = static_cast<std::size_t>(&entry - record_of(c).classes.data());
-  note_set(c, class_field_offset(index, field));
-}
-
 void warn_about_time_limit(Compilation& c, const ClassLimits& entry, std::int16_t minutes) {
   if (minutes <= TIME_LIMIT_WARNING) return;
   char warning[64];
@@ -40,30 +34,25 @@ void warn_about_time_limit(Compilation& c, const ClassLimits& entry, std::int16_
 }
 
 void define_call_limit(Compilation& c, ClassLimits& entry) {
-  entry.call_limit = read_number(c);
-  note_class_set(c, entry, offsets::class_call_limit);
+  store(c, entry, &ClassLimits::call_limit, read_number(c));
   warn_about_time_limit(c, entry, entry.call_limit);
 }
 
 void define_day_limit(Compilation& c, ClassLimits& entry) {
-  entry.day_limit = read_number(c);
-  note_class_set(c, entry, offsets::class_day_limit);
+  store(c, entry, &ClassLimits::day_limit, read_number(c));
   warn_about_time_limit(c, entry, entry.day_limit);
 }
 
 void define_logon_baud(Compilation& c, ClassLimits& entry) {
   next_word(c);  // the word between "logon" and the rate ("baud", "at", ...) is not examined
-  entry.logon_baud = read_baud_rate(c);
-  note_class_set(c, entry, offsets::class_logon_baud);
+  store(c, entry, &ClassLimits::logon_baud, read_baud_rate(c));
 }
 
 void define_file_baud(Compilation& c, ClassLimits& entry) {
-  entry.file_baud = read_baud_rate(c);
-  note_class_set(c, entry, offsets::class_file_baud);
+  store(c, entry, &ClassLimits::file_baud, read_baud_rate(c));
 }
 void define_download_limit(Compilation& c, ClassLimits& entry) {
-  entry.download_limit = read_number(c);
-  note_class_set(c, entry, offsets::class_download_limit);
+  store(c, entry, &ClassLimits::download_limit, read_number(c));
 }
 
 void define_file_item(Compilation& c, ClassLimits& entry) {
@@ -71,13 +60,9 @@ void define_file_item(Compilation& c, ClassLimits& entry) {
   item(c, entry);
 }
 
-void logon_questionnaire(Compilation& c) {
-  record_of(c).new_user_questionnaire = 1;
-  note_set(c, offsets::new_user_questionnaire);
-}
+void logon_questionnaire(Compilation& c) { store(c, &ParameterRecord::new_user_questionnaire, 1); }
 void logon_pre_register(Compilation& c) {
-  record_of(c).new_user_level = PRE_REGISTER_LEVEL;
-  note_set(c, offsets::new_user_level);
+  store(c, &ParameterRecord::new_user_level, PRE_REGISTER_LEVEL);
 }
 
 void logon_level(Compilation& c) {
@@ -86,8 +71,7 @@ void logon_level(Compilation& c) {
     control_file_error(c, Fault::illegal_new_user_class,
                        privilege_name(level, UnnamedLevel::plain).c_str());
   }
-  record_of(c).new_user_level = level;
-  note_set(c, offsets::new_user_level);
+  store(c, &ParameterRecord::new_user_level, level);
 }
 
 }  // namespace

@@ -149,16 +149,13 @@ void parse_file_statement(Compilation& c, bool uses) {
                                  ? NameKind::existing_display_file
                                  : kind.name_kind;
   const std::uint16_t offset = store_file_name(c, name_kind);
-  record_of(c).slot(kind.slot) = offset;
-  note_text_set(c, kind.slot, line_rest(c), offset,
-                static_cast<std::uint16_t>(c.parameters.pool_used - offset));
+  store_text(c, kind.slot, offset, line_rest(c));
 }
 
 void parse_show(Compilation& c) {
   next_word(c);
   if (find_keyword(show_words, current_word(c)) == nullptr) {
-    record_of(c).area_subdir_names = 1;
-    note_set(c, offsets::area_subdir_names);
+    store(c, &ParameterRecord::area_subdir_names, 1);
   }
 }
 

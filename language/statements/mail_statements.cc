@@ -10,8 +10,7 @@ namespace {
 
 void matrix_refuse(Compilation& c) {
   expect_keyword(c, refuse_words);
-  record_of(c).crash_refused = 1;
-  note_set(c, offsets::crash_refused);
+  store(c, &ParameterRecord::crash_refused, 1);
 }
 
 // The exit value is the word after "exit", not the next number further along the line.
@@ -23,9 +22,7 @@ void matrix_after(Compilation& c) {
   if (value < 5 || value > 255) {
     control_file_error(c, Fault::exit_value_out_of_range, current_word(c));
   }
-  record_of(c).*field = static_cast<std::uint8_t>(value);
-  note_set(c, field == &ParameterRecord::crashmail_exit_level ? offsets::crashmail_exit_level
-                                                              : offsets::arcmail_exit_level);
+  store(c, field, static_cast<std::uint8_t>(value));
 }
 
 // Reads one message attribute word (two for the file attributes) and returns its attribute bit; a
@@ -45,25 +42,16 @@ std::uint16_t parse_msg_attr(Compilation& c) {
 }
 
 void matrix_ask(Compilation& c) {
-  record_of(c).asked_attrs |= parse_msg_attr(c);
-  note_set(c, offsets::asked_attrs);
+  const std::uint16_t bit = parse_msg_attr(c);
+  store(c, &ParameterRecord::asked_attrs, record_of(c).asked_attrs | bit);
 }
 void matrix_assume(Compilation& c) {
-  record_of(c).assumed_attrs |= parse_msg_attr(c);
-  note_set(c, offsets::assumed_attrs);
+  const std::uint16_t bit = parse_msg_attr(c);
+  store(c, &ParameterRecord::assumed_attrs, record_of(c).assumed_attrs | bit);
 }
-void matrix_extract(Compilation& c) {
-  record_of(c).extract_arcmail = 1;
-  note_set(c, offsets::extract_arcmail);
-}
-void matrix_toss(Compilation& c) {
-  record_of(c).toss_echomail = 1;
-  note_set(c, offsets::toss_echomail);
-}
-void matrix_kludge(Compilation& c) {
-  record_of(c).kludge_priv = parse_privilege(c);
-  note_set(c, offsets::kludge_priv);
-}
+void matrix_extract(Compilation& c) { store(c, &ParameterRecord::extract_arcmail, 1); }
+void matrix_toss(Compilation& c) { store(c, &ParameterRecord::toss_echomail, 1); }
+void matrix_kludge(Compilation& c) { store(c, &ParameterRecord::kludge_priv, parse_privilege(c)); }
 
 }  // namespace
 
@@ -171,13 +159,11 @@ void parse_matrix(Compilation& c) {
 
 void parse_echo(Compilation& c) {
   expect_keyword(c, echo_words);
-  record_of(c).seenby_priv = parse_privilege(c);
-  note_set(c, offsets::seenby_priv);
+  store(c, &ParameterRecord::seenby_priv, parse_privilege(c));
 }
 
 void parse_kill(Compilation& c) {
-  record_of(c).kill_mode = expect_keyword(c, kill_words);
-  note_set(c, offsets::kill_mode);
+  store(c, &ParameterRecord::kill_mode, expect_keyword(c, kill_words));
 }
 
 }  // namespace tarn

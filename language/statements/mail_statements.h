@@ -20,7 +20,7 @@ extern const KeywordTable<MatrixOption, 7> matrix_options;
 extern const KeywordTable<bool, 1> refuse_words;
 
 /// The kinds of mail after "matrix after", with the exit level each one sets.
-using ExitLevelField = std::uint8_t ParameterRecord::*;
+using ExitLevelField = RecordField<std::uint8_t>;
 extern const KeywordTable<ExitLevelField, 2> mail_kinds;
 
 /// The word after the kind of mail.

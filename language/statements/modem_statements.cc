@@ -12,22 +12,10 @@ namespace {
 void modem_init(Compilation& c) {
   pool_add_string(c, StringSlot::modem_init, read_rest_of_line(c).c_str());
 }
-void modem_com1(Compilation& c) {
-  record_of(c).com_port = PORT_COM1;
-  note_set(c, offsets::com_port);
-}
-void modem_com2(Compilation& c) {
-  record_of(c).com_port = PORT_COM2;
-  note_set(c, offsets::com_port);
-}
-void modem_dtr(Compilation& c) {
-  record_of(c).busy_method = BUSY_DTR;
-  note_set(c, offsets::busy_method);
-}
-void modem_offhook(Compilation& c) {
-  record_of(c).busy_method = BUSY_OFFHOOK;
-  note_set(c, offsets::busy_method);
-}
+void modem_com1(Compilation& c) { store(c, &ParameterRecord::com_port, PORT_COM1); }
+void modem_com2(Compilation& c) { store(c, &ParameterRecord::com_port, PORT_COM2); }
+void modem_dtr(Compilation& c) { store(c, &ParameterRecord::busy_method, BUSY_DTR); }
+void modem_offhook(Compilation& c) { store(c, &ParameterRecord::busy_method, BUSY_OFFHOOK); }
 
 }  // namespace
 
@@ -78,26 +66,22 @@ void parse_modem(Compilation& c) {
   word(c);
 }
 
-void parse_method(Compilation& c, std::uint8_t ParameterRecord::*method, StringSlot command) {
-  record_of(c).*method = expect_keyword(c, method_words);
-  note_text_set(c, command, nullptr, 0, 0);
+void parse_method(Compilation& c, RecordField<std::uint8_t> method, StringSlot command) {
+  store(c, method, expect_keyword(c, method_words));
   skip_white_space(c);
   const std::uint16_t offset = pool_append(c, line_rest(c));
-  record_of(c).slot(command) = offset;
-  note_text_set(c, command, line_rest(c), offset,
-                static_cast<std::uint16_t>(c.parameters.pool_used - offset));
+  store_text(c, command, offset, line_rest(c));
 }
 
 void parse_date(Compilation& c) {
   const std::string style = read_rest_of_line(c);
   const auto& row = find_row_or_report(c, date_styles, style.c_str());
-  record_of(c).date_style = row.action;
   if (c.origins != nullptr) {
     // The value is the style's words, not what follows them on the line.
     const auto compared = static_cast<std::size_t>(row.match_length);
     c.reader.read_end = c.reader.read_begin + std::min(compared, style.size());
-    note_value(c, offsets::date_style);
   }
+  store(c, &ParameterRecord::date_style, row.action);
 }
 
 }  // namespace tarn

@@ -28,7 +28,7 @@ void parse_modem(Compilation& c);
 
 /// Reads "<statement> <method> <command>": stores the method's code in the field `method` and the
 /// rest of the line, exactly as written, in the pool, pointing the slot `command` at it.
-void parse_method(Compilation& c, std::uint8_t ParameterRecord::*method, StringSlot command);
+void parse_method(Compilation& c, RecordField<std::uint8_t> method, StringSlot command);
 
 /// Reads "date <style>": the rest of the line, compared as written with the date styles.
 void parse_date(Compilation& c);
