@@ -258,20 +258,29 @@ TEST(Installation, CmakeInstallPutsEverythingInTheUsualFolders) {
   expect_example_compiles(root / "usr/local");
 }
 
-TEST(Installation, TheDebianPackageInstallsAndRuns) {
-  const std::string dpkg_deb = TARN_DPKG_DEB;
-  ASSERT_FALSE(dpkg_deb.empty()) << "dpkg-deb is needed to check the Debian package";
-  ScratchFolder scratch;
+// The Debian package made by cpack in the folder `package` of `scratch`, or an empty path (with a
+// failure) when none is made.
+fs::path made_package(const ScratchFolder& scratch) {
   const RunResult pack = run_program(
       TARN_CPACK,
       {.args = {"-G", "DEB", "--config", std::string(TARN_BINARY_DIR) + "/CPackConfig.cmake", "-B",
                 scratch / "package"}});
-  ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
+  EXPECT_EQ(pack.status, 0) << pack.out << pack.err;
   fs::path package;
+  if (pack.status != 0) return package;
   for (const auto& entry : fs::directory_iterator(scratch / "package")) {
     if (entry.path().extension() == ".deb") package = entry.path();
   }
-  ASSERT_FALSE(package.empty()) << pack.out;
+  EXPECT_FALSE(package.empty()) << pack.out;
+  return package;
+}
+
+TEST(Installation, TheDebianPackageInstallsAndRuns) {
+  const std::string dpkg_deb = TARN_DPKG_DEB;
+  ASSERT_FALSE(dpkg_deb.empty()) << "dpkg-deb is needed to check the Debian package";
+  ScratchFolder scratch;
+  const fs::path package = made_package(scratch);
+  ASSERT_FALSE(package.empty());
   EXPECT_EQ(package.filename().string().rfind("tarn_" + std::string(PROGRAM_VERSION) + "_", 0), 0u)
       << package;
 
@@ -296,16 +305,8 @@ TEST(Installation, TheDebianPackageMeetsDebiansChecks) {
   const std::string lintian = TARN_LINTIAN;
   if (lintian.empty()) GTEST_SKIP() << "lintian is not installed: apt-get install lintian";
   ScratchFolder scratch;
-  const RunResult pack = run_program(
-      TARN_CPACK,
-      {.args = {"-G", "DEB", "--config", std::string(TARN_BINARY_DIR) + "/CPackConfig.cmake", "-B",
-                scratch / "package"}});
-  ASSERT_EQ(pack.status, 0) << pack.out << pack.err;
-  fs::path package;
-  for (const auto& entry : fs::directory_iterator(scratch / "package")) {
-    if (entry.path().extension() == ".deb") package = entry.path();
-  }
-  ASSERT_FALSE(package.empty()) << pack.out;
+  const fs::path package = made_package(scratch);
+  ASSERT_FALSE(package.empty());
   const RunResult check =
       run_program(lintian, {.args = {"--fail-on", "error,warning", package.string()}});
   EXPECT_EQ(check.status, 0) << check.out << check.err;
