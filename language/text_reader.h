@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "language/positions.h"
 #include "platform/code_page.h"
 
 namespace tarn {
@@ -64,7 +65,42 @@ class TextReader {
   /// it, each byte that is not UTF-8 shown as \xNN; the file then counts as ended.
   const std::optional<std::string>& foreign_text() const { return foreign_text_; }
 
+  /// Makes the reader keep, for the check, where each piece lies in the file; before the first
+  /// piece. `controls_matter`: a piece that holds a control character is not plain. The compile
+  /// leaves it off and pays nothing for it.
+  void track_places(bool controls_matter) {
+    tracking_ = true;
+    controls_matter_ = controls_matter;
+  }
+
+  /// Where the piece just read lies in the file, when the places are tracked.
+  const PiecePlaces& places() const { return places_; }
+
+  /// The file offset of the Ctrl-Z that ended the file, and the bytes of its block behind it;
+  /// when the places are tracked.
+  bool ended_by_ctrl_z_at(std::uint64_t offset) const { return ctrl_z_ && ctrl_z_at_ == offset; }
+  const std::vector<std::uint8_t>& after_ctrl_z() const { return after_ctrl_z_; }
+
  private:
+  // Where a byte of the buffer lies in the file, from the byte `pos` on, until the next such mark:
+  // at `offset`, behind `carriage_returns` dropped ones (and behind the bytes of a UTF-8
+  // character before it).
+  struct Mark {
+    std::size_t pos;
+    std::uint64_t offset;
+    std::size_t carriage_returns;
+  };
+  std::uint64_t offset_of(std::size_t pos);
+  void begin_piece_places();
+  // Out of line: the compile, which tracks nothing, keeps its reading of a piece as small as
+  // before.
+  [[gnu::noinline]] void place_piece_in_buffer(std::size_t from, std::size_t length,
+                                               const char* out);
+  void place_run(std::size_t from, std::size_t length, std::size_t count);
+  void place_piece(const char* out, std::size_t length);
+  void mark_carriage_returns(std::size_t from);
+  bool run_is_plain(std::size_t from, std::size_t end);
+
   std::size_t read_piece_across_blocks(char* out);
   void read_more();
   void decode_pending();
@@ -90,6 +126,23 @@ class TextReader {
   bool stopped_ = false;
   std::string foreign_bytes_;
   std::optional<std::string> foreign_text_;
+  // The places, for the check only.
+  bool tracking_ = false;
+  bool controls_matter_ = false;
+  std::uint64_t read_ = 0;        // the bytes of the file put into the buffer so far
+  std::uint64_t pending_at_ = 0;  // the file offset of the first pending byte
+  std::vector<Mark> marks_;       // of the buffer, in order, the first at its start
+  std::size_t mark_ = 0;          // the last mark at or before the reading position
+  std::vector<Mark> merged_;      // the marks being made anew as carriage returns are dropped
+  PiecePlaces places_;
+  bool piece_has_control_ = false;
+  // Every cleaned byte of the buffer up to control_at_ holds no control character; control_at_
+  // is the first that does, or, when none has been found, where the look stopped.
+  std::size_t control_at_ = 0;
+  bool control_found_ = false;
+  bool ctrl_z_ = false;
+  std::uint64_t ctrl_z_at_ = 0;
+  std::vector<std::uint8_t> after_ctrl_z_;
 };
 
 }  // namespace tarn

@@ -76,6 +76,7 @@ TEST(PiecePlaces, EachFormOfAPieceIsPlacedInTheFilesBytes) {
       {"plain pieces", "; x\nbaud 240\n", {rate_at(2, 6)}},
       {"CR LF line ends", "; x\r\n\tbaud 240\r\n", {rate_at(2, 7)}},
       {"a carriage return inside a line", "; x\nbaud\r 240\n", {rate_at(2, 7)}, "baud\r 240"},
+      {"carriage returns before the statement", "; x\r\n\r\rbaud 240\r\n", {rate_at(2, 8)}},
       {"the byte-order mark",
        "\xEF\xBB\xBF"
        "baud 240\n",

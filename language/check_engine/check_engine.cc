@@ -52,7 +52,7 @@ class Checker {
   };
 
  public:
-  Checker(Compilation& c, const TextReader& text, FilePositions& positions,
+  Checker(Compilation& c, const TextReader& text, const PiecePlaces& positions,
           const CheckOptions& options, FindingSink& sink, CheckResult& result)
       : c_(c),
         text_(text),
@@ -114,7 +114,7 @@ class Checker {
   std::string quoted(std::string_view text) const { return quoted_text(form_, text); }
 
   void add(FindingKind kind, std::size_t pos, std::string text) {
-    add_at(kind, positions_.line(), positions_.column(pos), std::move(text));
+    add_at(kind, positions_.line, positions_.column(pos), std::move(text));
   }
   void add_at(FindingKind kind, std::int64_t line, std::size_t column, std::string text) {
     Finding finding = finding_of(kind);
@@ -159,8 +159,8 @@ class Checker {
       spans[i] = {span.begin, span.end};
       statement_end = std::max(statement_end, spans[i].end);
     }
-    const std::int64_t line = positions_.line();
-    const std::uint64_t line_start = positions_.line_start();
+    const std::int64_t line = positions_.line;
+    const std::uint64_t line_start = positions_.line_start;
     for (std::size_t i = 0; i < count; ++i) {
       const PendingValue& value = origins.pending[i];
       SettingOrigin& origin = origins.settings[value.setting];
@@ -227,14 +227,14 @@ class Checker {
   [[gnu::noinline]] void look_for_hidden_text_in_piece() {
     const char* const text = line();
     std::size_t end = piece_length_;
-    if (positions_.ends_line() && end > 0) --end;  // the line end, which is no control character
+    if (positions_.ends_line && end > 0) --end;  // the line end, which is no control character
     std::size_t hidden_at = end;
     for (const char* nul = static_cast<const char*>(std::memchr(text, '\0', end)); nul != nullptr;
          nul = static_cast<const char*>(std::memchr(nul + 1, '\0', end - (nul + 1 - text)))) {
       const auto pos = static_cast<std::size_t>(nul - text);
       if (hidden_at == end) hidden_at = pos;
       if (positions_.byte_at(pos) != 0) continue;
-      if (nul_count_++ == 0) first_nul_ = {positions_.line(), positions_.column(pos)};
+      if (nul_count_++ == 0) first_nul_ = {positions_.line, positions_.column(pos)};
       if (pos + 1 >= end) break;
     }
     if (hidden_at == end) return;
@@ -255,10 +255,9 @@ class Checker {
  public:
   // What only the end of the file tells: text after a Ctrl-Z that ends it, the NUL bytes, and a
   // file that hid its text from every statement.
-  void finish(const KeepingSource& bytes, ByteSource& rest_of_file) {
+  void finish(ByteSource& rest_of_file) {
     check_rates_against_baud();
-    const std::uint64_t end = positions_.end_offset();
-    if (bytes.at(end) == CTRL_Z) look_after_the_end(bytes, rest_of_file, end + 1);
+    if (text_.ended_by_ctrl_z_at(positions_.end_offset())) look_after_the_end(rest_of_file);
     if (nul_count_ > 0) {
       add_at(FindingKind::nul_bytes, first_nul_.line, first_nul_.column,
              formatted(nul_bytes_format, static_cast<unsigned long long>(nul_count_)));
@@ -271,8 +270,7 @@ class Checker {
  private:
   // Passes over what pads a file after its Ctrl-Z (more Ctrl-Z, NUL bytes, blanks, line ends) and
   // over comment lines; the first line that would be a statement is warned about.
-  void look_after_the_end(const KeepingSource& bytes, ByteSource& rest_of_file,
-                          std::uint64_t from) {
+  void look_after_the_end(ByteSource& rest_of_file) {
     const std::int64_t line = positions_.end_line();
     const std::size_t column = positions_.end_column();
     std::string current;
@@ -295,7 +293,7 @@ class Checker {
       return false;
     };
     bool found = false;
-    for (const std::uint8_t byte : bytes.from(from)) {
+    for (const std::uint8_t byte : text_.after_ctrl_z()) {
       if ((found = take(byte))) break;
     }
     std::vector<std::uint8_t> block(64 * 1024);
@@ -358,7 +356,7 @@ class Checker {
     }
     finding.message = std::move(text);
     const std::size_t column = positions_.column(pos);
-    finding.place = {positions_.line(), column, column};
+    finding.place = {positions_.line, column, column};
     if (is_fault(finding, Fault::file_not_found)) {
       explain_missing_file(finding, finding.detail);
     }
@@ -600,7 +598,7 @@ class Checker {
       finding.subject = digits;
     }
     const std::size_t column = positions_.column(pos);
-    finding.place = {positions_.line(), column, positions_.column(pos + digits.size())};
+    finding.place = {positions_.line, column, positions_.column(pos + digits.size())};
     finding.compile_line = c_.reader.line_number;
     finding.comment_char = c_.reader.comment_char;
     finding.message = std::move(text);
@@ -744,7 +742,7 @@ class Checker {
 
   Compilation& c_;
   const TextReader& text_;
-  FilePositions& positions_;
+  const PiecePlaces& positions_;
   DosTextForm form_;
   bool traps_;
   FindingSink& sink_;
@@ -779,9 +777,9 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
                           CheckResult& result) {
   const auto c = std::make_unique<Compilation>();
   start_compilation(*c);
-  KeepingSource bytes(source, options.traps);
-  TextReader text(bytes);
-  FilePositions positions(bytes);
+  TextReader text(source);
+  text.track_places(options.traps);
+  const PiecePlaces& positions = text.places();
   Checker checker(*c, text, positions, options, sink, result);
   while (!text.at_end()) {
     const std::size_t length = read_line(*c, text);
@@ -790,15 +788,13 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
       result.failed = true;
       break;
     }
-    positions.follow_piece(length, text.at_end());
     if (checker.check_line(length)) continue;
-    while (!positions.ends_line() && !text.at_end()) {
-      const std::size_t rest = read_line(*c, text);
-      positions.follow_piece(rest, text.at_end());
+    while (!positions.ends_line && !text.at_end()) {
+      read_line(*c, text);
       if (text.error() != 0) break;
     }
   }
-  if (options.traps && text.error() == 0 && !text.foreign_text()) checker.finish(bytes, source);
+  if (options.traps && text.error() == 0 && !text.foreign_text()) checker.finish(source);
   result.parameter_file = parameter_file_bytes(c->parameters);
   result.comment_char = c->reader.comment_char;
 }
