@@ -11,6 +11,7 @@
 
 #include "common/file_names.h"
 #include "common/settings.h"
+#include "common/text_bytes.h"
 #include "edit/unified_diff.h"
 #include "language/control_file.h"
 #include "language/dispatcher.h"
@@ -101,11 +102,7 @@ std::string first_word(std::string_view argument) {
   const std::size_t begin = argument.find_first_not_of(" \t");
   if (begin == std::string_view::npos) return "";
   const std::size_t end = argument.find_first_of(" \t", begin);
-  std::string word(argument.substr(begin, end - begin));
-  for (char& c : word) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return word;
+  return ascii_lowered(argument.substr(begin, end - begin));
 }
 
 // Whether an argument reads as what the edit takes after the base name: a statement of --set

@@ -114,23 +114,30 @@ std::string elisp_string(const std::string& text) {
   return quoted + "\"";
 }
 
+// The start of a batch Emacs script that runs the language server through eglot: eglot loaded
+// (status 3 when it is missing), the support of contrib/emacs loaded and pointed at the build's
+// TarnCtl, and a list `out` for what the script says.
+std::string eglot_setup() {
+  return "(package-initialize)\n"
+         "(require 'eglot nil t)\n"
+         "(unless (featurep 'eglot) (princ \"no eglot\\n\") (kill-emacs 3))\n"
+         "(load " +
+         elisp_string((source_dir / "contrib/emacs/tarnctl.el").string()) +
+         " nil t)\n"
+         "(setq tarnctl-lsp-command (list " +
+         elisp_string(TARNCTL_PATH) +
+         " \"--lsp\"))\n"
+         "(setq eglot-sync-connect t eglot-autoshutdown t)\n"
+         "(defvar out nil)\n";
+}
+
 TEST(EditorClients, EmacsEglotShowsTheDiagnosticsAndAppliesTheQuickFix) {
   const std::string emacs = TARN_EMACS;
   if (emacs.empty()) GTEST_SKIP() << "Emacs is not installed (apt-get install emacs-nox)";
   ScratchFolder folder;
   folder.write("Bbs.Ctl", faulty_file);
   const std::string script =
-      "(package-initialize)\n"
-      "(require 'eglot nil t)\n"
-      "(unless (featurep 'eglot) (princ \"no eglot\\n\") (kill-emacs 3))\n"
-      "(load " +
-      elisp_string((source_dir / "contrib/emacs/tarnctl.el").string()) +
-      " nil t)\n"
-      "(setq tarnctl-lsp-command (list " +
-      elisp_string(TARNCTL_PATH) +
-      " \"--lsp\"))\n"
-      "(setq eglot-sync-connect t eglot-autoshutdown t)\n"
-      "(defvar out nil)\n"
+      eglot_setup() +
       "(defun say (text) (push text out))\n"
       "(defun diagnostics ()\n"
       "  (sort (mapcar (lambda (d)\n"
@@ -193,17 +200,7 @@ TEST(EditorClients, EmacsEglotShowsTheNotesOfAFindingInItsMessage) {
   ScratchFolder folder;
   folder.write("Bbs.Ctl", "; board\nuses welcome D:\\BOARD\\WELCOME\n");
   const std::string script =
-      "(package-initialize)\n"
-      "(require 'eglot nil t)\n"
-      "(unless (featurep 'eglot) (princ \"no eglot\\n\") (kill-emacs 3))\n"
-      "(load " +
-      elisp_string((source_dir / "contrib/emacs/tarnctl.el").string()) +
-      " nil t)\n"
-      "(setq tarnctl-lsp-command (list " +
-      elisp_string(TARNCTL_PATH) +
-      " \"--lsp\"))\n"
-      "(setq eglot-sync-connect t eglot-autoshutdown t)\n"
-      "(defvar out nil)\n"
+      eglot_setup() +
       "(condition-case problem\n"
       "    (progn\n"
       "      (find-file \"Bbs.Ctl\")\n"
