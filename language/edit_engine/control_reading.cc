@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/text_bytes.h"
+#include "language/char_class.h"
 #include "language/text_reader.h"
 #include "platform/code_page.h"
 
@@ -20,9 +21,11 @@ namespace {
 // comment character was settled; it runs for every statement, so it does little.
 class StatementCollector final : public StatementObserver {
  public:
-  StatementCollector(const KeptSettings& kept, Reading& reading) : kept_(kept), reading_(reading) {}
+  StatementCollector(std::string_view bytes, const KeptSettings& kept, Reading& reading)
+      : bytes_(bytes), kept_(kept), reading_(reading) {}
 
   void statement_done(const Compilation& c, const StatementRecord& record) override {
+    note_statement_word(record);
     if (!settled_ && c.reader.comment_char != 0) {
       settled_ = true;
       reading_.comment_settled = record.statement.begin;
@@ -59,6 +62,18 @@ class StatementCollector final : public StatementObserver {
   }
 
  private:
+  // How the file writes its statement words, and where each word's last statement lies.
+  void note_statement_word(const StatementRecord& record) {
+    const Range span{record.statement.begin, record.statement.end};
+    std::uint64_t end = span.begin;
+    while (end < span.end && is_word_char(bytes_[end])) ++end;
+    reading_.statement_case.add(case_form(bytes_.substr(span.begin, end - span.begin)));
+    if (const auto row = statement_word_row(bytes_, span.begin)) {
+      reading_.last_of_word[*row] = {record.line, span};
+    }
+  }
+
+  std::string_view bytes_;
   const KeptSettings& kept_;
   Reading& reading_;
   bool settled_ = false;
@@ -99,7 +114,7 @@ class FirstStatement final : public StatementObserver {
 
 Reading read_control(std::string_view bytes, const KeptSettings& kept, const EditOptions& edit) {
   Reading reading;
-  StatementCollector collector(kept, reading);
+  StatementCollector collector(bytes, kept, reading);
   KeptErrors sink(reading.errors);
   CheckOptions options;
   options.texts = edit.texts;
@@ -153,6 +168,16 @@ LoneStatement read_lone_statement(std::string_view text, bool utf8, char comment
     if (first.number_from) alone.number_from = offset_of_character(text, *first.number_from, utf8);
   }
   return alone;
+}
+
+std::optional<std::size_t> statement_word_row(std::string_view bytes, std::uint64_t begin) {
+  std::string word;
+  for (std::uint64_t at = begin; at < bytes.size() && is_word_char(bytes[at]); ++at) {
+    word += ascii_lower(bytes[at]);
+  }
+  const Keyword<Statement>* row = find_statement(word.c_str());
+  if (row == nullptr) return std::nullopt;
+  return static_cast<std::size_t>(row - statement_words.rows.data());
 }
 
 const SetValue* value_set(const StatementRecord& record, std::size_t setting) {

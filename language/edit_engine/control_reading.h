@@ -10,8 +10,10 @@
 
 #include "common/settings.h"
 #include "language/check_engine/check_engine.h"
+#include "language/dispatcher.h"
 #include "language/edit_engine/edit_engine.h"
 #include "language/edit_engine/edit_words.h"
+#include "language/edit_engine/word_case.h"
 
 namespace tarn::edit_engine {
 
@@ -54,6 +56,13 @@ struct Recent {
   }
 };
 
+// The last statement of the file that begins with a statement word: its line and its span;
+// line 0 where none does.
+struct LastOfWord {
+  std::int64_t line = 0;
+  Range statement;
+};
+
 struct Reading {
   std::vector<SettingStatement> statements;  // those that set a setting to unset, in file order
   std::vector<SharedLine> shared_lines;
@@ -61,6 +70,8 @@ struct Reading {
   std::vector<Finding> errors;
   std::vector<std::uint8_t> parameters;
   Origins origins;
+  CaseCount statement_case;                            // the forms of its statement words
+  std::array<LastOfWord, STATEMENT_COUNT> last_of_word{};  // by the row of the statement word
   char comment_char = 0;  // the file's, once settled
   // Where it counts from: the first statement that saw it settled; past the last statement when
   // a comment after it settled it.
@@ -97,6 +108,9 @@ struct LoneStatement {
 // character is already `comment_char`.
 LoneStatement read_lone_statement(std::string_view text, bool utf8, char comment_char,
                                   const EditOptions& edit);
+
+/// The row of the statement word that a statement which begins at `begin` begins with.
+std::optional<std::size_t> statement_word_row(std::string_view bytes, std::uint64_t begin);
 
 /// The value that a statement set of a setting; nothing when it set none.
 const SetValue* value_set(const StatementRecord& record, std::size_t setting);

@@ -17,6 +17,7 @@
 #include "language/edit_engine/edit_engine.h"
 #include "language/edit_engine/edit_words.h"
 #include "language/edit_engine/line_rewrite.h"
+#include "language/edit_engine/word_case.h"
 #include "language/in_memory.h"
 #include "language/vocabulary.h"
 
@@ -120,6 +121,9 @@ class Editor {
   };
   LineEnd line_end_after(std::uint64_t from) const;
   void plan_addition(const SetRequest& request, Topic topic);
+  const LastOfWord* last_of_same_word(const SetRequest& request) const;
+  std::string in_files_case(const SetRequest& request, const LoneStatement& argument, char comment,
+                            const LastOfWord* same) const;
   std::string written_value(std::string_view bytes, const StatementRecord& record,
                             std::size_t setting) const;
   std::uint64_t content_start() const;

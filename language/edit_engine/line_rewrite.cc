@@ -11,6 +11,7 @@
 #include "common/settings.h"
 #include "common/text_bytes.h"
 #include "language/char_class.h"
+#include "language/edit_engine/word_case.h"
 #include "language/vocabulary.h"
 
 namespace tarn::edit_engine {
@@ -25,6 +26,20 @@ bool has_word_value(SettingKind kind) {
     case SettingKind::date_style:
     case SettingKind::kill_mode:
     case SettingKind::class_limit:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool has_keyword_value(SettingKind kind) {
+  switch (kind) {
+    case SettingKind::flag:
+    case SettingKind::port:
+    case SettingKind::busy_mode:
+    case SettingKind::level:
+    case SettingKind::kill_mode:
+    case SettingKind::attribute_bits:
       return true;
     default:
       return false;
@@ -106,7 +121,8 @@ bool same_word(std::string_view a, std::string_view b, const std::vector<Vocabul
 
 std::vector<Splice> splices_between(std::string_view file, const Shape& old_shape,
                                     std::string_view statement, const Shape& new_shape,
-                                    const std::vector<VocabularyTable>& tables) {
+                                    const std::vector<VocabularyTable>& tables,
+                                    bool keyword_value) {
   std::vector<Splice> splices;
   const auto& old_words = old_shape.words;
   const auto& new_words = new_shape.words;
@@ -115,11 +131,12 @@ std::vector<Splice> splices_between(std::string_view file, const Shape& old_shap
       const std::string_view was = text_of(file, old_words[i]);
       const std::string_view now = text_of(statement, new_words[i]);
       if (!same_word(was, now, tables)) {
-        splices.push_back({old_words[i].begin, old_words[i].end, std::string(now)});
+        splices.push_back({old_words[i].begin, old_words[i].end, in_case(now, case_form(was))});
       }
     }
     const std::string_view was = text_of(file, old_shape.value);
     std::string now(text_of(statement, new_shape.value));
+    if (keyword_value) now = in_case(now, case_form(was));
     if (was != now) {
       // A value written where there was none must not join the word before it.
       const std::uint64_t at = old_shape.value.begin;
@@ -136,10 +153,39 @@ std::vector<Splice> splices_between(std::string_view file, const Shape& old_shap
     ++i;
   }
   const std::uint64_t from = i < old_words.size() ? old_words[i].begin : old_shape.value.begin;
-  const std::uint64_t new_from = i < new_words.size() ? new_words[i].begin : new_shape.value.begin;
   splices.push_back({from, old_shape.value.end,
-                     std::string(statement.substr(new_from, new_shape.value.end - new_from))});
+                     replacing_text(file, old_shape, statement, new_shape, i, keyword_value)});
   return splices;
+}
+
+std::string replacing_text(std::string_view file, const Shape& old_shape,
+                           std::string_view statement, const Shape& new_shape, std::size_t from,
+                           bool keyword_value) {
+  // The pieces from word `from` on, the value last; a piece of the argument takes the form of the
+  // file's piece at its place.
+  std::vector<CaseForm> forms;
+  for (std::size_t k = from; k < old_shape.words.size(); ++k) {
+    forms.push_back(case_form(text_of(file, old_shape.words[k])));
+  }
+  const CaseForm value_form = case_form(text_of(file, old_shape.value));
+  // Words past the file's take the value's form, or where it has none the last word's.
+  CaseForm beyond = value_form;
+  if (beyond == CaseForm::other && !old_shape.words.empty()) {
+    beyond = case_form(text_of(file, old_shape.words.back()));
+  }
+  const std::uint64_t begin =
+      from < new_shape.words.size() ? new_shape.words[from].begin : new_shape.value.begin;
+  std::string text(statement.substr(begin, new_shape.value.end - begin));
+  const auto write = [&](Range piece, CaseForm form) {
+    const std::string cased = in_case(text_of(statement, piece), form);
+    text.replace(piece.begin - begin, cased.size(), cased);
+  };
+  for (std::size_t k = from; k < new_shape.words.size(); ++k) {
+    const std::size_t at = k - from;
+    write(new_shape.words[k], at < forms.size() ? forms[at] : beyond);
+  }
+  if (keyword_value) write(new_shape.value, value_form);
+  return text;
 }
 
 std::string applied(std::string_view bytes, std::uint64_t base, std::uint64_t end,

@@ -18,6 +18,10 @@ namespace tarn::edit_engine {
 // A setting whose value is one word, which the edit replaces whole.
 bool has_word_value(SettingKind kind);
 
+// A setting whose value is a word of the language (a port, a level, an option word), which the
+// file may write in any case; a number, a text, a name and a date style are not.
+bool has_keyword_value(SettingKind kind);
+
 // The parts of a statement that sets one setting: the words that the statement reads before its
 // value, and the value; offsets into the bytes it lies in.
 struct Shape {
@@ -46,10 +50,18 @@ bool same_word(std::string_view a, std::string_view b, const std::vector<Vocabul
 
 // The splices that make the file's statement say what the argument's says: each word that
 // differs, and the value; where the two have not the same number of words, everything from the
-// first that differs on.
+// first that differs on. Each word of the language written takes the case of the one it replaces.
 std::vector<Splice> splices_between(std::string_view file, const Shape& old_shape,
                                     std::string_view statement, const Shape& new_shape,
-                                    const std::vector<VocabularyTable>& tables);
+                                    const std::vector<VocabularyTable>& tables,
+                                    bool keyword_value);
+
+// The argument's statement from its word `from` to the end of its value, in place of the file's
+// from its own word `from` on: each word of the language in the case of the file's word at its
+// place (the last one's past the file's), the value too where it is such a word.
+std::string replacing_text(std::string_view file, const Shape& old_shape,
+                           std::string_view statement, const Shape& new_shape, std::size_t from,
+                           bool keyword_value);
 
 /// The bytes from `base` to `end` with the splices, which lie within them, applied.
 std::string applied(std::string_view bytes, std::uint64_t base, std::uint64_t end,

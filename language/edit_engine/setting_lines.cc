@@ -119,14 +119,14 @@ void Editor::plan_replacement(const SetRequest& request, std::size_t setting,
   const Shape new_shape =
       shape_of(request.text, *argument.record, setting, argument.number_from, comment);
   const std::string expected = expected_value(request, setting);
+  const bool keyword_value = has_keyword_value(setting_at_row(setting).kind);
   std::vector<Splice> splices =
-      splices_between(control_, old_shape, request.text, new_shape, tables_);
+      splices_between(control_, old_shape, request.text, new_shape, tables_, keyword_value);
   std::optional<std::string> words = said(splices, old_shape, setting, expected, comment);
   if (!words) {
     // The whole statement, from its word to the end of its value.
-    const std::uint64_t from = new_shape.begin;
     splices = {{old_shape.begin, old_shape.value.end,
-                std::string(request.text.substr(from, new_shape.value.end - from))}};
+                replacing_text(control_, old_shape, request.text, new_shape, 0, keyword_value)}};
     words = said(splices, old_shape, setting, expected, comment);
     if (!words) {
       refuse(FindingKind::cannot_say, origin.line, 1,
@@ -215,24 +215,29 @@ Editor::LineEnd Editor::line_end_after(std::uint64_t from) const {
   return {lf + 1, crlf ? std::string_view("\r\n") : std::string_view("\n")};
 }
 
-// After the last line of the topic, with that line's line end; where the topic has none,
-// before the end of the text and its Ctrl-Z, with the line end of the last line. A line without
-// one gets a LF first, so that the two never join.
+// After the last line of the same statement word, or where there is none after the last line of
+// the topic, with that line's line end; where the topic has none either, before the end of the
+// text and its Ctrl-Z, with the line end of the last line. A line without one gets a LF first,
+// so that the two never join.
 void Editor::plan_addition(const SetRequest& request, Topic topic) {
-  const ValueOrigin* after = last_of_topic(topic);
+  const LastOfWord* same = last_of_same_word(request);
+  std::optional<std::uint64_t> after;
+  if (same != nullptr) {
+    after = same->statement.end;
+  } else if (const ValueOrigin* last = last_of_topic(topic)) {
+    after = last->statement.end;
+  }
   std::uint64_t at = text_end_;
-  std::string text;
-  if (after != nullptr) {
-    const LineEnd end = line_end_after(after->statement.end);
+  std::string_view line_end = "\n";
+  bool lf_first = false;
+  if (after) {
+    const LineEnd end = line_end_after(*after);
     at = end.next;
-    text = end.text.empty() ? "\n" + request.text + "\n" : request.text + std::string(end.text);
-  } else if (text_end_ == content_start()) {
-    text = request.text + "\n";
-  } else if (control_[text_end_ - 1] == '\n') {
-    const bool crlf = text_end_ >= 2 && control_[text_end_ - 2] == '\r';
-    text = request.text + (crlf ? "\r\n" : "\n");
-  } else {
-    text = "\n" + request.text + "\n";
+    lf_first = end.text.empty();
+    if (!lf_first) line_end = end.text;
+  } else if (text_end_ != content_start()) {
+    lf_first = control_[text_end_ - 1] != '\n';
+    if (!lf_first && text_end_ >= 2 && control_[text_end_ - 2] == '\r') line_end = "\r\n";
   }
   const char comment = old_.comment_at(at);
   const LoneStatement argument = read_lone_statement(request.text, utf8_, comment, options_);
@@ -241,11 +246,49 @@ void Editor::plan_addition(const SetRequest& request, Topic topic) {
     refuse_statement(request, argument);
     return;
   }
+  const std::string line = in_files_case(request, argument, comment, same);
+  std::string text = (lf_first ? "\n" : "") + line + std::string(line_end);
   planned_.push_back({{at, at, std::move(text)}, request.order, false, at, 0, comment});
   for (Target& target : targets_) {
     if (target.order != request.order) continue;
-    target.after = written_value(request.text, *argument.record, target.setting);
+    target.after = written_value(line, *argument.record, target.setting);
   }
+}
+
+// The last line of the file whose statement word is the new statement's.
+const LastOfWord* Editor::last_of_same_word(const SetRequest& request) const {
+  if (!request.alone.record) return nullptr;
+  const auto row = statement_word_row(request.text, request.alone.record->statement.begin);
+  if (!row || old_.last_of_word[*row].line == 0) return nullptr;
+  return &old_.last_of_word[*row];
+}
+
+// The statement as a new line writes it: its statement word in the form of most of the file's
+// statement words; each word after it in the form of the word at its place in the last line of
+// the same statement word, where that one has a form, else in the form of the word before it; the
+// value too where it is a word of the language. Texts, names and numbers stay as given.
+std::string Editor::in_files_case(const SetRequest& request, const LoneStatement& argument,
+                                  char comment, const LastOfWord* same) const {
+  const std::size_t setting = request.settings.front();
+  const Shape shape =
+      shape_of(request.text, *argument.record, setting, argument.number_from, comment);
+  std::vector<Range> words = shape.words;
+  if (has_keyword_value(setting_at_row(setting).kind)) {
+    for (const Range& word : blank_separated(request.text, shape.value)) words.push_back(word);
+  }
+  std::vector<Range> beside;
+  if (same != nullptr) beside = blank_separated(control_, same->statement);
+  std::string line = request.text;
+  CaseForm form = most_used(old_.statement_case);
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    if (k > 0 && k < beside.size()) {
+      const CaseForm there = case_form(text_of(control_, beside[k]));
+      if (there != CaseForm::other) form = there;
+    }
+    const std::string cased = in_case(text_of(request.text, words[k]), form);
+    line.replace(words[k].begin, cased.size(), cased);
+  }
+  return line;
 }
 
 // The words of a setting's value in the statement that gives it, DOS bytes.
