@@ -189,6 +189,174 @@ TEST(EditMode, ASettingThatNoLineGivesGetsALineAfterTheLastOneOfItsTopic) {
   });
 }
 
+// A control file in one way of writing its words: the lines, each ended with CR LF, and a Ctrl-Z.
+std::string written_as(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text + "\x1a";
+}
+
+// The file's lines with `old_line` replaced by `new_line`, or with `new_line` after it.
+std::string edited_as(std::vector<std::string> lines, const std::string& old_line,
+                      const std::string& new_line, bool added) {
+  const auto at = std::find(lines.begin(), lines.end(), old_line);
+  EXPECT_NE(at, lines.end()) << old_line;
+  if (at == lines.end()) return {};
+  if (added) {
+    lines.insert(at + 1, new_line);
+  } else {
+    *at = new_line;
+  }
+  return written_as(lines);
+}
+
+// The same board written capitalised, in capitals and in small letters. The comment line, the
+// lines beside each edit and the CR LF line ends and the Ctrl-Z must stay as they are.
+struct WayOfWriting {
+  const char* name;
+  std::vector<std::string> lines;
+  // The line that each edit below rewrites, or writes its new line after, and the line it writes.
+  std::vector<std::pair<std::string, std::string>> edits;
+};
+
+TEST(EditMode, EditsKeepTheFilesCaseOfWords) {
+  const WayOfWriting ways[] = {
+      {"capitalised",
+       {"; The Board Of Morgan: MODEM, logon, Kill", "Sysop Ada Lovelace", "Modem Com2",
+        "Modem Dtr", "Outside Dos C:\\DOORS\\Door.Bat /n", "Date dd mmm yy",
+        "Define Normal Time 45", "Logon Level Twit", "Matrix Ask Crash", "Kill Ask"},
+       {{"Modem Com2", "Modem Com1"},
+        {"Modem Dtr", "Modem Offhook"},
+        {"Logon Level Twit", "Logon Level Normal"},
+        {"Logon Level Twit", "Logon Pre-register"},
+        {"Outside Dos C:\\DOORS\\Door.Bat /n", "Outside Exit D:\\Out.Bat /N"},
+        {"Kill Ask", "Kill Always"},
+        {"Sysop Ada Lovelace", "Sysop MORGAN le Fay"},
+        {"Date dd mmm yy", "Date yymmdd"},
+        {"Matrix Ask Crash", "Matrix Ask Priv"},
+        {"Define Normal Time 45", "Define Twit Cume 5"},
+        {"Sysop Ada Lovelace", "Snoop"}}},
+      {"in capitals",
+       {"; The Board Of Morgan: MODEM, logon, Kill", "SYSOP Ada Lovelace", "MODEM COM2",
+        "MODEM DTR", "OUTSIDE DOS C:\\DOORS\\Door.Bat /n", "DATE dd mmm yy",
+        "DEFINE NORMAL TIME 45", "LOGON LEVEL TWIT", "MATRIX ASK CRASH", "KILL ASK"},
+       {{"MODEM COM2", "MODEM COM1"},
+        {"MODEM DTR", "MODEM OFFHOOK"},
+        {"LOGON LEVEL TWIT", "LOGON LEVEL NORMAL"},
+        {"LOGON LEVEL TWIT", "LOGON PRE-REGISTER"},
+        {"OUTSIDE DOS C:\\DOORS\\Door.Bat /n", "OUTSIDE EXIT D:\\Out.Bat /N"},
+        {"KILL ASK", "KILL ALWAYS"},
+        {"SYSOP Ada Lovelace", "SYSOP MORGAN le Fay"},
+        {"DATE dd mmm yy", "DATE yymmdd"},
+        {"MATRIX ASK CRASH", "MATRIX ASK PRIV"},
+        {"DEFINE NORMAL TIME 45", "DEFINE TWIT CUME 5"},
+        {"SYSOP Ada Lovelace", "SNOOP"}}},
+      {"in small letters",
+       {"; The Board Of Morgan: MODEM, logon, Kill", "sysop Ada Lovelace", "modem com2",
+        "modem dtr", "outside dos C:\\DOORS\\Door.Bat /n", "date dd mmm yy",
+        "define normal time 45", "logon level twit", "matrix ask crash", "kill ask"},
+       {{"modem com2", "modem com1"},
+        {"modem dtr", "modem offhook"},
+        {"logon level twit", "logon level normal"},
+        {"logon level twit", "logon pre-register"},
+        {"outside dos C:\\DOORS\\Door.Bat /n", "outside exit D:\\Out.Bat /N"},
+        {"kill ask", "kill always"},
+        {"sysop Ada Lovelace", "sysop MORGAN le Fay"},
+        {"date dd mmm yy", "date yymmdd"},
+        {"matrix ask crash", "matrix ask priv"},
+        {"define normal time 45", "define twit cume 5"},
+        {"sysop Ada Lovelace", "snoop"}}},
+  };
+  // The statements as given, in whatever case the sysop types them, and what each reports.
+  const struct {
+    const char* what;
+    const char* statement;
+    bool added;
+    const char* out;
+  } edits[] = {
+      {"a port", "modem com1", false, "Bbs.Ctl:3: modem_port: com2 -> com1\n"},
+      {"a busy method given in capitals", "MODEM OFFHOOK", false,
+       "Bbs.Ctl:4: modem_busy: dtr -> offhook\n"},
+      {"a level", "logon level Normal", false, "Bbs.Ctl:8: new_user_level: twit -> normal\n"},
+      {"the words of another option", "logon pre-register", false,
+       "Bbs.Ctl:8: new_user_level: twit -> 30000\n"},
+      {"a method: the word in the file's case, the command as given", "outside exit D:\\Out.Bat /N",
+       false, "Bbs.Ctl:5: outside: dos \"C:\\DOORS\\Door.Bat /n\" -> exit \"D:\\Out.Bat /N\"\n"},
+      {"an option word", "kill Always", false, "Bbs.Ctl:10: kill: ask -> always\n"},
+      {"a text as given", "sysop MORGAN le Fay", false,
+       "Bbs.Ctl:2: sysop: \"Ada Lovelace\" -> \"MORGAN le Fay\"\n"},
+      {"a date style as given: it is written in small letters", "date yymmdd", false,
+       "Bbs.Ctl:6: date: dd mmm yy -> yymmdd\n"},
+      {"a new line after the other matrix line, not after kill", "matrix ask priv", true,
+       "Bbs.Ctl:10: matrix_ask: crash -> priv, crash\n"},
+      {"a class limit after the other define line, not after logon", "define twit cume 5", true,
+       "Bbs.Ctl:8: classes.twit.cume: 10 (the default) -> 5\n"},
+      {"no line of its word: after the last line of its topic", "Snoop", true,
+       "Bbs.Ctl:3: snoop: off (the default) -> on\n"},
+  };
+  for (const WayOfWriting& way : ways) {
+    ASSERT_EQ(way.edits.size(), std::size(edits)) << way.name;
+    const std::string before = written_as(way.lines);
+    for (std::size_t i = 0; i < way.edits.size(); ++i) {
+      const auto& [old_line, new_line] = way.edits[i];
+      const std::string context = std::string(way.name) + ": " + edits[i].what;
+      const Edited edited = edit(before, set({edits[i].statement}));
+      EXPECT_EQ(edited.control, edited_as(way.lines, old_line, new_line, edits[i].added))
+          << context;
+      EXPECT_EQ(edited.run.out, edits[i].out) << context;
+      EXPECT_EQ(edited.run.err, "") << context;
+      EXPECT_EQ(edited.run.status, 0) << context;
+    }
+  }
+}
+
+TEST(EditMode, ANewLineTakesTheCaseOfTheFilesStatementWords) {
+  expect_edits({
+      {"mostly capitalised: two against one", "Sysop Ada\nBaud 2400\nkill ask\n", set({"snoop"}),
+       "Sysop Ada\nBaud 2400\nSnoop\nkill ask\n", "Bbs.Ctl:3: snoop: off (the default) -> on\n",
+       ""},
+      {"a tie: small letters", "Sysop Ada\nKILL ASK\n", set({"SNOOP"}),
+       "Sysop Ada\nsnoop\nKILL ASK\n", "Bbs.Ctl:2: snoop: off (the default) -> on\n", ""},
+      {"no statement line: small letters", "; Comments Only\n", set({"Snoop"}),
+       "; Comments Only\nsnoop\n", "Bbs.Ctl:2: snoop: off (the default) -> on\n", ""},
+      {"a word in another form counts for none", "DoubleDOS\nTRACE\n", set({"Snoop"}),
+       "DoubleDOS\nTRACE\nSNOOP\n", "Bbs.Ctl:3: snoop: off (the default) -> on\n", ""},
+      {"the words after the statement word as the line of the same word writes them",
+       "Sysop Ada\nMatrix after crash exit 50\nKill Ask\n", set({"matrix ask priv"}),
+       "Sysop Ada\nMatrix after crash exit 50\nMatrix ask priv\nKill Ask\n",
+       "Bbs.Ctl:3: matrix_ask: none (the default) -> priv\n", ""},
+      {"its statement word as most of the file writes them",
+       "Sysop Ada\nBaud 2400\nmatrix ask crash\n", set({"matrix ask priv"}),
+       "Sysop Ada\nBaud 2400\nmatrix ask crash\nMatrix ask priv\n",
+       "Bbs.Ctl:4: matrix_ask: crash -> priv, crash\n", ""},
+      {"after the last of several lines of its word",
+       "matrix ask crash\nkill ask\nMatrix toss\necho seenby normal\n", set({"matrix ask priv"}),
+       "matrix ask crash\nkill ask\nMatrix toss\nmatrix ask priv\necho seenby normal\n",
+       "Bbs.Ctl:4: matrix_ask: crash -> priv, crash\n", ""},
+      {"after a last line of its word without a line end", "Kill Ask\r\nMatrix Ask Crash",
+       set({"matrix ask priv"}), "Kill Ask\r\nMatrix Ask Crash\nMatrix Ask Priv\n",
+       "Bbs.Ctl:3: matrix_ask: crash -> priv, crash\n", ""},
+  });
+}
+
+TEST(EditMode, AReplacedWordTakesTheCaseOfTheWordItReplaces) {
+  expect_edits({
+      {"a word in another form: the new one as given", "Modem cOM2\nModem Dtr\n",
+       set({"modem com1"}), "Modem com1\nModem Dtr\n", "Bbs.Ctl:1: modem_port: com2 -> com1\n", ""},
+      {"a statement word replaced", "Uses Welcome Display\\Welcome\nKill Ask\n",
+       set({"file welcome display\\other"}), "File Welcome display\\other\nKill Ask\n",
+       "Bbs.Ctl:1: file_welcome: \"DISPLAY\\WELCOME\" -> \"DISPLAY\\OTHER\"\n", ""},
+      {"words the statement's own: the kept ones as they are, the new ones in their case",
+       "LOGON PRE-REGISTER\nLOGON QUESTIONNAIRE\n", set({"logon level normal"}),
+       "LOGON LEVEL NORMAL\nLOGON QUESTIONNAIRE\n", "Bbs.Ctl:1: new_user_level: 30000 -> normal\n",
+       ""},
+      {"a level of a mail statement", "Echo Seenby Twit\nMatrix Kludge SYSOP\n",
+       set({"matrix kludge normal", "echo seenby privil"}),
+       "Echo Seenby Privil\nMatrix Kludge NORMAL\n",
+       "Bbs.Ctl:2: matrix_kludge: sysop -> normal\nBbs.Ctl:1: echo_seenby: twit -> privil\n", ""},
+  });
+}
+
 TEST(EditMode, TextsAreWrittenInTheFilesCharacterSet) {
   expect_edits({
       {"a byte-order mark: the statement is written in UTF-8",

@@ -70,9 +70,9 @@ struct Reading {
   std::vector<Finding> errors;
   std::vector<std::uint8_t> parameters;
   Origins origins;
-  CaseCount statement_case;                            // the forms of its statement words
+  CaseCount statement_case;                                // the forms of its statement words
   std::array<LastOfWord, STATEMENT_COUNT> last_of_word{};  // by the row of the statement word
-  char comment_char = 0;  // the file's, once settled
+  char comment_char = 0;                                   // the file's, once settled
   // Where it counts from: the first statement that saw it settled; past the last statement when
   // a comment after it settled it.
   std::uint64_t comment_settled = 0;

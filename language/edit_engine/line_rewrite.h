@@ -53,8 +53,7 @@ bool same_word(std::string_view a, std::string_view b, const std::vector<Vocabul
 // first that differs on. Each word of the language written takes the case of the one it replaces.
 std::vector<Splice> splices_between(std::string_view file, const Shape& old_shape,
                                     std::string_view statement, const Shape& new_shape,
-                                    const std::vector<VocabularyTable>& tables,
-                                    bool keyword_value);
+                                    const std::vector<VocabularyTable>& tables, bool keyword_value);
 
 // The argument's statement from its word `from` to the end of its value, in place of the file's
 // from its own word `from` on: each word of the language in the case of the file's word at its
