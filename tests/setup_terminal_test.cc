@@ -653,5 +653,39 @@ TEST(SetupTerminal, ASaveSaysWhetherTheParameterFileWasReplaced) {
   }
 }
 
+// The setup's save writes as the file writes: in a file in capitals a replaced word in capitals,
+// and a new line in capitals after the last line of its statement word, not after the topic's
+// last; every other byte, the CR LF line ends and the Ctrl-Z kept.
+TEST(SetupTerminal, ASaveWritesInTheFilesCase) {
+  Board board;
+  const std::string before =
+      "; Morgan's board\r\nSYSOP Ada Lovelace\r\nMODEM COM2\r\nMODEM DTR\r\nMATRIX ASK "
+      "CRASH\r\nKILL ASK\r\n\x1a";
+  board.folder.write("Bbs.Ctl", before);
+  ASSERT_EQ(run_tarnctl({.args = {"Bbs"}, .folder = board.folder.path()}).status, 0);
+  TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
+  terminal.wait_for_text("Enter open");
+  const auto choose_first = [&](const std::string& key, const std::string& awaited) {
+    terminal.keys({"/", key, "Enter"});
+    terminal.wait_for_text("Settings found for \"" + key + "\"");
+    terminal.keys({"Enter"});
+    terminal.wait_for_text("Enter choose");
+    terminal.keys({"Up", "Enter"});
+    terminal.wait_for_text(awaited);
+  };
+  choose_first("modem_busy", "1 unsaved change");
+  choose_first("matrix_refuse_crash", "2 unsaved changes");
+  terminal.keys({"s"});
+  const std::string plan = terminal.wait_for_text("matrix_refuse_crash: off -> on");
+  EXPECT_NE(plan.find("modem_busy: dtr -> offhook"), std::string::npos) << plan;
+  terminal.keys({"Enter"});
+  terminal.wait_for_text("Saved Bbs.Ctl");
+  terminal.keys({"q"});
+  EXPECT_NE(terminal.wait_for(ended).find("STATUS=0\n"), std::string::npos);
+  EXPECT_EQ(board.folder.read("Bbs.Ctl"),
+            "; Morgan's board\r\nSYSOP Ada Lovelace\r\nMODEM COM2\r\nMODEM OFFHOOK\r\nMATRIX ASK "
+            "CRASH\r\nMATRIX REFUSE CRASH\r\nKILL ASK\r\n\x1a");
+}
+
 }  // namespace
 }  // namespace tarn::test
