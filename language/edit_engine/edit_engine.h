@@ -66,11 +66,13 @@ struct EditOutcome {
 
 /// Edits the control file `control`: each edit in turn, all of them or none. A set replaces, in
 /// the statement whose value wins today, only the value's word and the statement's words where
-/// they differ, or adds its statement after the last line of the setting's topic (before the end
-/// of the file and its Ctrl-Z when the topic has none); an unset removes every line that sets the
-/// setting (that adds the bit). The new bytes are checked and compiled in memory: the edit is
-/// refused when they hold an error that the old ones did not, or give any setting besides those of
-/// the edit a value other than before. Settings that already say what is asked change nothing.
+/// they differ, or adds its statement after the last line of the same statement word, else after
+/// the last line of the setting's topic (before the end of the file and its Ctrl-Z when the topic
+/// has none); words of the language are written in the file's case. An unset removes every line
+/// that sets the setting (that adds the bit). The new bytes are checked and compiled in memory: the
+/// edit is refused when they hold an error that the old ones did not, or give any setting besides
+/// those of the edit a value other than before. Settings that already say what is asked change
+/// nothing.
 EditOutcome edit_control_file(std::string_view control, std::span<const Edit> edits,
                               const EditOptions& options = {});
 
