@@ -2,7 +2,8 @@
 // the console is as it was: its modes, its output code page (set to 850 first, so that a program
 // that puts back a code page of its own choosing is caught), the screen buffer active, and the
 // text that was on it. With "--interrupt", Ctrl-C (or "--break": Ctrl-Break) is raised on the
-// console once the file "ready" appears in the current folder.
+// console once the file "ready" appears in the current folder; "NOT-DELIVERED" when the program
+// had not ended 3 seconds later, and was ended.
 //
 //   console_runner [--interrupt | --break] PROGRAM [ARGUMENTS...]
 #include <windows.h>
@@ -69,7 +70,16 @@ int wmain(int argc, wchar_t** argv) {
     while (GetFileAttributesW(L"ready") == INVALID_FILE_ATTRIBUTES &&
            WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
     }
-    GenerateConsoleCtrlEvent(interrupt, 0);
+    // A console that does not deliver the event (Wine's on a terminal) leaves the program
+    // running: it is ended, and the runner says so.
+    if (!GenerateConsoleCtrlEvent(interrupt, 0) ||
+        WaitForSingleObject(process.hProcess, 3000) == WAIT_TIMEOUT) {
+      TerminateProcess(process.hProcess, 1);
+      WaitForSingleObject(process.hProcess, INFINITE);
+      // Ended so, it could not put back the buffer: the runner's own text is to be seen.
+      SetConsoleActiveScreenBuffer(screen);
+      say(screen, L"NOT-DELIVERED\r\n");
+    }
   }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 0;
