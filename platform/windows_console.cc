@@ -114,6 +114,15 @@ Console::~Console() {
   CloseHandle(found_screen_);
 }
 
+void Console::clear() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(own_screen_, &info)) return;
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  DWORD written = 0;
+  FillConsoleOutputCharacterW(own_screen_, L' ', cells, {0, 0}, &written);
+  FillConsoleOutputAttribute(own_screen_, ConsoleCell{}.colours, cells, {0, 0}, &written);
+}
+
 void Console::write_row(int row, std::span<const ConsoleCell> cells) {
   if (row < 0 || row >= rows_ || cells.empty()) return;
   const auto width = static_cast<SHORT>(std::min<std::size_t>(cells.size(), columns_));

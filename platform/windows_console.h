@@ -67,6 +67,8 @@ struct ConsoleEvent {
 class ConsoleWriter {
  public:
   virtual ~ConsoleWriter() = default;
+  /// Blanks the whole screen, beyond the frame's rows and columns too.
+  virtual void clear() = 0;
   /// Writes a row of cells from its first column on.
   virtual void write_row(int row, std::span<const ConsoleCell> cells) = 0;
   /// Shows the cursor at the place, or hides it for a row of -1.
@@ -88,6 +90,7 @@ class Console final : public ConsoleWriter {
   int rows() const { return rows_; }
   int columns() const { return columns_; }
 
+  void clear() override;
   void write_row(int row, std::span<const ConsoleCell> cells) override;
   void place_cursor(int row, int column) override;
 

@@ -168,6 +168,8 @@ void write_frame(const Grid& grid, bool colour, ConsoleFrame& last,
     last.rows = grid.rows;
     last.columns = grid.columns;
     last.cells.assign(grid.cells.size(), platform::ConsoleCell{});
+    // What the last frame showed beyond the new size would stay on the screen.
+    writer.clear();
   }
   std::vector<platform::ConsoleCell> row_cells(static_cast<std::size_t>(grid.columns));
   for (int row = 0; row < grid.rows; ++row) {

@@ -35,9 +35,9 @@ struct ConsoleFrame {
   int cursor_column = -1;
 };
 
-/// Writes the rows of the grid that differ from the last frame (every row when the size changed
-/// or nothing was written yet), then places the cursor where the grid has it; `last` becomes the
-/// frame written.
+/// Writes the rows of the grid that differ from the last frame (every row, on a screen cleared
+/// first, when the size changed or nothing was written yet), then places the cursor where the grid
+/// has it; `last` becomes the frame written.
 void write_frame(const Grid& grid, bool colour, ConsoleFrame& last,
                  platform::ConsoleWriter& writer);
 

@@ -170,6 +170,42 @@ TEST(SetupOnWindows, OnAConsoleTooSmallOnlyQIsTaken) {
   board.expect_unchanged();
 }
 
+// A change of the console's size, as the console reports it, is drawn at the new size: smaller
+// than the setup draws on, the too-small message; q then leaves, nothing being unsaved.
+TEST(SetupOnWindows, AChangeOfSizeIsDrawnAtTheNewSize) {
+  Board board;
+  TerminalSession terminal(board.folder.path(), setup_command("Bbs", "--shrink"));
+  terminal.wait_for_text("Enter open");
+  board.folder.write("ready", "");
+  const std::string small = terminal.wait_for_text("this one has 60 columns and 20 lines.");
+  EXPECT_EQ(small.substr(0, small.find("\n\n")),
+            "TarnSetup needs a terminal of at least 80 columns and 24\n"
+            "lines; this one has 60 columns and 20 lines. Until it is\n"
+            "larger, every key but q is ignored; q leaves.");
+  terminal.keys({"q"});
+  const std::string after = terminal.wait_for(ended);
+  EXPECT_NE(after.find(console_restored + "0\n"), std::string::npos) << after;
+  board.expect_unchanged();
+}
+
+// The looks in the console's colours (the status line black on cyan, the cursor's item bright
+// white on blue); with NO_COLOR, black on grey for both, as reverse video.
+TEST(SetupOnWindows, ColourOnlyWhereNoColorIsUnset) {
+  Board board;
+  for (const bool no_colour : {false, true}) {
+    TerminalSession terminal(
+        board.folder.path(),
+        (no_colour ? "env NO_COLOR=1 " : "env -u NO_COLOR ") + setup_command("Bbs"));
+    terminal.wait_for_text("Enter open");
+    const std::string looks = terminal.screen(true);
+    EXPECT_EQ(looks.find("\x1b[46m") != std::string::npos, !no_colour) << looks;
+    EXPECT_EQ(looks.find("\x1b[44m") != std::string::npos, !no_colour) << looks;
+    EXPECT_EQ(looks.find("\x1b[47m") != std::string::npos, no_colour) << looks;
+    terminal.keys({"q"});
+    terminal.wait_for(ended);
+  }
+}
+
 // Ctrl-C or Ctrl-Break raised on the console in the middle of an edit: the console is put back
 // and the status is 130, as after SIGINT on POSIX; nothing is written.
 void expect_interrupt_puts_the_console_back(const std::string& option) {

@@ -3,9 +3,11 @@
 // that puts back a code page of its own choosing is caught), the screen buffer active, and the
 // text that was on it. With "--interrupt", Ctrl-C (or "--break": Ctrl-Break) is raised on the
 // console once the file "ready" appears in the current folder; "NOT-DELIVERED" when the program
-// had not ended 3 seconds later, and was ended.
+// had not ended 3 seconds later, and was ended. With "--shrink", a change of the console's size to
+// 60 columns and 20 lines is written into its input at that moment instead (a console under a
+// terminal reports none when the terminal is resized).
 //
-//   console_runner [--interrupt | --break] PROGRAM [ARGUMENTS...]
+//   console_runner [--interrupt | --break | --shrink] PROGRAM [ARGUMENTS...]
 #include <windows.h>
 
 #include <string>
@@ -27,6 +29,13 @@ bool row_holds_marker(HANDLE screen, SHORT row) {
   return std::wstring(text, read) == marker;
 }
 
+// Until the test says that the program is ready, or the program has ended.
+void wait_until_ready(HANDLE process) {
+  while (GetFileAttributesW(L"ready") == INVALID_FILE_ATTRIBUTES &&
+         WaitForSingleObject(process, 20) == WAIT_TIMEOUT) {
+  }
+}
+
 // The runner itself outlives the Ctrl-C that it raises.
 BOOL WINAPI outlive(DWORD) { return TRUE; }
 
@@ -37,7 +46,8 @@ int wmain(int argc, wchar_t** argv) {
   DWORD interrupt = 0xFFFFFFFF;
   if (argc > 1 && std::wstring(argv[1]) == L"--interrupt") interrupt = CTRL_C_EVENT;
   if (argc > 1 && std::wstring(argv[1]) == L"--break") interrupt = CTRL_BREAK_EVENT;
-  if (interrupt != 0xFFFFFFFF) first = 2;
+  const bool shrink = argc > 1 && std::wstring(argv[1]) == L"--shrink";
+  if (interrupt != 0xFFFFFFFF || shrink) first = 2;
   if (argc <= first) return 2;
   std::wstring command;
   for (int i = first; i < argc; ++i) {
@@ -66,10 +76,16 @@ int wmain(int argc, wchar_t** argv) {
     say(screen, L"CANNOT-START\r\n");
     return 2;
   }
+  if (shrink) {
+    wait_until_ready(process.hProcess);
+    INPUT_RECORD size{};
+    size.EventType = WINDOW_BUFFER_SIZE_EVENT;
+    size.Event.WindowBufferSizeEvent.dwSize = {60, 20};
+    DWORD written = 0;
+    WriteConsoleInputW(input, &size, 1, &written);
+  }
   if (interrupt != 0xFFFFFFFF) {
-    while (GetFileAttributesW(L"ready") == INVALID_FILE_ATTRIBUTES &&
-           WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
-    }
+    wait_until_ready(process.hProcess);
     // A console that does not deliver the event (Wine's on a terminal) leaves the program
     // running: it is ended, and the runner says so.
     if (!GenerateConsoleCtrlEvent(interrupt, 0) ||

@@ -109,6 +109,11 @@ struct RecordingWriter final : platform::ConsoleWriter {
   std::vector<std::vector<WORD>> colours;
   int cursor_row = -2;
   int cursor_column = -2;
+  int clears = 0;
+  void clear() override {
+    EXPECT_TRUE(rows.empty()) << "a clear after rows were written";
+    ++clears;
+  }
   void write_row(int row, std::span<const ConsoleCell> cells) override {
     std::wstring text;
     std::vector<WORD> looks;
@@ -132,7 +137,8 @@ TEST(ConsoleFrames, OnlyTheRowsThatChangedAreWritten) {
   ConsoleFrame frame;
   RecordingWriter first;
   write_frame(grid, true, frame, first);
-  // The first frame is written whole.
+  // The first frame is written whole, on a cleared screen.
+  EXPECT_EQ(first.clears, 1);
   ASSERT_EQ(first.rows.size(), 4u);
   EXPECT_EQ(first.rows[0], std::make_pair(0, std::wstring(L"Title ")));
   EXPECT_EQ(first.rows[2], std::make_pair(2, std::wstring(L" baud ")));
@@ -145,6 +151,7 @@ TEST(ConsoleFrames, OnlyTheRowsThatChangedAreWritten) {
   grid.cursor_column = 5;
   RecordingWriter second;
   write_frame(grid, true, frame, second);
+  EXPECT_EQ(second.clears, 0);
   ASSERT_EQ(second.rows.size(), 2u);
   EXPECT_EQ(second.rows[0], std::make_pair(1, std::wstring(L"\u2554\u00FC    ")));
   EXPECT_EQ(second.rows[1], std::make_pair(3, std::wstring(L"      ")));
@@ -160,10 +167,12 @@ TEST(ConsoleFrames, OnlyTheRowsThatChangedAreWritten) {
   EXPECT_TRUE(third.rows.empty());
   EXPECT_EQ(third.cursor_row, 2);
 
-  // Another size: every row again.
+  // Another size, even a smaller one: the screen cleared and every row again.
   RecordingWriter resized;
-  write_frame(blank_grid(5, 6), true, frame, resized);
-  EXPECT_EQ(resized.rows.size(), 5u);
+  write_frame(blank_grid(3, 5), true, frame, resized);
+  EXPECT_EQ(resized.clears, 1);
+  ASSERT_EQ(resized.rows.size(), 3u);
+  EXPECT_EQ(resized.rows[2], std::make_pair(2, std::wstring(L"     ")));
 }
 
 // The 16 colours of the console for each look, as the curses side colours them; without colour
