@@ -1,6 +1,6 @@
 # The Windows programs as a sysop unpacks them: one folder that holds TarnCtl.exe, TarnChart.exe,
-# TarnSetup.exe, the README, the licence, the reference of the control language, the JSON Schemas of the
-# settings, diff and plan modes and the example, zipped.
+# TarnSetup.exe, the README, the licence, the reference of the control language, the JSON Schemas
+# of the settings, diff and plan modes and the example, zipped.
 install(TARGETS TarnCtl TarnChart TarnSetup RUNTIME DESTINATION .)
 install(FILES README.md LICENSE doc/control-language.md doc/tarn-settings.schema.json
         doc/tarn-diff.schema.json doc/tarn-plan.schema.json DESTINATION .)

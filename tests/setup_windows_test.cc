@@ -41,6 +41,16 @@ std::string setup_command(const std::string& arguments, const std::string& runne
 
 bool ended(const std::string& screen) { return screen.find("STATUS=") != std::string::npos; }
 
+// Polls the screen until it shows every one of the texts: the console's rows reach the terminal
+// one after the other, so one text seen is not yet the whole screen.
+std::string wait_for_all(const TerminalSession& terminal, const std::vector<std::string>& texts) {
+  return terminal.wait_for([&](const std::string& screen) {
+    return std::all_of(texts.begin(), texts.end(), [&](const std::string& text) {
+      return screen.find(text) != std::string::npos;
+    });
+  });
+}
+
 // The example with the line ends of a DOS editor, CR LF, and its end-of-file mark, compiled.
 struct Board {
   ScratchFolder folder;
@@ -78,37 +88,29 @@ std::string replaced(std::string text, const std::string& old_text, const std::s
 TEST(SetupOnWindows, ASessionThatSavesChangesTheValuesBytesAlone) {
   Board board;
   TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
-  const std::string menu = terminal.wait_for_text("Enter open  / search  s save  q quit  F1 keys");
+  const std::string menu = wait_for_all(
+      terminal, {"Enter open  / search  s save  q quit  F1 keys",
+                 "\n   The sysop, the baud rates, the log and the start-up modes  11 of 13 "
+                 "changed\n"});
   EXPECT_EQ(menu.substr(0, menu.find('\n')), " TarnSetup  Bbs.Ctl");
-  EXPECT_NE(menu.find("   The sysop, the baud rates, the log and the start-up modes  11 of 13 "
-                      "changed\n"),
-            std::string::npos)
-      << menu;
   terminal.keys({"Down"});
   terminal.keys({"Up", "Enter"});
-  const std::string list = terminal.wait_for_text("  *  baud");
-  EXPECT_NE(list.find("\n  *  sysop                          \"Morgan Tarnwell\"\n"
-                      "  *  baud                           19200\n"),
-            std::string::npos)
-      << list;
+  wait_for_all(terminal, {"\n  *  sysop                          \"Morgan Tarnwell\"\n"
+                          "  *  baud                           19200\n"});
   // Tab goes to the next topic and Shift-Tab back.
   terminal.keys({"Tab"});
   terminal.wait_for_text("Access classes");
   terminal.keys({"BTab"});
   terminal.wait_for_text("  *  baud");
   terminal.keys({"Down", "?"});
-  const std::string help = terminal.wait_for_text("Help: baud");
-  EXPECT_NE(help.find("   Chart line: Maximum baud rate for system\n"), std::string::npos) << help;
+  wait_for_all(terminal, {"Help: baud", "\n   Chart line: Maximum baud rate for system\n"});
   terminal.keys({"Escape"});
   terminal.wait_for_text("Enter edit  ? help");
   terminal.keys({"Enter"});
-  const std::string form = terminal.wait_for_text("(*) 19200");
-  EXPECT_NE(form.find(" baud: The highest baud rate of the modem; 0 leaves it unset.\n"),
-            std::string::npos)
-      << form;
+  wait_for_all(terminal,
+               {"(*) 19200", "\n baud: The highest baud rate of the modem; 0 leaves it unset.\n"});
   terminal.keys({"Up", "Up", "Up", "Up", "Enter"});
-  const std::string rate = terminal.wait_for_text("1 unsaved change");
-  EXPECT_NE(rate.find("\n +*  baud                           9600\n"), std::string::npos) << rate;
+  wait_for_all(terminal, {"1 unsaved change", "\n +*  baud                           9600\n"});
 
   // Home as Wine's console reads it from a terminal.
   terminal.keys({"-l", "\x1b[H"});
@@ -120,9 +122,7 @@ TEST(SetupOnWindows, ASessionThatSavesChangesTheValuesBytesAlone) {
   terminal.keys({"C-e", "Enter"});
   terminal.wait_for_text("2 unsaved changes");
   terminal.keys({"s"});
-  const std::string plan = terminal.wait_for_text("baud: 19200 -> 9600");
-  EXPECT_NE(plan.find("Before saving"), std::string::npos) << plan;
-  EXPECT_NE(plan.find("Robin Tarnwell"), std::string::npos) << plan;
+  wait_for_all(terminal, {"Before saving", "baud: 19200 -> 9600", "Robin Tarnwell"});
   terminal.keys({"Enter"});
   terminal.wait_for_text("Saved Bbs.Ctl; Bbs.Prm was replaced");
   terminal.keys({"q"});
@@ -158,7 +158,8 @@ TEST(SetupOnWindows, LeavingWithoutSavingChangesNothing) {
 TEST(SetupOnWindows, OnAConsoleTooSmallOnlyQIsTaken) {
   Board board;
   TerminalSession terminal(board.folder.path(), setup_command("Bbs"), 60, 20);
-  const std::string small = terminal.wait_for_text("this one has 60 columns and 20 lines.");
+  const std::string small = wait_for_all(
+      terminal, {"larger, every key but q is ignored; q leaves.", "this one has 60 columns"});
   EXPECT_EQ(small.substr(0, small.find("\n\n")),
             "TarnSetup needs a terminal of at least 80 columns and 24\n"
             "lines; this one has 60 columns and 20 lines. Until it is\n"
@@ -177,7 +178,8 @@ TEST(SetupOnWindows, AChangeOfSizeIsDrawnAtTheNewSize) {
   TerminalSession terminal(board.folder.path(), setup_command("Bbs", "--shrink"));
   terminal.wait_for_text("Enter open");
   board.folder.write("ready", "");
-  const std::string small = terminal.wait_for_text("this one has 60 columns and 20 lines.");
+  const std::string small = wait_for_all(
+      terminal, {"larger, every key but q is ignored; q leaves.", "this one has 60 columns"});
   EXPECT_EQ(small.substr(0, small.find("\n\n")),
             "TarnSetup needs a terminal of at least 80 columns and 24\n"
             "lines; this one has 60 columns and 20 lines. Until it is\n"
