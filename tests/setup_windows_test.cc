@@ -254,6 +254,13 @@ TEST(SetupOnWindows, WithoutAConsoleItSaysSo) {
   fs::remove(board.folder / "out.txt");
   board.expect_unchanged();
 
+  // Its output on the console, its input not.
+  TerminalSession terminal(board.folder.path(), setup_command("Bbs") + " </dev/null");
+  const std::string refused = terminal.wait_for(ended);
+  EXPECT_NE(refused.find(message + "MODES-RESTORED CODE-PAGE=850 BUFFER-RESTORED\nSTATUS=1\n"),
+            std::string::npos)
+      << refused;
+
   const RunResult help = run_program(setup_program, {.args = {"--help"}});
   EXPECT_EQ(help.status, 0) << help.err;
   EXPECT_TRUE(help.out.starts_with("Usage: TarnSetup [--no-compile] [BASE]\n")) << help.out;
