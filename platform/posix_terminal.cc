@@ -26,6 +26,8 @@ struct sigaction saved_actions[std::size(held_signals)];
 
 bool runs_on_terminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
+const char* terminal_kind() { return "a terminal"; }
+
 bool use_terminal_characters() {
   if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
   const char* codeset = nl_langinfo(CODESET);

@@ -33,6 +33,9 @@ constexpr const char* usage_text =
     "columns and 24 lines; on a smaller one every key but q is ignored until it\n"
     "is larger, and q leaves at once when nothing is unsaved (otherwise it says\n"
     "that the changes wait for a larger terminal).\n"
+    "On Windows it runs on the console (input and output both the console), in a\n"
+    "screen buffer of its own; the console is put back however it ends, and\n"
+    "Ctrl-C or Ctrl-Break ends it with status 130.\n"
     "\n"
     "The program is described in the manual page TarnSetup(1) (man tarnsetup).\n";
 

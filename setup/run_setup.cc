@@ -84,7 +84,8 @@ int fail(const std::string& reason) {
 
 int run_setup(const SetupOptions& options) {
   if (!platform::runs_on_terminal()) {
-    return fail("standard input and standard output must be a terminal");
+    return fail(std::string("standard input and standard output must be ") +
+                platform::terminal_kind());
   }
   Opening opening = open_board(options.base);
   if (!opening.board) return fail(opening.error);

@@ -1,5 +1,6 @@
 // The screen side of the setup: a terminal that shows a grid and reads keys. On POSIX hosts it
-// is drawn through curses (curses_screen.cc); nothing else of the setup knows the library.
+// is drawn through curses (curses_screen.cc), on Windows with the console's own calls
+// (console_screen.cc); nothing else of the setup knows either.
 #pragma once
 
 #include <memory>

@@ -18,70 +18,12 @@
 
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
+#include "support/terminal_session.h"
 
 namespace tarn::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string tmux = TARN_TMUX;
-
-// A tmux server of its own, with one window of the given size that runs `command` in `folder`.
-class TerminalSession {
- public:
-  TerminalSession(const std::string& folder, const std::string& command, int columns = 80,
-                  int rows = 24)
-      : socket_("tarn-setup-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
-    EXPECT_FALSE(tmux.empty()) << "tmux is needed to run TarnSetup on a terminal: apt-get install "
-                                  "tmux, then configure again";
-    const RunResult started =
-        tmux_command({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(columns), "-y",
-                      std::to_string(rows), "-c", folder, command});
-    EXPECT_EQ(started.status, 0) << started.err;
-  }
-  ~TerminalSession() { tmux_command({"kill-server"}); }
-  TerminalSession(const TerminalSession&) = delete;
-  TerminalSession& operator=(const TerminalSession&) = delete;
-
-  RunResult tmux_command(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"-L", socket_});
-    return run_program(tmux, {.args = args});
-  }
-
-  // The screen as text, a line a row; with `escapes`, with the escape sequences of its looks.
-  std::string screen(bool escapes = false) const {
-    std::vector<std::string> args = {"capture-pane", "-p", "-t", "0"};
-    if (escapes) args.push_back("-e");
-    return tmux_command(args).out;
-  }
-
-  void keys(const std::vector<std::string>& keys) const {
-    std::vector<std::string> args = {"send-keys", "-t", "0"};
-    args.insert(args.end(), keys.begin(), keys.end());
-    tmux_command(args);
-  }
-
-  // Polls the screen until `shows` holds for it; the last screen is returned either way.
-  std::string wait_for(const std::function<bool(const std::string&)>& shows) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    std::string last;
-    while (std::chrono::steady_clock::now() < deadline) {
-      last = screen();
-      if (shows(last)) return last;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ADD_FAILURE() << "the screen did not show what was awaited:\n" << last;
-    return last;
-  }
-
-  std::string wait_for_text(const std::string& text) const {
-    return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; });
-  }
-
- private:
-  static inline int count_ = 0;
-  std::string socket_;
-};
 
 // A copy of the example, compiled, for the setup to open.
 struct Board {

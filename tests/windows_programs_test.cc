@@ -259,8 +259,9 @@ TEST(WindowsPrograms, TheZipHoldsTheProgramsTheirDocumentsAndAnExampleThatCompil
   const std::string top = "unpacked/tarn-" + std::string(TARN_VERSION) + "-windows-x86_64";
   EXPECT_EQ(scratch.list(top),
             (std::vector<std::string>{"LICENSE", "README.md", "TarnChart.exe", "TarnCtl.exe",
-                                      "control-language.md", "examples", "tarn-diff.schema.json",
-                                      "tarn-plan.schema.json", "tarn-settings.schema.json"}));
+                                      "TarnSetup.exe", "control-language.md", "examples",
+                                      "tarn-diff.schema.json", "tarn-plan.schema.json",
+                                      "tarn-settings.schema.json"}));
   const RunResult compiled = run_program(
       scratch / (top + "/TarnCtl.exe"), {.args = {"Bbs"}, .folder = scratch / (top + "/examples")});
   EXPECT_EQ(compiled.status, 0) << compiled.err;
@@ -269,6 +270,11 @@ TEST(WindowsPrograms, TheZipHoldsTheProgramsTheirDocumentsAndAnExampleThatCompil
   EXPECT_EQ(charted.status, 0) << charted.err;
   EXPECT_EQ(lines_with_label(charted.out, "Control file"),
             std::vector<std::string>{"Control file....................Bbs.Prm"});
+  const RunResult setup_help =
+      run_program(scratch / (top + "/TarnSetup.exe"), {.args = {"--help"}});
+  EXPECT_EQ(setup_help.status, 0) << setup_help.err;
+  EXPECT_TRUE(setup_help.out.starts_with("Usage: TarnSetup [--no-compile] [BASE]\n"))
+      << setup_help.out;
 }
 
 }  // namespace
