@@ -36,6 +36,13 @@ void Editor::plan_set(const SetRequest& request) {
   const Setting& row = setting_at_row(setting);
   const ValueOrigin& origin = old_.origins.settings[setting].last;
   if (already) {
+    // Refused all the same when warned about: its words do not say what the host gets.
+    const char comment = old_.comment_at(origin.line != 0 ? origin.statement.begin : text_end_);
+    if (!options_.write_warned &&
+        refused_for_warnings(request,
+                             read_lone_statement(request.text, utf8_, comment, options_))) {
+      return;
+    }
     already_.emplace_back(setting, request.given);
     return;
   }
@@ -98,6 +105,7 @@ void Editor::plan_replacement(const SetRequest& request, std::size_t setting,
     refuse_statement(request, argument);
     return;
   }
+  if (refused_for_warnings(request, argument)) return;
   const Range span{origin.statement.begin, origin.statement.end};
   const LoneStatement was = read_lone_statement(text_of(control_, span), utf8_, comment, options_);
   if (!was.record || !value_set(*was.record, setting)) {
@@ -180,6 +188,31 @@ void Editor::refuse_statement(const SetRequest& request, const LoneStatement& ar
   }
 }
 
+// The check's warnings about the statement read alone where it would stand, the comment
+// character as it is there: each refuses the edit, unless it is written all the same.
+bool Editor::refused_for_warnings(const SetRequest& request, const LoneStatement& argument) {
+  bool refused = false;
+  for (const Finding& warning : argument.warnings) {
+    if (warning.kind == FindingKind::given_again) continue;
+    outcome_.warned.push_back(warning);
+    if (options_.write_warned) {
+      forced_.emplace_back(request.given, warning);
+    } else {
+      refuse_for_warning(request.given, warning);
+      refused = true;
+    }
+  }
+  return refused;
+}
+
+void Editor::refuse_for_warning(const std::string& given, const Finding& warning) {
+  refuse(FindingKind::statement_warned,
+         formatted(statement_warned_format, echoed(given).c_str(), warning.message.c_str()));
+  for (const RelatedPlace& related : warning.related) {
+    outcome_.findings.back().related.push_back({{}, related.text});
+  }
+}
+
 // The earlier lines that the winning one overrides: the nearest few by name, the rest counted.
 void Editor::note_earlier_lines(std::size_t setting, const ValueOrigin& winner) {
   const Recent& recent = old_.recent[setting];
@@ -241,6 +274,7 @@ void Editor::plan_addition(const SetRequest& request, Topic topic) {
     refuse_statement(request, argument);
     return;
   }
+  if (refused_for_warnings(request, argument)) return;
   planned_.push_back({{at, at, std::move(text)}, request.order, false, at, 0, comment});
   for (Target& target : targets_) {
     if (target.order != request.order) continue;
