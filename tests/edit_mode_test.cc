@@ -535,6 +535,46 @@ TEST(EditMode, ForceNeverWritesAnError) {
   });
 }
 
+// A comment line of 185 characters whose second piece, from its 127th character on, reads as a
+// statement of its own: `kill always`, then a comment.
+std::string comment_with_kill_piece() {
+  std::string line =
+      "; The rules of the board, as the sysops agreed on them: callers who ask for more time ";
+  line += std::string(126 - line.size(), '.');
+  line += "kill always ; and the rest of the comment, which ends here.";
+  return line + std::string(185 - line.size(), '.');
+}
+
+TEST(EditMode, AnUnsetNeverRemovesTheTextOfACommentLine) {
+  const std::string comment = comment_with_kill_piece();
+  ASSERT_EQ(comment.size(), 185u);
+  ASSERT_EQ(comment.substr(126, 11), "kill always");
+  const std::string long_line_refusal =
+      "Bbs.Ctl:2:1: error: line 2 is 185 characters long, past the 126 of a piece: an edit that "
+      "changes its length changes how its later pieces are read; edit it by hand\n";
+  const std::string board = "baud 2400\n" + comment + "\nexit 5\n";
+  expect_refusals({
+      {"--unset of the statement in the comment's second piece", board, unset({"kill"}), "", "",
+       long_line_refusal},
+      {"--set on the same line, refused as before", board, set({"kill never"}), "", "",
+       long_line_refusal},
+      {"the comment line first, after the byte-order mark",
+       "\xEF\xBB\xBF" + comment + "\r\nbaud 2400\r\n", unset({"kill"}), "", "",
+       "Bbs.Ctl:1:1: error: line 1 is 185 characters long, past the 126 of a piece: an edit that "
+       "changes its length changes how its later pieces are read; edit it by hand\n"},
+  });
+  // The same statement on a line of its own goes, and so does a long line that begins with it,
+  // its trailing comment with it.
+  expect_edits({
+      {"a kill line", "baud 2400\nkill always\nexit 5\n", unset({"kill"}), "baud 2400\nexit 5\n",
+       "Bbs.Ctl:2: kill: always -> never (the default)\n", ""},
+      {"a long line that begins with the statement",
+       "baud 2400\nkill always" + std::string(130, ' ') + "; the second piece\nexit 5\n",
+       unset({"kill"}), "baud 2400\nexit 5\n", "Bbs.Ctl:2: kill: always -> never (the default)\n",
+       ""},
+  });
+}
+
 TEST(EditMode, ANameThatIsNoKeyIsRefusedWithTheKeysItCouldMean) {
   expect_refusals({
       {"an ambiguous name", "modem com2\n", unset({"modem"}), "", "",

@@ -133,7 +133,7 @@ class Editor {
   bool is_target(const SettingStatement& statement, const UnsetRequest& request) const;
   void plan_unset(const UnsetRequest& request);
   bool removable(const SettingStatement& statement, const UnsetRequest& request);
-  bool pieces_removed(const SettingStatement& statement, const UnsetRequest& request);
+  bool begins_with_statement(const SettingStatement& statement, const UnsetRequest& request);
 
   // The edited file
   bool splices_apart();

@@ -390,7 +390,28 @@ bool Editor::removable(const SettingStatement& statement, const UnsetRequest& re
            formatted(line_sets_more_format, line, setting_at_row(setting).key));
     return false;
   }
-  return true;
+  return begins_with_statement(statement, request);
+}
+
+// A line longer than a piece goes only when it begins with a statement that goes: a comment line
+// whose later piece reads as the statement would take the comment's text with it.
+bool Editor::begins_with_statement(const SettingStatement& statement, const UnsetRequest& request) {
+  const std::uint64_t start = std::max(statement.record.line_start, content_start());
+  const LineEnd end = line_end_after(start);
+  const std::string_view text = control_.substr(start, end.next - end.text.size() - start);
+  const std::size_t length = characters_in(text, utf8_);
+  if (length <= PIECE_LIMIT) return true;
+  const std::size_t first = text.find_first_not_of(" \t");
+  const bool begins = std::any_of(
+      old_.statements.begin(), old_.statements.end(), [&](const SettingStatement& other) {
+        return other.record.line == statement.record.line && is_target(other, request) &&
+               other.record.statement.begin == start + first;
+      });
+  if (begins) return true;
+  const auto line = static_cast<long long>(statement.record.line);
+  refuse(FindingKind::long_line_kept, statement.record.line, 1,
+         formatted(long_line_kept_format, line, length));
+  return false;
 }
 
 }  // namespace tarn::edit_engine
