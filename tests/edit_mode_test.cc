@@ -228,6 +228,11 @@ TEST(EditMode, WhatTheFileSaysAlreadyChangesNothing) {
        "Bbs.Ctl: note: no line sets modem_port, and its default is what 'modem com1' says\n"},
       {"a flag that is on", "snoop\n", set({"snoop"}), "snoop\n", "",
        "Bbs.Ctl:1:1: note: snoop is on already\n"},
+      // The note gives what the host gets, as the reports do, not the words of the line.
+      {"a number cut short in the file", "exit 4O\n", set({"exit 4"}), "exit 4O\n", "",
+       "Bbs.Ctl:1:1: note: exit is 4 already\n"},
+      {"a text, in double quotes", "sysop Ada\n", set({"sysop Ada"}), "sysop Ada\n", "",
+       "Bbs.Ctl:1:1: note: sysop is \"Ada\" already\n"},
       {"a key that no line sets", "verbose\n", unset({"baud"}), "verbose\n", "",
        "Bbs.Ctl: note: no line sets baud: it has its default already\n"},
       {"an attribute that no line adds", "matrix ask priv\n", unset({"matrix_ask.crash"}),

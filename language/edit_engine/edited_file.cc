@@ -282,21 +282,6 @@ std::string Editor::given_for(std::size_t setting) const {
 
 // ----- The report
 
-// A value as the report words it: a flag on or off, the attribute words, the value's words of
-// the statement that gives it, or "default".
-std::string Editor::value_words(const Setting& row, const Reading& reading,
-                                std::string_view bytes) const {
-  if (row.kind == SettingKind::flag) return field_of(row, reading.parameters) != 0 ? "on" : "off";
-  if (row.kind == SettingKind::attribute_bits) {
-    return bit_words(field_of(row, reading.parameters), attributes_);
-  }
-  const ValueOrigin& origin = reading.origins.settings[setting_index(row)].last;
-  if (origin.line == 0) return "default";
-  Range value{origin.value.begin, origin.value.end};
-  if (has_word_value(row.kind)) value = whole_word(bytes, value, value.begin, 0);
-  return dos_text(text_of(bytes, value));
-}
-
 void Editor::report_changes(const std::vector<std::uint8_t>& now) {
   const ParameterFile before = loaded(old_.parameters);
   const ParameterFile after = loaded(now);

@@ -151,7 +151,6 @@ class Editor {
   std::string given_for(std::size_t setting) const;
 
   // The report
-  std::string value_words(const Setting& row, const Reading& reading, std::string_view bytes) const;
   void report_changes(const std::vector<std::uint8_t>& now);
   static ParameterFile loaded(std::span<const std::uint8_t> bytes);
   static std::string report_words(const Setting& row, const SettingValue& value, bool no_line);

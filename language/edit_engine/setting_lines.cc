@@ -89,7 +89,10 @@ void Editor::note_already_and_earlier_lines() {
     } else {
       add(FindingKind::already, new_line_of(origin.line, origin.line_start),
           origin.statement.begin - origin.line_start + 1,
-          formatted(already_format, row.key, quoted(value_words(row, old_, control_)).c_str()));
+          formatted(
+              already_format, row.key,
+              quoted(setting_value_words(row, read_setting_value(row, loaded(old_.parameters))))
+                  .c_str()));
     }
   }
   for (const std::size_t setting : replaced_) {
