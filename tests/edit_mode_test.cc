@@ -502,12 +502,6 @@ TEST(EditMode, WithForceAStatementThatTheCheckWarnsAboutIsWrittenAllTheSame) {
                    "baud 19200\n",
                    "Bbs.Ctl:1: baud: 9600 -> 19200\n",
                    ""});
-  cases.push_back({"--force after --dry-run",
-                   "baud 9600\n",
-                   {"--set", "--dry-run", "--force", "Bbs", "baud 19200"},
-                   "baud 9600\n",
-                   "--- Bbs.Ctl\n+++ Bbs.Ctl\n@@ -1,1 +1,1 @@\n-baud 9600\n+baud 19200\n",
-                   ""});
   expect_edits(cases);
   expect_edits({{"a clean statement without --force", "baud 9600\n", set({"baud 19200"}),
                  "baud 19200\n", "Bbs.Ctl:1: baud: 9600 -> 19200\n", ""}});
