@@ -233,12 +233,13 @@ Opening open_board(const std::string& base) {
 Plan plan_edits(const Board& board, std::span<const Edit> edits) {
   Plan plan;
   EditOutcome outcome = apply(board, edits, false);
+  // Refused for the warnings alone: the plan of writing it all the same, or what refuses that.
   if (!outcome.bytes && refused_for_warnings(outcome)) {
     EditOutcome forced = apply(board, edits, true);
     if (forced.bytes) {
       for (const Finding& warning : outcome.warned) plan.warnings.push_back(warning.message);
-      outcome = std::move(forced);
     }
+    outcome = std::move(forced);
   }
   if (!outcome.bytes) {
     plan.refusals = refusals_of(outcome);
