@@ -147,6 +147,7 @@ bool Editor::warn_about_edited_lines(const std::string& edited) {
       }
       if (!options_.write_warned) {
         refuse_for_warning(given_of_edit(line.order), warning);
+        outcome_.warned.push_back(std::move(warning));
         continue;
       }
       outcome_.findings.push_back(std::move(warning));
