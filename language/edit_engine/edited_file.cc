@@ -163,7 +163,8 @@ bool Editor::warn_about_edited_lines(const std::string& edited) {
 void Editor::report_forced_warnings(std::size_t first_of_edited_lines) {
   const auto shown = outcome_.findings.begin() + static_cast<std::ptrdiff_t>(first_of_edited_lines);
   std::vector<Finding> unshown;
-  for (const auto& [given, warning] : forced_) {
+  for (const auto& [given, each] : forced_) {
+    const Finding& warning = each;  // clang before 16 takes no structured binding into a lambda
     const bool on_a_line = std::any_of(shown, outcome_.findings.end(), [&](const Finding& f) {
       return f.kind == warning.kind && f.message == warning.message;
     });
