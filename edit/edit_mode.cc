@@ -3,6 +3,7 @@
 // and refusals on the error stream in the check's form.
 #include "edit/edit_mode.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -87,13 +88,16 @@ void report(const std::string& file, Severity severity, const std::string& text)
   write_finding(file, finding);
 }
 
+constexpr char force_note_text[] =
+    "--set --force writes a statement that the check warns about all the same";
+
 int usage_error(EditKind kind) {
   const char* mode = kind == EditKind::set ? "--set" : "--unset";
   const char* item = kind == EditKind::set ? "STATEMENT" : "KEY";
   platform::print_error(
       "TarnCtl: %s needs a base name and at least one %s: TarnCtl %s "
-      "[--dry-run] BASE %s...\n",
-      mode, item, mode, item);
+      "[--dry-run]%s BASE %s...\n",
+      mode, item, mode, kind == EditKind::set ? " [--force]" : "", item);
   return EDIT_USAGE_STATUS;
 }
 
@@ -221,8 +225,13 @@ class HeldLock {
   platform::LockFile lock_;
 };
 
+// The findings of the edit; after a refusal for the check's warnings, how to write it all the same.
 void report_findings(const std::string& file, const std::vector<Finding>& findings) {
   for (const Finding& finding : findings) write_finding(file, finding);
+  const bool warned = std::any_of(findings.begin(), findings.end(), [](const Finding& finding) {
+    return finding.kind == FindingKind::statement_warned;
+  });
+  if (warned) report(file, Severity::note, force_note_text);
 }
 
 // One line a setting changed, "Bbs.Ctl:14: baud: 2400 -> 9600", in the character set of standard
@@ -272,7 +281,7 @@ std::optional<Found> find_control_file(const std::string& base) {
 }
 
 // Reads the control file and edits it in memory; nothing when it cannot be read.
-std::optional<EditOutcome> edited(const Found& found, const std::vector<Edit>& edits,
+std::optional<EditOutcome> edited(const Found& found, const std::vector<Edit>& edits, bool force,
                                   std::string& bytes) {
   if (const int error = read_whole(found.name, bytes)) {
     report(found.shown, Severity::error, platform::error_description(error));
@@ -286,6 +295,7 @@ std::optional<EditOutcome> edited(const Found& found, const std::vector<Edit>& e
   options.texts = platform::stream_character_set(Stream::error) == platform::CharacterSet::utf8
                       ? DosTextForm::utf8
                       : DosTextForm::bytes;
+  options.write_warned = force;
   EditOutcome outcome = edit_control_file(bytes, edits, options);
   report_findings(found.shown, outcome.findings);
   return outcome;
@@ -354,6 +364,7 @@ bool write_back(const Found& found, const std::string& bytes, const std::string&
 int run_edit(EditKind kind, const CommandLine& line) {
   if (line.arguments.size() < 2) return usage_error(kind);
   const bool dry_run = has_option(line, "--dry-run");
+  const bool force = has_option(line, "--force");
   const auto found = find_control_file(cut_base_name(line.arguments.front()));
   if (!found) return arguments_swapped(kind, line) ? swapped_arguments_error(kind, line) : 1;
   std::vector<Edit> edits;
@@ -363,7 +374,7 @@ int run_edit(EditKind kind, const CommandLine& line) {
   HeldLock lock;
   if (!dry_run && !lock.take(found->name)) return 1;
   std::string bytes;
-  const auto outcome = edited(*found, edits, bytes);
+  const auto outcome = edited(*found, edits, force, bytes);
   if (!outcome || !outcome->bytes) return 1;
   if (dry_run) return show_diff(*found, bytes, *outcome);
   if (*outcome->bytes == bytes) return 0;

@@ -14,10 +14,11 @@ inline constexpr int EDIT_USAGE_STATUS = 2;
 /// The exit status of an edit that wrote the file but could not write its report.
 inline constexpr int EDIT_UNREPORTED_STATUS = 3;
 
-/// Runs TarnCtl --set or --unset [--dry-run] BASE ITEM...: each ITEM a statement to set or a key
-/// to unset. Returns the exit status: 0 when the file was written or already said it, 1 when the
-/// edit is refused or fails and the file is as it was, EDIT_USAGE_STATUS for a refused command
-/// line, EDIT_UNREPORTED_STATUS when the file is written but the changes could not be reported.
+/// Runs TarnCtl --set [--dry-run] [--force] or --unset [--dry-run] BASE ITEM...: each ITEM a
+/// statement to set or a key to unset; --force writes a statement that the check warns about.
+/// Returns the exit status: 0 when the file was written or already said it, 1 when the edit is
+/// refused or fails and the file is as it was, EDIT_USAGE_STATUS for a refused command line,
+/// EDIT_UNREPORTED_STATUS when the file is written but the changes could not be reported.
 int run_edit(EditKind kind, const CommandLine& line);
 
 }  // namespace tarn

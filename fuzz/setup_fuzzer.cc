@@ -59,6 +59,7 @@ const Board& example_board() {
 struct Shown {
   bool fits = false;
   bool plan_to_save = false;   // the plan of a save, with nothing that refuses it
+  bool plan_warned = false;    // the plan of a save that asks about the check's warnings
   bool compile_again = false;  // the question that offers a compile again
   bool leave_unsaved = false;  // the question of leaving with unsaved changes
 };
@@ -67,7 +68,10 @@ Shown shown_before(const SetupState& state) {
   Shown shown;
   shown.fits = screen_fits(state);
   const View& view = state.views.back();
-  if (const auto* plan = std::get_if<PlanView>(&view)) shown.plan_to_save = plan->refusals.empty();
+  if (const auto* plan = std::get_if<PlanView>(&view)) {
+    shown.plan_warned = !plan->warnings.empty();
+    shown.plan_to_save = plan->refusals.empty() && !shown.plan_warned;
+  }
   if (const auto* question = std::get_if<Question>(&view)) {
     shown.compile_again = question->kind == QuestionKind::retry_compile;
     shown.leave_unsaved = question->kind == QuestionKind::save_before_leaving;
@@ -86,6 +90,9 @@ void check_confirmed(const Shown& shown, Key key, const Step& step, std::size_t 
   switch (step.request) {
     case Request::save:
       if (!shown.fits || !shown.plan_to_save || key.code != KeyCode::enter) std::abort();
+      break;
+    case Request::save_warned:
+      if (!shown.fits || !shown.plan_warned || !is_character(key, U'y')) std::abort();
       break;
     case Request::retry_compile:
       if (!shown.fits || !shown.compile_again || !is_character(key, U'y')) std::abort();
@@ -118,10 +125,12 @@ bool carry_out(const Board& board, Step step, Input& input, std::uint8_t outcome
         return false;
       case Request::plan: {
         Plan plan = plan_edits(board, state.edits);
-        state = with_plan(std::move(state), std::move(plan.lines), std::move(plan.refusals));
+        state = with_plan(std::move(state), std::move(plan.lines), std::move(plan.refusals),
+                          std::move(plan.warnings));
         return true;
       }
       case Request::save:
+      case Request::save_warned:
       case Request::retry_compile:
         step = after_save(std::move(state), outcome_of(outcome));
         break;

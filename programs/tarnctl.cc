@@ -39,11 +39,12 @@ constexpr const char* usage_text =
     "                          line a setting, with the line that sets its new\n"
     "                          value; writes no file; status 0 when nothing\n"
     "                          changes, 1 when something does, 2 for trouble\n"
-    "  TarnCtl --set [--dry-run] BASE STATEMENT...\n"
+    "  TarnCtl --set [--dry-run] [--force] BASE STATEMENT...\n"
     "                          sets what each STATEMENT says in BASE.Ctl, in place:\n"
     "                          the value's word is replaced, or a line added, and\n"
     "                          every other byte is kept; refused when it would\n"
-    "                          change another setting or bring in an error\n"
+    "                          change another setting or bring in an error, and,\n"
+    "                          without --force, when the check warns about it\n"
     "  TarnCtl --unset [--dry-run] BASE KEY...\n"
     "                          removes the lines that set each KEY, which goes back\n"
     "                          to its default (KEY.WORD: one message attribute)\n"
@@ -116,7 +117,7 @@ constexpr const char* lsp_help =
     "  TarnCtl --lsp --help    shows this text\n";
 
 constexpr const char* set_help =
-    "Usage: TarnCtl --set [--dry-run] BASE STATEMENT...\n"
+    "Usage: TarnCtl --set [--dry-run] [--force] BASE STATEMENT...\n"
     "Sets in the control file BASE.Ctl, in place, what each STATEMENT of the control\n"
     "language says ('baud 9600', 'define normal time 60', 'snoop'). In the line whose\n"
     "value wins today only the value's word is replaced, and the statement's words\n"
@@ -126,14 +127,17 @@ constexpr const char* set_help =
     "take the case of the words they replace (Com2 -> Com1), and in a new line that\n"
     "of the file's statement words; texts, names and numbers are written as given.\n"
     "Every other byte stays as it was. The edit is refused, and the file left as it\n"
-    "was, when it would change another setting or bring in an error. Writes one line\n"
-    "a setting changed on standard output, FILE:LINE: KEY: OLD -> NEW. On the error\n"
-    "stream: notes and warnings about lines of the file, FILE:LINE:COLUMN:\n"
-    "note|warning: TEXT, and a refusal, which names no line, FILE: error: TEXT; a\n"
-    "control character of a refused statement is shown as \\xNN. A base name that\n"
-    "is not found and reads as a statement, while the last argument does not, is\n"
-    "said to come first (status 2). The lock BASE.Ctl.lock lies beside the file\n"
-    "replaced; one that no edit holds is taken over. The statuses:\n"
+    "was, when it would change another setting or bring in an error, and when the\n"
+    "check warns about a statement ('baud 19k2' stores 19, 'snoop off' switches\n"
+    "snoop on), with the warning. Writes one line a setting changed on standard\n"
+    "output, FILE:LINE: KEY: OLD -> NEW, with the values that the host gets, as\n"
+    "TarnChart --settings words them. On the error stream: notes and warnings about\n"
+    "lines of the file, FILE:LINE:COLUMN: note|warning: TEXT, and a refusal, which\n"
+    "names no line, FILE: error: TEXT; a control character of a refused statement\n"
+    "is shown as \\xNN. A base name that is not found and reads as a statement,\n"
+    "while the last argument does not, is said to come first (status 2). The lock\n"
+    "BASE.Ctl.lock lies beside the file replaced; one that no edit holds is taken\n"
+    "over. The statuses:\n"
     "  0  written, or the file says this already\n"
     "  1  refused, the file unchanged\n"
     "  2  a refused command line, nothing tried\n"
@@ -142,6 +146,9 @@ constexpr const char* set_help =
     "  --dry-run  shows the change as a unified diff, and writes nothing: patch FILE\n"
     "             applies it, and patch -p0 when the control file lies in or below\n"
     "             the current folder\n"
+    "  --force    writes a statement that the check warns about all the same, the\n"
+    "             warning shown; it never writes one that changes another setting\n"
+    "             or brings in an error\n"
     "  --help     shows this text\n";
 
 constexpr const char* unset_help =
@@ -150,11 +157,13 @@ constexpr const char* unset_help =
     "KEY of the catalogue (baud, classes.normal.time, modem_port), which goes back to\n"
     "its default; KEY.WORD removes only the lines that add one message attribute\n"
     "(matrix_ask.crash). Every other byte stays as it was. A line that sets another\n"
-    "setting too is not removed: the edit is refused, as it is when it would change\n"
-    "another setting or bring in an error. Writes one line a setting changed on\n"
-    "standard output and notes, warnings and refusals on the error stream, as --set\n"
-    "does; a base name that is not found and reads as a key, while the last argument\n"
-    "does not, is said to come first (status 2). The statuses:\n"
+    "setting too is not removed, nor one longer than 126 characters that does not\n"
+    "begin with the statement (a comment whose later piece reads as one): the edit\n"
+    "is refused, as it is when it would change another setting or bring in an\n"
+    "error. Writes one line a setting changed on standard output and notes,\n"
+    "warnings and refusals on the error stream, as --set does; a base name that is\n"
+    "not found and reads as a key, while the last argument does not, is said to\n"
+    "come first (status 2). The statuses:\n"
     "  0  written, or the file says this already\n"
     "  1  refused, the file unchanged\n"
     "  2  a refused command line, nothing tried\n"
@@ -188,7 +197,8 @@ int set(const tarn::CommandLine& line) { return tarn::run_edit(tarn::EditKind::s
 
 int unset(const tarn::CommandLine& line) { return tarn::run_edit(tarn::EditKind::unset, line); }
 
-constexpr tarn::ModeOption edit_options[] = {{.name = "--dry-run"}};
+constexpr tarn::ModeOption set_options[] = {{.name = "--dry-run"}, {.name = "--force"}};
+constexpr tarn::ModeOption unset_options[] = {{.name = "--dry-run"}};
 
 int serve(const tarn::CommandLine& line) {
   return tarn::run_language_server(tarn::option_value(line, "--log"), line.mode->usage_status);
@@ -215,13 +225,13 @@ constexpr tarn::Mode modes[] = {
      .help = set_help,
      .run = set,
      .arguments = "BASE STATEMENT...",
-     .options = edit_options,
+     .options = set_options,
      .usage_status = tarn::EDIT_USAGE_STATUS},
     {.name = "--unset",
      .help = unset_help,
      .run = unset,
      .arguments = "BASE KEY...",
-     .options = edit_options,
+     .options = unset_options,
      .usage_status = tarn::EDIT_USAGE_STATUS},
     {.name = "--lsp", .help = lsp_help, .run = serve, .options = lsp_options},
     {.name = "--help", .help = usage_text, .run = tarn::show_usage, .ignores_arguments = true},

@@ -129,11 +129,12 @@ std::vector<tarn::Edit> engine_edits(const Board& board, std::span<const Edit> e
   return result;
 }
 
-EditOutcome apply(const Board& board, std::span<const Edit> edits) {
+EditOutcome apply(const Board& board, std::span<const Edit> edits, bool write_warned) {
   const std::vector<tarn::Edit> requested = engine_edits(board, edits);
   EditOptions options;
   options.characters = StatementCharacters::dos;
   options.texts = DosTextForm::utf8;
+  options.write_warned = write_warned;
   std::string bytes = board.bytes;
   if (board.is_new && bytes.empty()) {
     bytes = "; ";  // appended to: GCC 12 at -O3 warns falsely of "literal" + string
@@ -150,6 +151,17 @@ std::vector<std::string> refusals_of(const EditOutcome& outcome) {
   }
   if (refusals.empty()) refusals.push_back("the edit is refused");
   return refusals;
+}
+
+// Whether the edit is refused for the check's warnings alone, which a save may write all the same.
+bool refused_for_warnings(const EditOutcome& outcome) {
+  bool warned = false;
+  for (const Finding& finding : outcome.findings) {
+    if (finding.severity != Severity::error) continue;
+    if (finding.kind != FindingKind::statement_warned) return false;
+    warned = true;
+  }
+  return warned;
 }
 
 // The parameter file that a compile replaces, or the defaults where there is none to read.
@@ -220,7 +232,15 @@ Opening open_board(const std::string& base) {
 
 Plan plan_edits(const Board& board, std::span<const Edit> edits) {
   Plan plan;
-  const EditOutcome outcome = apply(board, edits);
+  EditOutcome outcome = apply(board, edits, false);
+  // Refused for the warnings alone: the plan of writing it all the same, or what refuses that.
+  if (!outcome.bytes && refused_for_warnings(outcome)) {
+    EditOutcome forced = apply(board, edits, true);
+    if (forced.bytes) {
+      for (const Finding& warning : outcome.warned) plan.warnings.push_back(warning.message);
+    }
+    outcome = std::move(forced);
+  }
   if (!outcome.bytes) {
     plan.refusals = refusals_of(outcome);
     return plan;
@@ -235,7 +255,8 @@ Plan plan_edits(const Board& board, std::span<const Edit> edits) {
   return plan;
 }
 
-Saved save_edits(const Board& board, std::span<const Edit> edits, SaveSteps steps) {
+Saved save_edits(const Board& board, std::span<const Edit> edits, SaveSteps steps,
+                 bool write_warned) {
   std::string saved = board.bytes;
   Saved result;
   if (steps != SaveSteps::parameter_file_only) {
@@ -258,7 +279,7 @@ Saved save_edits(const Board& board, std::span<const Edit> edits, SaveSteps step
       result.outcome = unchanged;
       return result;
     }
-    const EditOutcome outcome = apply(board, edits);
+    const EditOutcome outcome = apply(board, edits, write_warned);
     if (!outcome.bytes) {
       platform::release_lock_file(lock);
       result.outcome = {SaveStatus::failed, refusals_of(outcome).front(), ""};

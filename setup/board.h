@@ -42,10 +42,12 @@ Opening open_board(const std::string& base);
 
 /// What a save of the edits will change in the parameter file on the disk, as "key: OLD -> NEW"
 /// lines in catalogue order, or the findings that refuse the edits; in UTF-8, the texts of the
-/// control file shown as the characters they are.
+/// control file shown as the characters they are. Where the check warns about a statement that
+/// the edits write, its warnings, and the lines are what writing it all the same changes.
 struct Plan {
   std::vector<std::string> lines;
   std::vector<std::string> refusals;
+  std::vector<std::string> warnings;
 };
 
 Plan plan_edits(const Board& board, std::span<const Edit> edits);
@@ -68,8 +70,10 @@ struct Saved {
 /// (or, for a new file, that there is still none), applies the edits in place (every other byte
 /// kept), writes it atomically, then, when asked, compiles it and replaces the parameter file
 /// atomically. A display file's line keeps its statement word: a uses line stays one, and is
-/// refused, naming the file, when the file is not there.
-Saved save_edits(const Board& board, std::span<const Edit> edits, SaveSteps steps);
+/// refused, naming the file, when the file is not there. A statement that the check warns about
+/// is refused, unless `write_warned`.
+Saved save_edits(const Board& board, std::span<const Edit> edits, SaveSteps steps,
+                 bool write_warned = false);
 
 /// Where a display file of a name is looked for, as a uses statement looks for it.
 FileLookup look_up_display_file(const std::string& name);

@@ -511,13 +511,33 @@ Step press_question(SetupState state, Key key) {
   return {std::move(state), Request::none};
 }
 
+// The answer to whether what the check warns about is written all the same: y writes it; n, Esc
+// and Left go back to the changes, unsaved.
+Step answer_warnings(SetupState state, Key key, bool back) {
+  const bool yes =
+      key.code == KeyCode::character && (key.character == U'y' || key.character == U'Y');
+  const bool no =
+      back || (key.code == KeyCode::character && (key.character == U'n' || key.character == U'N'));
+  if (yes) return {std::move(state), Request::save_warned};
+  if (no) {
+    state.views.pop_back();
+    state.leave_after_save = false;
+    say(state, "Not saved: change what the check warns about, or save again and answer y", true);
+  }
+  return {std::move(state), Request::none};
+}
+
 Step press_plan(SetupState state, Key key) {
   PlanView& plan = std::get<PlanView>(state.views.back());
-  const int count = static_cast<int>(plan.lines.size() + plan.refusals.size());
+  // The warnings take a line or two each, the question three more.
+  const int count = static_cast<int>(plan.lines.size() + plan.refusals.size() +
+                                     2 * plan.warnings.size() + (plan.warnings.empty() ? 0 : 3));
   if (move_cursor(plan.top, std::max(1, count - body_rows(state) + 3), key, body_rows(state))) {
     return {std::move(state), Request::none};
   }
-  if (key.code == KeyCode::escape || key.code == KeyCode::left) {
+  const bool back = key.code == KeyCode::escape || key.code == KeyCode::left;
+  if (!plan.warnings.empty()) return answer_warnings(std::move(state), key, back);
+  if (back) {
     state.views.pop_back();
     state.leave_after_save = false;
     return {std::move(state), Request::none};
@@ -657,9 +677,9 @@ SetupState resized(SetupState state, int rows, int columns) {
 }
 
 SetupState with_plan(SetupState state, std::vector<std::string> lines,
-                     std::vector<std::string> refusals) {
+                     std::vector<std::string> refusals, std::vector<std::string> warnings) {
   if (!refusals.empty()) state.leave_after_save = false;
-  state.views.emplace_back(PlanView{std::move(lines), std::move(refusals), 0});
+  state.views.emplace_back(PlanView{std::move(lines), std::move(refusals), 0, std::move(warnings)});
   return state;
 }
 

@@ -53,6 +53,7 @@ enum class Request : std::uint8_t {
   none,
   plan,           // compute the plan of the pending edits and hand it to `with_plan`
   save,           // save the pending edits, then hand the outcome to `after_save`
+  save_warned,    // the same, writing the statements that the check warns about all the same
   retry_compile,  // compile the saved control file again, then `after_save`
   reload,         // open the control file again and hand its values to `with_values`
   look_up_file,   // look for the display file `file_to_look_up`, then `with_file_lookup`
@@ -97,11 +98,13 @@ struct Help {
   std::size_t index = 0;
 };
 
-/// What a save will change, as "key: OLD -> NEW" lines, or the findings that refuse the edits.
+/// What a save will change, as "key: OLD -> NEW" lines, or the findings that refuse the edits;
+/// with the check's warnings about what it would write, it asks whether to write it all the same.
 struct PlanView {
   std::vector<std::string> lines;
   std::vector<std::string> refusals;
   int top = 0;
+  std::vector<std::string> warnings;
 };
 
 enum class QuestionKind : std::uint8_t { save_before_leaving, reload_after_change, retry_compile };
@@ -152,9 +155,10 @@ Step press(SetupState state, Key key);
 /// The same state drawn on a terminal of another size.
 SetupState resized(SetupState state, int rows, int columns);
 
-/// The plan of the pending edits, shown before the save.
+/// The plan of the pending edits, shown before the save; with the check's warnings about what
+/// the save would write, a question whether to write it all the same.
 SetupState with_plan(SetupState state, std::vector<std::string> lines,
-                     std::vector<std::string> refusals);
+                     std::vector<std::string> refusals, std::vector<std::string> warnings = {});
 
 /// How a save ended.
 enum class SaveStatus : std::uint8_t {

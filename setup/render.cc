@@ -387,6 +387,17 @@ void draw_plan(Grid& grid, const SetupState& state, const PlanView& plan) {
         lines.emplace_back(line, Look::warning);
       }
     }
+  } else if (!plan.warnings.empty()) {
+    put_text(grid, 1, 1, "The check warns about what the save would write", Look::normal);
+    for (const std::string& warning : plan.warnings) {
+      for (const std::string& line : wrapped(warning, grid.columns - 2 * FORM_COLUMN)) {
+        lines.emplace_back(line, Look::warning);
+      }
+    }
+    lines.emplace_back("", Look::normal);
+    lines.emplace_back("Write it all the same? y writes it, n goes back", Look::normal);
+    lines.emplace_back("", Look::normal);
+    for (const std::string& line : plan.lines) lines.emplace_back(line, Look::normal);
   } else {
     put_text(grid, 1, 1, "Before saving: what changes in the parameter file", Look::normal);
     if (plan.lines.empty())
@@ -463,6 +474,7 @@ std::string_view status_keys(const View& view) {
   }
   if (std::holds_alternative<Help>(view)) return "Any key goes back";
   if (const auto* plan = std::get_if<PlanView>(&view)) {
+    if (!plan->warnings.empty()) return "y write it all the same  n back  Up/Down scroll  F1 keys";
     return plan->refusals.empty() ? "Enter save  Up/Down scroll  Esc back  F1 keys"
                                   : "Esc back  F1 keys";
   }
@@ -538,6 +550,11 @@ KeyLines keys_of(const View& view) {
             {"Esc, Left", "back, nothing changed"}};
   }
   if (std::holds_alternative<Help>(view)) return {{"Any key", "back"}};
+  if (const auto* plan = std::get_if<PlanView>(&view); plan != nullptr && !plan->warnings.empty()) {
+    return {{"Up, Down, PgUp, PgDn", "scroll"},
+            {"y", "save, writing what the check warns about all the same"},
+            {"n, Esc, Left", "back, nothing saved"}};
+  }
   if (std::holds_alternative<PlanView>(view)) {
     return {{"Up, Down, PgUp, PgDn", "scroll"},
             {"Enter", "save, when nothing refuses the changes"},

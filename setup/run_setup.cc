@@ -36,19 +36,20 @@ bool carry_out(Session& session, Step step) {
         return true;
       case Request::plan: {
         Plan plan = plan_edits(session.board, session.state.edits);
-        session.state =
-            with_plan(std::move(session.state), std::move(plan.lines), std::move(plan.refusals));
+        session.state = with_plan(std::move(session.state), std::move(plan.lines),
+                                  std::move(plan.refusals), std::move(plan.warnings));
         return false;
       }
       case Request::save:
+      case Request::save_warned:
       case Request::retry_compile: {
         const SaveSteps steps = step.request == Request::retry_compile
                                     ? SaveSteps::parameter_file_only
                                 : session.options.compile ? SaveSteps::control_and_parameter_file
                                                           : SaveSteps::control_file_only;
         const std::vector<Edit> edits =
-            step.request == Request::save ? session.state.edits : std::vector<Edit>{};
-        Saved saved = save_edits(session.board, edits, steps);
+            step.request == Request::retry_compile ? std::vector<Edit>{} : session.state.edits;
+        Saved saved = save_edits(session.board, edits, steps, step.request == Request::save_warned);
         if (saved.board) session.board = std::move(*saved.board);
         session.last_save_failed = saved.outcome.status != SaveStatus::saved;
         step = after_save(std::move(session.state), saved.outcome);

@@ -149,12 +149,6 @@ TEST(EditMode, ASetReplacesOnlyTheValueAndKeepsEveryOtherByte) {
       {"a text with the comment character is the value, comment and all",
        "; my board\nsysop Morgan ; the boss\n", set({"sysop Ada"}), "; my board\nsysop Ada\n",
        "Bbs.Ctl:2: sysop: \"Morgan ; the boss\" -> \"Ada\"\n", ""},
-      {"a text that takes in the comment character is warned about", "; my board\nsysop Ada\n",
-       set({"sysop Morgan ; the boss"}), "; my board\nsysop Morgan ; the boss\n",
-       "Bbs.Ctl:2: sysop: \"Ada\" -> \"Morgan ; the boss\"\n",
-       "Bbs.Ctl:2:14: warning: the comment character `;' becomes part of the text, which is "
-       "stored as 'Morgan ; the boss': the statement keeps the whole rest of its line; keep "
-       "comments off this line\n"},
   });
 }
 
@@ -402,6 +396,11 @@ TEST(EditMode, WhatTheFileSaysAlreadyChangesNothing) {
        "Bbs.Ctl: note: no line sets modem_port, and its default is what 'modem com1' says\n"},
       {"a flag that is on", "snoop\n", set({"snoop"}), "snoop\n", "",
        "Bbs.Ctl:1:1: note: snoop is on already\n"},
+      // The note gives what the host gets, as the reports do, not the words of the line.
+      {"a number cut short in the file", "exit 4O\n", set({"exit 4"}), "exit 4O\n", "",
+       "Bbs.Ctl:1:1: note: exit is 4 already\n"},
+      {"a text, in double quotes", "sysop Ada\n", set({"sysop Ada"}), "sysop Ada\n", "",
+       "Bbs.Ctl:1:1: note: sysop is \"Ada\" already\n"},
       {"a key that no line sets", "verbose\n", unset({"baud"}), "verbose\n", "",
        "Bbs.Ctl: note: no line sets baud: it has its default already\n"},
       {"an attribute that no line adds", "matrix ask priv\n", unset({"matrix_ask.crash"}),
@@ -525,6 +524,224 @@ TEST(EditMode, AnEditThatWouldChangeMoreThanItSaysIsRefused) {
   });
 }
 
+// A statement that the check warns about, read alone where it would stand: refused with the
+// check's warning, or with --force written all the same, the warning shown and the report giving
+// what the host gets.
+struct Warned {
+  const char* name;
+  std::string before;
+  std::string statement;
+  std::string warning;  // the check's, as the refusal quotes it
+  std::string forced;   // the file after --set --force
+  std::string report;   // its changes, in the host's values
+  std::string forced_err;
+};
+
+const std::string force_note =
+    "Bbs.Ctl: note: --set --force writes a statement that the check warns about all the same\n";
+
+std::string refusal_of(const std::string& statement, const std::string& warning) {
+  return "Bbs.Ctl: error: the statement '" + statement +
+         "' is refused, since the check warns about it: " + warning + "\n";
+}
+
+const std::vector<Warned>& warned_statements() {
+  static const std::vector<Warned> cases = {
+      {"a number cut short", "baud 9600\n", "baud 19k2",
+       "the number ends at 'k': 19 is read, and 'k2' is not; write the number in the digits 0 to 9 "
+       "alone",
+       "baud 19k2\n", "Bbs.Ctl:1: baud: 9600 -> 19\n",
+       "Bbs.Ctl:1:8: warning: the number ends at 'k': 19 is read, and 'k2' is not; write the "
+       "number in the digits 0 to 9 alone\n"},
+      {"a word after a flag, which reads none", "baud 9600\n", "snoop off",
+       "`snoop' reads no word after it: 'off' is not read, and the statement switches snoop mode "
+       "on all the same; to leave it off, remove the line",
+       "baud 9600\nsnoop off\n", "Bbs.Ctl:2: snoop: off (the default) -> on\n",
+       "Bbs.Ctl:2:7: warning: `snoop' reads no word after it: 'off' is not read, and the "
+       "statement switches snoop mode on all the same; to leave it off, remove the line\n"},
+      // Only the value's word is replaced: the words not read are not written, and the warning
+      // about them comes without a line.
+      {"words after the end of the statement", "baud 9600\n", "baud 300 exit 5",
+       "'exit 5' is not read: the statement ends before it; remove it, or put a comment character "
+       "before it to make it a comment",
+       "baud 300\n", "Bbs.Ctl:1: baud: 9600 -> 300\n",
+       "Bbs.Ctl: warning: the statement 'baud 300 exit 5' is set all the same: 'exit 5' is not "
+       "read: the statement ends before it; remove it, or put a comment character before it to "
+       "make it a comment\n"},
+      {"a rate that no modem runs at", "baud 2400\n", "baud 96",
+       "96 is no rate that modems run at, and `baud' stores 96 all the same; the rates are 110, "
+       "150, 300, 600, 1200, 2400, 4800, 7200, 9600, 12000, 14400, 16800 and 19200, and 0 for "
+       "none; a zero dropped? 9600 is one",
+       "baud 96\n", "Bbs.Ctl:1: baud: 2400 -> 96\n",
+       "Bbs.Ctl:1:6: warning: 96 is no rate that modems run at, and `baud' stores 96 all the "
+       "same; the rates are 110, 150, 300, 600, 1200, 2400, 4800, 7200, 9600, 12000, 14400, 16800 "
+       "and 19200, and 0 for none; a zero dropped? 9600 is one\n"},
+      {"a number past the 8 bits of its field: the host gets what is left", "baud 9600\n",
+       "exit 300",
+       "300 does not fit in the 8 bits of `exit': the host gets 44 (what is left over after "
+       "multiples of 256); write a number from 0 to 255",
+       "baud 9600\nexit 300\n", "Bbs.Ctl:2: exit: 0 (the default) -> 44\n",
+       "Bbs.Ctl:2:6: warning: 300 does not fit in the 8 bits of `exit': the host gets 44 (what is "
+       "left over after multiples of 256); write a number from 0 to 255\n"},
+      {"a minus sign, which is not read", "exit 40\n", "exit -5",
+       "the minus sign is not read: the host gets 5, not -5; a setting here takes no negative "
+       "number, so write it without the sign",
+       "exit 5\n", "Bbs.Ctl:1: exit: 40 -> 5\n",
+       "Bbs.Ctl: warning: the statement 'exit -5' is set all the same: the minus sign is not "
+       "read: the host gets 5, not -5; a setting here takes no negative number, so write it "
+       "without the sign\n"},
+      {"the comment character in a text", "; my board\nsysop Ada\n", "sysop Morgan ; the boss",
+       "the comment character `;' becomes part of the text, which is stored as 'Morgan ; the "
+       "boss': the statement keeps the whole rest of its line; keep comments off this line",
+       "; my board\nsysop Morgan ; the boss\n",
+       "Bbs.Ctl:2: sysop: \"Ada\" -> \"Morgan ; the boss\"\n",
+       "Bbs.Ctl:2:14: warning: the comment character `;' becomes part of the text, which is "
+       "stored as 'Morgan ; the boss': the statement keeps the whole rest of its line; keep "
+       "comments off this line\n"},
+      {"a number taken from the comment", "; my board\nbaud 9600\n", "minimum ; was 2400",
+       "the number 2400 is taken from the comment: the compiler passes over everything before the "
+       "first digit, the comment character `;' too; write the number before the comment",
+       "; my board\nbaud 9600\nminimum ; was 2400\n",
+       "Bbs.Ctl:3: minimum: 0 (the default) -> 2400\n",
+       "Bbs.Ctl:3:15: warning: the number 2400 is taken from the comment: the compiler passes over "
+       "everything before the first digit, the comment character `;' too; write the number before "
+       "the comment\n"},
+  };
+  return cases;
+}
+
+TEST(EditMode, AStatementThatTheCheckWarnsAboutIsRefusedWithTheWarning) {
+  std::vector<Case> cases;
+  for (const Warned& w : warned_statements()) {
+    cases.push_back({w.name, w.before, set({w.statement}), "", "",
+                     refusal_of(w.statement, w.warning) + force_note});
+  }
+  // A number past the 16 bits of its field and above 100 minutes: each warning refuses it.
+  cases.push_back({"a number past its field, with two warnings", "baud 9600\n",
+                   set({"define normal time 70000"}), "", "",
+                   refusal_of("define normal time 70000",
+                              "70000 is past the 16-bit numbers of `define Normal time': the host "
+                              "gets 4464; write a number from 0 to 32767") +
+                       refusal_of("define normal time 70000",
+                                  "Time limit for Normal is 4464. A limit of more than 100 minutes "
+                                  "is kept, but is often a slip; write the minutes that the host "
+                                  "is to give") +
+                       force_note});
+  // The edits of one run are all written or none: a clean one beside it waits too.
+  cases.push_back({"a clean statement beside a warned one", "baud 9600\n",
+                   set({"exit 40", "baud 19k2"}), "", "",
+                   refusal_of("baud 19k2",
+                              "the number ends at 'k': 19 is read, and 'k2' is not; write the "
+                              "number in the digits 0 to 9 alone") +
+                       force_note});
+  // What the file says already is no excuse: the statement does not say what the host gets.
+  cases.push_back({"a flag that is on already", "snoop\n", set({"snoop off"}), "", "",
+                   refusal_of("snoop off",
+                              "`snoop' reads no word after it: 'off' is not read, and the "
+                              "statement switches snoop mode on all the same; to leave it off, "
+                              "remove the line") +
+                       force_note});
+  expect_refusals(cases);
+}
+
+TEST(EditMode, WithForceAStatementThatTheCheckWarnsAboutIsWrittenAllTheSame) {
+  std::vector<Case> cases;
+  for (const Warned& w : warned_statements()) {
+    cases.push_back({w.name,
+                     w.before,
+                     {"--set", "--force", "Bbs", w.statement},
+                     w.forced,
+                     w.report,
+                     w.forced_err});
+  }
+  cases.push_back({"a number past its field: the report gives what the host gets",
+                   "baud 9600\n",
+                   {"--set", "--force", "Bbs", "define normal time 70000"},
+                   "baud 9600\ndefine normal time 70000\n",
+                   "Bbs.Ctl:2: classes.normal.time: 45 (the default) -> 4464\n",
+                   "Bbs.Ctl:2:20: warning: 70000 is past the 16-bit numbers of `define Normal "
+                   "time': the host gets 4464; write a number from 0 to 32767\n"
+                   "Bbs.Ctl:2:20: warning: Time limit for Normal is 4464. A limit of more than "
+                   "100 minutes is kept, but is often a slip; write the minutes that the host is "
+                   "to give\n"});
+  cases.push_back({"a clean statement, with or without --force",
+                   "baud 9600\n",
+                   {"--set", "--force", "Bbs", "baud 19200"},
+                   "baud 19200\n",
+                   "Bbs.Ctl:1: baud: 9600 -> 19200\n",
+                   ""});
+  expect_edits(cases);
+  expect_edits({{"a clean statement without --force", "baud 9600\n", set({"baud 19200"}),
+                 "baud 19200\n", "Bbs.Ctl:1: baud: 9600 -> 19200\n", ""}});
+}
+
+// --force writes what the check warns about, never what changes another setting or brings in
+// an error.
+TEST(EditMode, ForceNeverWritesAnError) {
+  expect_refusals({
+      {"a bad value",
+       "baud 2400\n",
+       {"--set", "--force", "Bbs", "baud 99999"},
+       "",
+       "",
+       "Bbs.Ctl: error: the statement 'baud 99999' is refused: Invalid baud rate: 'baud "
+       "99999'\n"},
+      {"a text that the pool has no room for",
+       nearly_full_pool(),
+       {"--set", "--force", "Bbs", "log " + std::string(60, 'l')},
+       "",
+       "",
+       "Bbs.Ctl:325:5: error: Out of room for texts: '" + std::string(60, 'L') + "'\n"},
+      {"a line that would grow past a piece",
+       "      sysop Ada\n",
+       {"--set", "--force", "Bbs", "sysop " + std::string(115, 'x')},
+       "",
+       "",
+       "Bbs.Ctl:1:1: error: line 1 would be 127 characters long, past the 126 of a piece: its "
+       "rest would be read as a line of its own\n"},
+  });
+}
+
+// A comment line of 185 characters whose second piece, from its 127th character on, reads as a
+// statement of its own: `kill always`, then a comment.
+std::string comment_with_kill_piece() {
+  std::string line =
+      "; The rules of the board, as the sysops agreed on them: callers who ask for more time ";
+  line += std::string(126 - line.size(), '.');
+  line += "kill always ; and the rest of the comment, which ends here.";
+  return line + std::string(185 - line.size(), '.');
+}
+
+TEST(EditMode, AnUnsetNeverRemovesTheTextOfACommentLine) {
+  const std::string comment = comment_with_kill_piece();
+  ASSERT_EQ(comment.size(), 185u);
+  ASSERT_EQ(comment.substr(126, 11), "kill always");
+  const std::string long_line_refusal =
+      "Bbs.Ctl:2:1: error: line 2 is 185 characters long, past the 126 of a piece: an edit that "
+      "changes its length changes how its later pieces are read; edit it by hand\n";
+  const std::string board = "baud 2400\n" + comment + "\nexit 5\n";
+  expect_refusals({
+      {"--unset of the statement in the comment's second piece", board, unset({"kill"}), "", "",
+       long_line_refusal},
+      {"--set on the same line, refused as before", board, set({"kill never"}), "", "",
+       long_line_refusal},
+      {"the comment line first, after the byte-order mark",
+       "\xEF\xBB\xBF" + comment + "\r\nbaud 2400\r\n", unset({"kill"}), "", "",
+       "Bbs.Ctl:1:1: error: line 1 is 185 characters long, past the 126 of a piece: an edit that "
+       "changes its length changes how its later pieces are read; edit it by hand\n"},
+  });
+  // The same statement on a line of its own goes, and so does a long line that begins with it,
+  // its trailing comment with it.
+  expect_edits({
+      {"a kill line", "baud 2400\nkill always\nexit 5\n", unset({"kill"}), "baud 2400\nexit 5\n",
+       "Bbs.Ctl:2: kill: always -> never (the default)\n", ""},
+      {"a long line that begins with the statement",
+       "baud 2400\nkill always" + std::string(130, ' ') + "; the second piece\nexit 5\n",
+       unset({"kill"}), "baud 2400\nexit 5\n", "Bbs.Ctl:2: kill: always -> never (the default)\n",
+       ""},
+  });
+}
+
 TEST(EditMode, ANameThatIsNoKeyIsRefusedWithTheKeysItCouldMean) {
   expect_refusals({
       {"an ambiguous name", "modem com2\n", unset({"modem"}), "", "",
@@ -614,14 +831,14 @@ TEST(EditMode, TheCommandLineNeedsABaseNameAndAnItem) {
   const std::vector<Refused> cases = {
       {{"--set", "Bbs"},
        "TarnCtl: --set needs a base name and at least one STATEMENT: TarnCtl --set [--dry-run] "
-       "BASE STATEMENT...\n"},
+       "[--force] BASE STATEMENT...\n"},
       {{"--unset"},
        "TarnCtl: --unset needs a base name and at least one KEY: TarnCtl --unset [--dry-run] "
        "BASE KEY...\n"},
-      {{"--set", "--force", "Bbs", "baud 9600"},
-       "TarnCtl: unknown option '--force' of --set; its options are --dry-run and --help\n"
-       "A base name that begins with '-' is written after '--' (TarnCtl --set -- --force) or as "
-       "./--force\n"},
+      {{"--unset", "--force", "Bbs", "baud"},
+       "TarnCtl: unknown option '--force' of --unset; its options are --dry-run and --help\n"
+       "A base name that begins with '-' is written after '--' (TarnCtl --unset -- --force) or "
+       "as ./--force\n"},
       {{"--set", "Bbs", "baud 9600", "--dry-run"},
        "TarnCtl: '--dry-run' stands after the base name 'Bbs': options go before the base "
        "name\n"},

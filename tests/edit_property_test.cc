@@ -288,7 +288,10 @@ TEST(EditProperty, ASetChangesItsSettingsAndNothingElseInTheBytesOfOneLineOrANew
     ASSERT_FALSE(old_file.empty()) << visible(file.bytes);
     const Statement asked = statement(random);
     const Edit edit{EditKind::set, asked.text};
-    const EditOutcome outcome = edit_control_file(file.bytes, std::span(&edit, 1));
+    // Any value of the statement's, those that the check warns about too.
+    EditOptions forced;
+    forced.write_warned = true;
+    const EditOutcome outcome = edit_control_file(file.bytes, std::span(&edit, 1), forced);
     ASSERT_TRUE(outcome.bytes) << visible(file.bytes) << "\n--set " << asked.text << "\n"
                                << (outcome.findings.empty() ? "" : outcome.findings[0].message);
     const std::string& now = *outcome.bytes;

@@ -156,6 +156,49 @@ TEST(EditSafety, ARefusedDryRunShowsNoDiff) {
             "99999'\n");
 }
 
+// A dry run of a statement that the check warns about is refused as the edit is, and with
+// --force, in either order with --dry-run, shows the diff of writing it, the warning beside it.
+TEST(EditSafety, ADryRunOfAStatementWarnedAboutShowsADiffOnlyWithForce) {
+  const std::string warning =
+      "the number ends at 'k': 19 is read, and 'k2' is not; write the number in the digits 0 to 9 "
+      "alone";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string diff;
+    std::string err;
+  } cases[] = {
+      {{"--set", "--dry-run", "Bbs", "baud 19k2"},
+       1,
+       "",
+       "Bbs.Ctl: error: the statement 'baud 19k2' is refused, since the check warns about it: " +
+           warning +
+           "\nBbs.Ctl: note: --set --force writes a statement that the check warns about all the "
+           "same\n"},
+      {{"--set", "--dry-run", "--force", "Bbs", "baud 19k2"},
+       0,
+       "--- Bbs.Ctl\n+++ Bbs.Ctl\n@@ -1,2 +1,2 @@\n-baud 2400\n+baud 19k2\n exit 5\n",
+       "Bbs.Ctl:1:8: warning: " + warning + "\n"},
+      {{"--set", "--force", "--dry-run", "Bbs", "baud 19k2"},
+       0,
+       "--- Bbs.Ctl\n+++ Bbs.Ctl\n@@ -1,2 +1,2 @@\n-baud 2400\n+baud 19k2\n exit 5\n",
+       "Bbs.Ctl:1:8: warning: " + warning + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+    ScratchFolder folder;
+    folder.write("Bbs.Ctl", "baud 2400\nexit 5\n");
+    ScratchFolder out;
+    const RunResult run =
+        run_tarnctl({.args = c.args, .folder = folder.path(), .stdout_file = out / "edit.diff"});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(out.read("edit.diff").value_or(""), c.diff);
+    EXPECT_EQ(folder.read("Bbs.Ctl"), "baud 2400\nexit 5\n");
+    EXPECT_EQ(folder.list(), std::vector<std::string>{"Bbs.Ctl"});
+  }
+}
+
 // A lock file that this test process holds as an edit does: created, holding a process id,
 // locked with flock.
 class HeldLock {

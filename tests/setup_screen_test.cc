@@ -541,6 +541,43 @@ TEST(SetupScreen, ThePlanIsShownBeforeASave) {
   EXPECT_EQ(rows_of(nothing.state, 22, 22), " Nothing to save: no setting has been changed\n");
 }
 
+// A plan with the check's warnings asks whether to write what it warns about all the same: y
+// saves, writing it; n, Esc and Left go back with nothing saved; Enter is no answer. The warning
+// is wrapped within the margins of three columns.
+TEST(SetupScreen, APlanWithTheChecksWarningsAsksWhetherToWriteItAllTheSame) {
+  const Step asked =
+      press_all(fresh(board_values({{"exit", 40}})),
+                to_setting("exit") + std::vector<Key>{key(KeyCode::enter)} + typing(U"0") +
+                    std::vector<Key>{key(KeyCode::enter), typed(U's')});
+  ASSERT_EQ(asked.request, Request::plan);
+  const SetupState plan = with_plan(
+      asked.state, {"exit: 40 -> 0"}, {},
+      {"the statement's warning, as the check gives it, long enough to be wrapped on a terminal "
+       "of eighty columns"});
+  EXPECT_EQ(rows_of(plan, 1, 8),
+            " The check warns about what the save would write\n"
+            "\n"
+            "   the statement's warning, as the check gives it, long enough to be wrapped\n"
+            "   on a terminal of eighty columns\n"
+            "\n"
+            "   Write it all the same? y writes it, n goes back\n"
+            "\n"
+            "   exit: 40 -> 0\n");
+  EXPECT_EQ(rows_of(plan, 23, 23), " y write it all the same  n back  Up/Down scroll  F1 keys\n");
+  EXPECT_EQ(press(plan, typed(U'y')).request, Request::save_warned);
+  const Step enter = press(plan, key(KeyCode::enter));
+  EXPECT_EQ(enter.request, Request::none);
+  EXPECT_TRUE(std::holds_alternative<PlanView>(enter.state.views.back()));
+  for (const Key back : {typed(U'n'), key(KeyCode::escape), key(KeyCode::left)}) {
+    const Step went = press(plan, back);
+    EXPECT_EQ(went.request, Request::none);
+    EXPECT_TRUE(std::holds_alternative<SettingList>(went.state.views.back()));
+    EXPECT_EQ(went.state.edits.size(), 1u);
+    EXPECT_EQ(rows_of(went.state, 22, 22),
+              " Not saved: change what the check warns about, or save again and answer y\n");
+  }
+}
+
 TEST(SetupScreen, LeavingWithUnsavedChangesAsksFirst) {
   const SetupState edited =
       press_all(fresh(),

@@ -629,5 +629,84 @@ TEST(SetupTerminal, ASaveWritesInTheFilesCase) {
             "CRASH\r\nMATRIX REFUSE CRASH\r\nKILL ASK\r\n\x1a");
 }
 
+// The rows of a screen joined into one line, each without the blanks around it: a text that the
+// screen wraps reads as one.
+std::string unwrapped(const std::string& screen) {
+  std::string text;
+  std::size_t at = 0;
+  while (at < screen.size()) {
+    std::size_t end = screen.find('\n', at);
+    if (end == std::string::npos) end = screen.size();
+    const std::string row = screen.substr(at, end - at);
+    const std::size_t first = row.find_first_not_of(' ');
+    if (first != std::string::npos) {
+      if (!text.empty()) text += ' ';
+      text += row.substr(first, row.find_last_not_of(' ') - first + 1);
+    }
+    at = end + 1;
+  }
+  return text;
+}
+
+// A value that the check warns about, the comment character in the sysop's name, is shown with
+// the check's warning before a save, which asks whether to write it all the same: n goes back and
+// saves nothing, y writes it and replaces the parameter file.
+TEST(SetupTerminal, AValueThatTheCheckWarnsAboutIsWrittenOnlyWhenAsked) {
+  const std::string warning =
+      "the comment character `;' becomes part of the text, which is stored as 'Morgan Tarnwell "
+      ";-)': the statement keeps the whole rest of its line; keep comments off this line";
+  const struct {
+    const char* answer;
+    const char* message;
+    bool written;
+  } cases[] = {
+      {"n", "Not saved: change what the check warns about, or save again and answer y", false},
+      {"y", "Saved Bbs.Ctl; Bbs.Prm was replaced", true},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.answer);
+    Board board;
+    TerminalSession terminal(board.folder.path(), setup_command("Bbs"));
+    terminal.wait_for_text("Enter open");
+    // The sysop's name, the first setting of the first topic, with a smiley after it.
+    terminal.keys({"Enter", "Enter"});
+    terminal.wait_for_text("New value: Morgan Tarnwell");
+    terminal.tmux_command({"send-keys", "-t", "0", "-l", " ;-)"});
+    terminal.wait_for_text("New value: Morgan Tarnwell ;-)");
+    terminal.keys({"Enter"});
+    terminal.wait_for_text("1 unsaved change");
+    terminal.keys({"s"});
+    const std::string asked = terminal.wait_for_text("Write it all the same?");
+    EXPECT_NE(unwrapped(asked).find("The check warns about what the save would write " + warning +
+                                    " Write it all the same? y writes it, n goes back sysop: "
+                                    "\"Morgan Tarnwell\" -> \"Morgan Tarnwell ;-)\""),
+              std::string::npos)
+        << asked;
+    // Enter is no answer.
+    terminal.keys({"Enter"});
+    terminal.keys({test.answer});
+    terminal.wait_for_text(test.message);
+    terminal.keys({"q"});
+    if (!test.written) {
+      terminal.wait_for_text("Save the changes before leaving?");
+      terminal.keys({"n"});
+    }
+    EXPECT_NE(terminal.wait_for(ended).find("TERMINAL-RESTORED\nSTATUS=0\n"), std::string::npos);
+    if (!test.written) {
+      board.expect_unchanged();
+      continue;
+    }
+    std::string expected = board.control_file;
+    const std::size_t at = expected.find("Sysop Morgan Tarnwell\n");
+    ASSERT_NE(at, std::string::npos);
+    expected.insert(at + 21, " ;-)");
+    EXPECT_EQ(board.folder.read("Bbs.Ctl"), expected);
+    const RunResult settings =
+        run_tarnchart({.args = {"--settings", "Bbs"}, .folder = board.folder.path()});
+    EXPECT_NE(settings.out.find("sysop = \"Morgan Tarnwell ;-)\"\n"), std::string::npos)
+        << settings.out;
+  }
+}
+
 }  // namespace
 }  // namespace tarn::test

@@ -226,7 +226,9 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
       {"TarnCtl --decompile OL", {{"OLd"}, {"TarnCtl", "--decompile", "OLd"}}},
       // The edits: their options, the control files, and after the base name of --unset the
       // keys of the settings, message attributes as KEY.WORD; nothing for a statement to set.
-      {"TarnCtl --set -", {{"--dry-run", "--help"}, {"TarnCtl", "--set", "--"}}},
+      {"TarnCtl --set -", {{"--dry-run", "--force", "--help"}, {"TarnCtl", "--set", "--"}}},
+      {"TarnCtl --set --f", {{"--force"}, {"TarnCtl", "--set", "--force"}}},
+      {"TarnCtl --unset -", {{"--dry-run", "--help"}, {"TarnCtl", "--unset", "--"}}},
       {"TarnCtl --unset --dry-run Ma", {{"Main"}, {"TarnCtl", "--unset", "--dry-run", "Main"}}},
       {"TarnCtl --unset Bbs modem_",
        {{"modem_busy", "modem_init", "modem_port"}, {"TarnCtl", "--unset", "Bbs", "modem_"}}},

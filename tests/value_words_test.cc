@@ -254,7 +254,8 @@ TEST_F(ValueWords, EveryReportGivesAValueInTheSameWords) {
     RunResult set;
     for (const std::vector<std::string>* lines : {&batch.statements, &batch.later}) {
       if (lines->empty()) continue;
-      std::vector<std::string> set_args = {"--set", "Bbs"};
+      // Every value of a setting: those that the check warns about are written with --force.
+      std::vector<std::string> set_args = {"--set", "--force", "Bbs"};
       for (const std::string& line : *lines) set_args.push_back(platform::dos_text_in_utf8(line));
       const RunResult run = run_ctl(edited, set_args);
       set.out += run.out;

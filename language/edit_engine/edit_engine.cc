@@ -44,7 +44,7 @@ EditOutcome Editor::run(std::span<const Edit> edits) {
   if (!parameters || !others_unchanged(*parameters) || !targets_reached(*parameters)) {
     return std::move(outcome_);
   }
-  warn_about_edited_lines(edited);
+  if (!warn_about_edited_lines(edited)) return std::move(outcome_);
   report_changes(*parameters);
   for (const Planned& planned : planned_) outcome_.splices.push_back(planned.splice);
   outcome_.bytes = std::move(edited);

@@ -1,7 +1,7 @@
 // The edit of a control file in place: statements set and settings unset, each by the fewest bytes
 // that say it, every other byte kept as it was; an edit that would change any other setting, or
-// bring in an error, is refused. No disk is touched but for the display files of uses statements,
-// which a caller may look for itself.
+// bring in an error, is refused, and so is a statement that the check warns about, unless asked. No
+// disk is touched but for the display files of uses statements, which a caller may look for itself.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,7 @@ struct EditOptions {
   StatementCharacters characters = StatementCharacters::utf8;
   DosTextForm texts = DosTextForm::bytes;       // how findings show the texts of the control file
   const DisplayFiles* display_files = nullptr;  // where uses statements look; none: the disk
+  bool write_warned = false;  // a statement that the check warns about is written all the same
 };
 
 /// The bytes from `begin` to `end` of the old file, replaced by `text`.
@@ -62,6 +63,9 @@ struct EditOutcome {
   // The errors that refuse the edit; warnings about the lines it writes; notes: earlier lines that
   // the edited one wins over, settings that already say it, errors that were in the file before.
   std::vector<Finding> findings;
+  // The check's warnings about the statements set, each as the check words it: those that refused
+  // the edit, or that it was written with all the same.
+  std::vector<Finding> warned;
 };
 
 /// Edits the control file `control`: each edit in turn, all of them or none. A set replaces, in
@@ -71,7 +75,9 @@ struct EditOutcome {
 /// has none); words of the language are written in the file's case. An unset removes every line
 /// that sets the setting (that adds the bit). The new bytes are checked and compiled in memory: the
 /// edit is refused when they hold an error that the old ones did not, or give any setting besides
-/// those of the edit a value other than before. Settings that already say what is asked change
+/// those of the edit a value other than before. A statement that the check warns about, read alone
+/// where it would stand (a number cut short, a word not read, a minus sign), refuses the edit with
+/// the warning unless `options.write_warned`. Settings that already say what is asked change
 /// nothing.
 EditOutcome edit_control_file(std::string_view control, std::span<const Edit> edits,
                               const EditOptions& options = {});

@@ -15,6 +15,9 @@ inline constexpr char statement_character_format[] =
     "the statement '%s' holds '%s', which the PC's character set lacks";
 inline constexpr char statement_fault_format[] = "the statement '%s' is refused: %s";
 inline constexpr char statement_sets_nothing_format[] = "the statement '%s' sets no setting";
+inline constexpr char statement_warned_format[] =
+    "the statement '%s' is refused, since the check warns about it: %s";
+inline constexpr char statement_forced_format[] = "the statement '%s' is set all the same: %s";
 inline constexpr char statement_cannot_say_format[] =
     "line %lld cannot be made to say '%s'; edit it by hand";
 

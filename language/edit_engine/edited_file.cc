@@ -93,7 +93,7 @@ std::vector<EditedLine> Editor::edited_lines(const std::string& edited) const {
       std::uint64_t end = lf == std::string::npos ? edited.size() : lf;
       while (end > at && edited[end - 1] == '\r') --end;
       if (lines.empty() || lines.back().begin != at) {
-        lines.push_back({at, end, planned.comment_char, {}});
+        lines.push_back({at, end, planned.comment_char, planned.order, {}});
         if (planned.within_line) lines.back().old_start = planned.line_start;
       }
       if (lf == std::string::npos || lf + 1 >= new_at) break;
@@ -109,8 +109,10 @@ std::uint64_t Editor::start_of_line(const std::string& bytes, std::uint64_t at) 
 }
 
 // The warnings about the traps of the language on the lines that the edit wrote, each line read
-// alone with the comment character that stands where it lies.
-void Editor::warn_about_edited_lines(const std::string& edited) {
+// alone with the comment character that stands where it lies. Those that the edit brings in
+// refuse it, unless the statements are written all the same; false when refused.
+bool Editor::warn_about_edited_lines(const std::string& edited) {
+  const std::size_t first = outcome_.findings.size();
   for (const EditedLine& line : edited_lines(edited)) {
     std::uint64_t begin = line.begin;
     if (begin == 0 && utf8_) begin = BYTE_ORDER_MARK.size();
@@ -143,9 +145,50 @@ void Editor::warn_about_edited_lines(const std::string& edited) {
       for (RelatedPlace& related : warning.related) {
         if (related.place.line == alone_line) related.place.line = number;
       }
+      if (!options_.write_warned) {
+        refuse_for_warning(given_of_edit(line.order), warning);
+        outcome_.warned.push_back(std::move(warning));
+        continue;
+      }
       outcome_.findings.push_back(std::move(warning));
     }
   }
+  if (refused_) return false;
+  report_forced_warnings(first);
+  return true;
+}
+
+// The warnings of statements written all the same that no edited line shows: a word not read
+// that the edit did not write, a minus sign it left out.
+void Editor::report_forced_warnings(std::size_t first_of_edited_lines) {
+  const auto shown = outcome_.findings.begin() + static_cast<std::ptrdiff_t>(first_of_edited_lines);
+  std::vector<Finding> unshown;
+  for (const auto& [given, each] : forced_) {
+    const Finding& warning = each;  // clang before 16 takes no structured binding into a lambda
+    const bool on_a_line = std::any_of(shown, outcome_.findings.end(), [&](const Finding& f) {
+      return f.kind == warning.kind && f.message == warning.message;
+    });
+    if (on_a_line) continue;
+    Finding finding = finding_of(FindingKind::statement_forced);
+    finding.message =
+        formatted(statement_forced_format, echoed(given).c_str(), warning.message.c_str());
+    unshown.push_back(std::move(finding));
+  }
+  // What TarnSetup shows of them: the edited lines' warnings too.
+  for (auto finding = shown; finding != outcome_.findings.end(); ++finding) {
+    const bool known = std::any_of(outcome_.warned.begin(), outcome_.warned.end(),
+                                   [&](const Finding& w) { return w.message == finding->message; });
+    if (!known) outcome_.warned.push_back(*finding);
+  }
+  outcome_.findings.insert(outcome_.findings.end(), unshown.begin(), unshown.end());
+}
+
+// The statement of the edit of that order, as given.
+std::string Editor::given_of_edit(std::size_t order) const {
+  for (const SetRequest& request : sets_) {
+    if (request.order == order) return request.given;
+  }
+  return {};
 }
 
 // The line of the new file that the old line that begins at `line_start` becomes: it moves by
@@ -240,21 +283,6 @@ std::string Editor::given_for(std::size_t setting) const {
 }
 
 // ----- The report
-
-// A value as the report words it: a flag on or off, the attribute words, the value's words of
-// the statement that gives it, or "default".
-std::string Editor::value_words(const Setting& row, const Reading& reading,
-                                std::string_view bytes) const {
-  if (row.kind == SettingKind::flag) return field_of(row, reading.parameters) != 0 ? "on" : "off";
-  if (row.kind == SettingKind::attribute_bits) {
-    return bit_words(field_of(row, reading.parameters), attributes_);
-  }
-  const ValueOrigin& origin = reading.origins.settings[setting_index(row)].last;
-  if (origin.line == 0) return "default";
-  Range value{origin.value.begin, origin.value.end};
-  if (has_word_value(row.kind)) value = whole_word(bytes, value, value.begin, 0);
-  return dos_text(text_of(bytes, value));
-}
 
 void Editor::report_changes(const std::vector<std::uint8_t>& now) {
   const ParameterFile before = loaded(old_.parameters);

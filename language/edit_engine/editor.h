@@ -52,6 +52,7 @@ struct EditedLine {
   std::uint64_t begin = 0;  // its first byte in the new file, and the one behind its text
   std::uint64_t end = 0;
   char comment_char = 0;
+  std::size_t order = 0;                   // of the edit that wrote it
   std::optional<std::uint64_t> old_start;  // a rewritten line: where it began in the old file
 };
 
@@ -112,6 +113,9 @@ class Editor {
                                   char comment) const;
   void refuse_for_fault(const std::string& given, const Finding& fault);
   void refuse_statement(const SetRequest& request, const LoneStatement& argument);
+  bool refused_for_warnings(const SetRequest& request, const LoneStatement& argument);
+  void refuse_for_warning(const std::string& given, const Finding& warning);
+  void report_forced_warnings(std::size_t first_of_edited_lines);
   void note_earlier_lines(std::size_t setting, const ValueOrigin& winner);
   // The line end of the line that begins at `line_start`, or nothing when it has none before the
   // text ends: where it ends, the offset just behind its line end.
@@ -133,6 +137,7 @@ class Editor {
   bool is_target(const SettingStatement& statement, const UnsetRequest& request) const;
   void plan_unset(const UnsetRequest& request);
   bool removable(const SettingStatement& statement, const UnsetRequest& request);
+  bool begins_with_statement(const SettingStatement& statement, const UnsetRequest& request);
 
   // The edited file
   bool splices_apart();
@@ -140,7 +145,8 @@ class Editor {
   std::string apply_splices() const;
   std::vector<EditedLine> edited_lines(const std::string& edited) const;
   static std::uint64_t start_of_line(const std::string& bytes, std::uint64_t at);
-  void warn_about_edited_lines(const std::string& edited);
+  bool warn_about_edited_lines(const std::string& edited);
+  std::string given_of_edit(std::size_t order) const;
   std::int64_t new_line_of(std::int64_t line, std::uint64_t line_start) const;
   std::optional<std::vector<std::uint8_t>> parameters_of(const std::string& edited);
   bool errors_kept(const Reading& now);
@@ -149,7 +155,6 @@ class Editor {
   std::string given_for(std::size_t setting) const;
 
   // The report
-  std::string value_words(const Setting& row, const Reading& reading, std::string_view bytes) const;
   void report_changes(const std::vector<std::uint8_t>& now);
   static ParameterFile loaded(std::span<const std::uint8_t> bytes);
   static std::string report_words(const Setting& row, const SettingValue& value, bool no_line);
@@ -173,6 +178,8 @@ class Editor {
   // Settings that say what a set asks already, with the statement that asks it.
   std::vector<std::pair<std::size_t, std::string>> already_;
   std::vector<std::size_t> replaced_;  // settings whose winning statement a set rewrites
+  // The warnings of statements written all the same, with the statement as given.
+  std::vector<std::pair<std::string, Finding>> forced_;
   bool refused_ = false;
   EditOutcome outcome_;
 };

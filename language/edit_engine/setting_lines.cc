@@ -36,6 +36,13 @@ void Editor::plan_set(const SetRequest& request) {
   const Setting& row = setting_at_row(setting);
   const ValueOrigin& origin = old_.origins.settings[setting].last;
   if (already) {
+    // Refused all the same when warned about: its words do not say what the host gets.
+    const char comment = old_.comment_at(origin.line != 0 ? origin.statement.begin : text_end_);
+    if (!options_.write_warned &&
+        refused_for_warnings(request,
+                             read_lone_statement(request.text, utf8_, comment, options_))) {
+      return;
+    }
     already_.emplace_back(setting, request.given);
     return;
   }
@@ -82,7 +89,10 @@ void Editor::note_already_and_earlier_lines() {
     } else {
       add(FindingKind::already, new_line_of(origin.line, origin.line_start),
           origin.statement.begin - origin.line_start + 1,
-          formatted(already_format, row.key, quoted(value_words(row, old_, control_)).c_str()));
+          formatted(
+              already_format, row.key,
+              quoted(setting_value_words(row, read_setting_value(row, loaded(old_.parameters))))
+                  .c_str()));
     }
   }
   for (const std::size_t setting : replaced_) {
@@ -98,6 +108,7 @@ void Editor::plan_replacement(const SetRequest& request, std::size_t setting,
     refuse_statement(request, argument);
     return;
   }
+  if (refused_for_warnings(request, argument)) return;
   const Range span{origin.statement.begin, origin.statement.end};
   const LoneStatement was = read_lone_statement(text_of(control_, span), utf8_, comment, options_);
   if (!was.record || !value_set(*was.record, setting)) {
@@ -180,6 +191,31 @@ void Editor::refuse_statement(const SetRequest& request, const LoneStatement& ar
   }
 }
 
+// The check's warnings about the statement read alone where it would stand, the comment
+// character as it is there: each refuses the edit, unless it is written all the same.
+bool Editor::refused_for_warnings(const SetRequest& request, const LoneStatement& argument) {
+  bool refused = false;
+  for (const Finding& warning : argument.warnings) {
+    if (warning.kind == FindingKind::given_again) continue;
+    outcome_.warned.push_back(warning);
+    if (options_.write_warned) {
+      forced_.emplace_back(request.given, warning);
+    } else {
+      refuse_for_warning(request.given, warning);
+      refused = true;
+    }
+  }
+  return refused;
+}
+
+void Editor::refuse_for_warning(const std::string& given, const Finding& warning) {
+  refuse(FindingKind::statement_warned,
+         formatted(statement_warned_format, echoed(given).c_str(), warning.message.c_str()));
+  for (const RelatedPlace& related : warning.related) {
+    outcome_.findings.back().related.push_back({{}, related.text});
+  }
+}
+
 // The earlier lines that the winning one overrides: the nearest few by name, the rest counted.
 void Editor::note_earlier_lines(std::size_t setting, const ValueOrigin& winner) {
   const Recent& recent = old_.recent[setting];
@@ -246,6 +282,7 @@ void Editor::plan_addition(const SetRequest& request, Topic topic) {
     refuse_statement(request, argument);
     return;
   }
+  if (refused_for_warnings(request, argument)) return;
   const std::string line = in_files_case(request, argument, comment, same);
   std::string text = (lf_first ? "\n" : "") + line + std::string(line_end);
   planned_.push_back({{at, at, std::move(text)}, request.order, false, at, 0, comment});
@@ -399,7 +436,28 @@ bool Editor::removable(const SettingStatement& statement, const UnsetRequest& re
            formatted(line_sets_more_format, line, setting_at_row(setting).key));
     return false;
   }
-  return true;
+  return begins_with_statement(statement, request);
+}
+
+// A line longer than a piece goes only when it begins with a statement that goes: a comment line
+// whose later piece reads as the statement would take the comment's text with it.
+bool Editor::begins_with_statement(const SettingStatement& statement, const UnsetRequest& request) {
+  const std::uint64_t start = std::max(statement.record.line_start, content_start());
+  const LineEnd end = line_end_after(start);
+  const std::string_view text = control_.substr(start, end.next - end.text.size() - start);
+  const std::size_t length = characters_in(text, utf8_);
+  if (length <= PIECE_LIMIT) return true;
+  const std::size_t first = text.find_first_not_of(" \t");
+  const bool begins = std::any_of(
+      old_.statements.begin(), old_.statements.end(), [&](const SettingStatement& other) {
+        return other.record.line == statement.record.line && is_target(other, request) &&
+               other.record.statement.begin == start + first;
+      });
+  if (begins) return true;
+  const auto line = static_cast<long long>(statement.record.line);
+  refuse(FindingKind::long_line_kept, statement.record.line, 1,
+         formatted(long_line_kept_format, line, length));
+  return false;
 }
 
 }  // namespace tarn::edit_engine
