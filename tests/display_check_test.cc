@@ -51,8 +51,13 @@ const std::string cut_warning =
 const std::string cut_note = "the escape sequence that the end of the file cuts off";
 
 std::string warning(const std::string& text) { return "Bbs.Ctl:1:14: warning: " + text + "\n"; }
+
+// The display file as the host names it: Windows takes the name as it stands.
+std::string screen_file() {
+  return testing_windows_programs() ? "DISPLAY\\WELCOME.BBS" : "Display/Welcome.Bbs";
+}
 std::string note(const std::string& place, const std::string& text) {
-  return "Display/Welcome.Bbs:" + place + ": note: " + text + "\n";
+  return screen_file() + ":" + place + ": note: " + text + "\n";
 }
 
 struct ScreenCase {
@@ -120,6 +125,7 @@ TEST(DisplayCheck, TheWarningStandsAtTheNameAndFileDoesNotLook) {
 }
 
 TEST(DisplayCheck, InALocaleOfAnotherCharacterSetTheCharactersAreEscaped) {
+  if (testing_windows_programs()) GTEST_SKIP() << "under Wine every program's locale is UTF-8";
   const RunResult run =
       check("uses welcome Display\\Welcome\n", {{"Display/Welcome.Bbs", "Caf\xC3\xA9\r\n"}}, "C");
   EXPECT_EQ(run.out,
