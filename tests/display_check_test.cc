@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "display/display_file.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -149,6 +151,25 @@ TEST(DisplayCheck, AFifoInADisplayFilesPlaceNeverHoldsTheCheckUp) {
             "Bbs.Ctl:1:14: error: File not found: 'DISPLAY\\WELCOME.BBS'\n"
             "Bbs.Ctl:1:14: note: looked for the file Display/Welcome.Bbs\n");
   EXPECT_EQ(run.status, 1);
+}
+
+TEST(DisplayCheck, TheCheckFindsTheFilesThatTheDisplayLookUpFinds) {
+  if (testing_windows_programs()) GTEST_SKIP() << "the look-up of this test is the POSIX side's";
+  ScratchFolder folder;
+  folder.write("board/Display/Welcome.bbs", "Welcome!\r\n");
+  folder.write("board/Display/LOGO.BBS", "Logo\r\n");
+  folder.make_folder("board/Display/Folder.bbs");
+  ASSERT_EQ(setenv("TARN_DRIVE_Q", (folder / "board").c_str(), 1), 0);
+  for (const char* name : {"Q:\\DISPLAY\\WELCOME", "q:\\display\\logo.txt", "Q:\\Display\\Folder",
+                           "Q:\\DISPLAY\\MISSING", "Q:\\WELCOME"}) {
+    folder.write("Bbs.Ctl", std::string("uses welcome ") + name + "\n");
+    const RunResult run = run_tarnctl({.args = {"--check"},
+                                       .folder = folder.path(),
+                                       .env = {{"TARN_DRIVE_Q", folder / "board"}}});
+    EXPECT_EQ(run.status == 0, display::look_up_display_file(name).found)
+        << name << ": " << run.out;
+  }
+  unsetenv("TARN_DRIVE_Q");
 }
 
 TEST(DisplayCheck, OnlyTheFirstMebibyteOfAScreenIsRead) {
