@@ -11,6 +11,7 @@
 #include "common/text_bytes.h"
 #include "language/char_class.h"
 #include "language/check_engine/check_messages.h"
+#include "language/text_reader.h"
 #include "language/vocabulary.h"
 
 namespace tarn::lsp {
@@ -549,6 +550,16 @@ const SetSetting* flag_of(const OpenDocument& document, const SeenStatement& sta
   return first;
 }
 
+// Whether a line holds statements besides the one, in the later pieces of a long line: removing
+// the line would take them away too.
+bool holds_other_statements(const Analysis& analysis, std::int64_t line) {
+  const auto first = std::lower_bound(
+      analysis.statements.begin(), analysis.statements.end(), line,
+      [](const SeenStatement& statement, std::int64_t value) { return statement.line < value; });
+  return first != analysis.statements.end() && first + 1 != analysis.statements.end() &&
+         first->line == line && (first + 1)->line == line;
+}
+
 // Another line that switches the same flag on, or 0.
 std::int64_t other_line_setting(const OpenDocument& document, const SeenStatement& statement,
                                 std::size_t setting) {
@@ -593,6 +604,7 @@ std::vector<Fix> flag_fixes(const OpenDocument& document, const Finding& finding
       {from, end},
       "",
       false};
+  if (holds_other_statements(document.analysis, finding.place.line)) return {remove_words};
   switch (flag_meant(words)) {
     case FlagMeant::off:
       remove_line.preferred = other == 0;
@@ -672,7 +684,7 @@ std::string number_meant(std::string_view written, bool rate) {
     return digits;
   }
   const std::string_view after = written.substr(letters + 1);
-  if (!rate || letters == 0 || letters > 2 ||
+  if (!rate || letters == 0 || letters > 2 || written[0] == '0' ||
       (written[letters] != 'k' && written[letters] != 'K') || after.size() > 1 ||
       (after.size() == 1 && !is_digit(after[0]))) {
     return "";
@@ -715,12 +727,13 @@ std::vector<Fix> control_character_fixes(const OpenDocument& document, const Fin
 std::vector<Fix> earlier_line_fixes(const OpenDocument& document, const Finding& finding) {
   if (finding.related.empty()) return {};
   const std::int64_t earlier = finding.related.front().place.line;
+  if (holds_other_statements(document.analysis, earlier)) return {};
   return {{concat("Remove the earlier line ", std::to_string(earlier)),
            whole_line(document, earlier), "", true}};
 }
 
-// The quick fixes of a finding, the one to take first.
-std::vector<Fix> fixes_of(const OpenDocument& document, const Finding& finding) {
+// The quick fixes of a finding by its kind.
+std::vector<Fix> fixes_of_kind(const OpenDocument& document, const Finding& finding) {
   if (!finding.suggestions.empty()) return suggestion_fixes(document, finding);
   switch (finding.kind) {
     case FindingKind::flag_words:
@@ -740,6 +753,25 @@ std::vector<Fix> fixes_of(const OpenDocument& document, const Finding& finding) 
     default:
       return {};
   }
+}
+
+// Whether a fix would move the pieces of a line longer than a piece: its later pieces, each read
+// as a line of its own, would then begin elsewhere and read otherwise.
+bool moves_pieces(const OpenDocument& document, const Fix& fix) {
+  const LineAndColumn at = byte_column_of_offset(places_of(document), fix.span.begin);
+  const TextSpan line = whole_line(document, at.line);
+  const LineAndColumn end =
+      byte_column_of_offset(places_of(document), end_of_line(document.text, line.begin));
+  if (end.column - 1 <= PIECE_LIMIT) return false;
+  const bool whole = fix.span.begin == line.begin && fix.span.end == line.end;
+  return !whole && fix.new_text.size() != fix.span.end - fix.span.begin;
+}
+
+// The quick fixes of a finding, the one to take first.
+std::vector<Fix> fixes_of(const OpenDocument& document, const Finding& finding) {
+  std::vector<Fix> fixes = fixes_of_kind(document, finding);
+  std::erase_if(fixes, [&](const Fix& fix) { return moves_pieces(document, fix); });
+  return fixes;
 }
 
 }  // namespace

@@ -115,6 +115,14 @@ const std::vector<FixCase>& fix_cases() {
        {{"Remove the line (verbose stays on: line 2 switches it on)", "; board\ntrace\n"},
         {"Remove the word (verbose stays on)", "; board\ntrace\nverbose\n"}},
        ""},
+      // `exit 40` begins the line's second piece, which the compiler reads as a line of its own:
+      // an edit that moved it, or removed the line, would change the exit value too.
+      {"a flag on a line longer than a piece: no fix moves its later pieces",
+       "; board\nsnoop off" + std::string(117, ' ') + "exit 40\n",
+       1,
+       {"flag_words"},
+       {},
+       ""},
       {"a name run into the comment character: a blank before it, for both findings",
        "# board\nfile password C:\\BOARD\\USERS# the user list\nbaud 2400\n",
        1,
