@@ -649,7 +649,7 @@ const Finding* words_after_name(const OpenDocument& document, const Finding& fin
 // comment character, whose blank (a fix of both findings) makes them a comment already.
 std::vector<Fix> comment_fixes(const OpenDocument& document, const Finding& finding) {
   for (const Finding& other : document.analysis.findings) {
-    if (&other != &finding && other.place.line == finding.place.line &&
+    if (other.kind == FindingKind::comment_in_text && other.place.line == finding.place.line &&
         words_after_name(document, other) == &finding) {
       return {};
     }
@@ -660,11 +660,11 @@ std::vector<Fix> comment_fixes(const OpenDocument& document, const Finding& find
       {"Make it a comment", {span.begin, span.begin}, concat(std::string(1, comment), " "), true}};
 }
 
-// The digits of a number that a finding is at: from the first digit before `at` to the last
-// digit or letter after it.
+// A number as written, cut short at `at`: from its first digit to the blank, the line end or the
+// comment character after it.
 TextSpan number_around(std::string_view text, std::size_t at, char comment) {
   std::size_t begin = at;
-  while (begin > 0 && text[begin - 1] >= '0' && text[begin - 1] <= '9') --begin;
+  while (begin > 0 && is_digit(text[begin - 1])) --begin;
   std::size_t end = at;
   while (end < text.size() && !is_blank(text[end]) && text[end] != '\r' && text[end] != '\n' &&
          (comment == 0 || text[end] != comment)) {
@@ -694,6 +694,7 @@ std::string number_meant(std::string_view written, bool rate) {
   return is_modem_rate(value) ? std::to_string(value) : "";
 }
 
+// A number cut short by letters, where it plainly stands for another.
 std::vector<Fix> number_fixes(const OpenDocument& document, const Finding& finding) {
   const SeenStatement* statement = statement_of(document, finding);
   if (statement == nullptr || statement->set_count == 0) return {};
@@ -724,6 +725,7 @@ std::vector<Fix> control_character_fixes(const OpenDocument& document, const Fin
            true}};
 }
 
+// A setting given again: the earlier line goes, unless it holds other statements too.
 std::vector<Fix> earlier_line_fixes(const OpenDocument& document, const Finding& finding) {
   if (finding.related.empty()) return {};
   const std::int64_t earlier = finding.related.front().place.line;
@@ -960,8 +962,7 @@ json symbols_of(const OpenDocument& document, PositionEncoding encoding) {
 json code_actions_for(const OpenDocument& document, const Position& first, const Position& last,
                       PositionEncoding encoding) {
   json actions = json::array();
-  const std::deque<Finding>& findings = document.analysis.findings;
-  for (const Finding& finding : findings) {
+  for (const Finding& finding : document.analysis.findings) {
     const TextSpan span = span_of_finding(document, finding);
     const Position start =
         position_of_offset(document.text, document.protocol_lines, span.begin, encoding);
