@@ -725,6 +725,29 @@ std::vector<Fix> control_character_fixes(const OpenDocument& document, const Fin
            true}};
 }
 
+// A comment line longer than a piece, whose later piece the compiler reads as a statement: broken
+// in two at its last blank before that piece, when each half then fits in a piece.
+std::vector<Fix> long_comment_fixes(const OpenDocument& document, const Finding& finding) {
+  const char comment = finding.comment_char;
+  const TextSpan line = whole_line(document, finding.place.line);
+  const std::string_view text = document.text;
+  const std::size_t first = text.find_first_not_of(" \t", line.begin);
+  if (comment == 0 || first >= line.end || text[first] != comment) return {};
+  const std::size_t piece = offset_at(document, finding.place.line, finding.place.column);
+  std::size_t blank = piece;
+  while (blank > first && !is_blank(text[blank - 1])) --blank;
+  if (blank <= first + 1) return {};
+  const std::size_t end = end_of_line(text, line.begin);
+  const std::string rest = concat(std::string(1, comment), " ", text.substr(blank, end - blank));
+  if (rest.size() > PIECE_LIMIT) return {};
+  const std::string line_end =
+      text.substr(end, line.end - end).find('\r') != std::string::npos ? "\r\n" : "\n";
+  return {{"Break the comment in two (the host gets nothing from it)",
+           {blank - 1, blank},
+           concat(line_end, std::string(1, comment), " "),
+           true}};
+}
+
 // A setting given again: the earlier line goes, unless it holds other statements too.
 std::vector<Fix> earlier_line_fixes(const OpenDocument& document, const Finding& finding) {
   if (finding.related.empty()) return {};
@@ -752,14 +775,18 @@ std::vector<Fix> fixes_of_kind(const OpenDocument& document, const Finding& find
       return control_character_fixes(document, finding);
     case FindingKind::given_again:
       return earlier_line_fixes(document, finding);
+    case FindingKind::long_line:
+      return long_comment_fixes(document, finding);
     default:
       return {};
   }
 }
 
 // Whether a fix would move the pieces of a line longer than a piece: its later pieces, each read
-// as a line of its own, would then begin elsewhere and read otherwise.
+// as a line of its own, would then begin elsewhere and read otherwise. A fix that breaks the line
+// makes lines that it has measured itself.
 bool moves_pieces(const OpenDocument& document, const Fix& fix) {
+  if (fix.new_text.find('\n') != std::string::npos) return false;
   const LineAndColumn at = byte_column_of_offset(places_of(document), fix.span.begin);
   const TextSpan line = whole_line(document, at.line);
   const LineAndColumn end =
@@ -767,6 +794,24 @@ bool moves_pieces(const OpenDocument& document, const Fix& fix) {
   if (end.column - 1 <= PIECE_LIMIT) return false;
   const bool whole = fix.span.begin == line.begin && fix.span.end == line.end;
   return !whole && fix.new_text.size() != fix.span.end - fix.span.begin;
+}
+
+// The findings that go with a finding's fixes: the words not read after a name run into the
+// comment character, which its blank makes a comment; the findings of the later pieces of a long
+// comment, which its break makes a comment too.
+std::vector<const Finding*> fixed_with(const OpenDocument& document, const Finding& finding) {
+  if (const Finding* words = words_after_name(document, finding)) return {words};
+  std::vector<const Finding*> fixed;
+  if (finding.kind != FindingKind::long_line || long_comment_fixes(document, finding).empty()) {
+    return fixed;
+  }
+  for (const Finding& other : document.analysis.findings) {
+    if (&other != &finding && other.place.line == finding.place.line &&
+        other.place.column >= finding.place.column) {
+      fixed.push_back(&other);
+    }
+  }
+  return fixed;
 }
 
 // The quick fixes of a finding, the one to take first.
@@ -972,9 +1017,8 @@ json code_actions_for(const OpenDocument& document, const Position& first, const
     const std::vector<Fix> fixes = fixes_of(document, finding);
     if (fixes.empty()) continue;
     json diagnostics = json::array({diagnostic_of(document, finding, encoding)});
-    // A name run into the comment character leaves its comment's words unread: one fix for both.
-    if (const Finding* words = words_after_name(document, finding)) {
-      diagnostics.push_back(diagnostic_of(document, *words, encoding));
+    for (const Finding* other : fixed_with(document, finding)) {
+      diagnostics.push_back(diagnostic_of(document, *other, encoding));
     }
     for (const Fix& fix : fixes) {
       actions.push_back(

@@ -64,6 +64,13 @@ struct FixCase {
   std::string preferred;           // the title of the fix to take, "" for none
 };
 
+// A comment line of 126 characters, up to the blank that ends its first piece.
+const std::string long_comment = "; " + [] {
+  std::string words;
+  for (int i = 0; i < 15; ++i) words += "comment ";
+  return words;
+}() + "abc ";
+
 const std::vector<FixCase>& fix_cases() {
   static const std::vector<FixCase> table = {
       {"a flag after a word meaning off: the line goes first",
@@ -121,6 +128,27 @@ const std::vector<FixCase>& fix_cases() {
        "; board\nsnoop off" + std::string(117, ' ') + "exit 40\n",
        1,
        {"flag_words"},
+       {},
+       ""},
+      // The comment's second piece, from column 127, is read as `terse log'.
+      {"a long comment whose later piece is read: broken in two at its last blank",
+       "; board\n" + long_comment + "terse log\nbaud 2400\n",
+       1,
+       {"long_line", "flag_words"},
+       {{"Break the comment in two (the host gets nothing from it)",
+         "; board\n" + long_comment.substr(0, 125) + "\n; terse log\nbaud 2400\n"}},
+       "Break the comment in two (the host gets nothing from it)"},
+      {"a long comment in a file of CR LF lines: the break is a CR LF too",
+       "; board\r\n" + long_comment + "terse log\r\n",
+       1,
+       {"long_line", "flag_words"},
+       {{"Break the comment in two (the host gets nothing from it)",
+         "; board\r\n" + long_comment.substr(0, 125) + "\r\n; terse log\r\n"}},
+       "Break the comment in two (the host gets nothing from it)"},
+      {"a long comment whose second half would be long again: no fix",
+       "; board\n" + long_comment + std::string(130, 'y') + " trace\n",
+       1,
+       {"long_line"},
        {},
        ""},
       {"a name run into the comment character: a blank before it, for both findings",
