@@ -44,8 +44,9 @@ std::string edited(const std::string& text, const json& edit) {
 // A diagnostic as the tests compare them: its code and its message.
 std::vector<std::pair<std::string, std::string>> codes_and_messages(const json& diagnostics) {
   std::vector<std::pair<std::string, std::string>> found;
-  for (const json& diagnostic : diagnostics)
+  for (const json& diagnostic : diagnostics) {
     found.emplace_back(diagnostic["code"], diagnostic["message"]);
+  }
   std::sort(found.begin(), found.end());
   return found;
 }
@@ -271,6 +272,7 @@ json diagnostics_after(const ScratchFolder& folder, const std::string& text, con
   messages.insert(messages.end(), closed.begin(), closed.end());
   const ServerRun server = run_server(framed_messages(messages), folder.path());
   const std::vector<json> published = server.notifications("textDocument/publishDiagnostics");
+  EXPECT_FALSE(published.empty()) << server.run.err;
   if (published.empty()) return json::array();
   EXPECT_EQ(published.back()["version"], edit.is_null() ? 1 : 2);
   return published.back()["diagnostics"];
