@@ -6,15 +6,13 @@
 #include <span>
 #include <string>
 
+#include "common/code_words.h"
 #include "common/parameter_file.h"
 #include "common/privilege.h"
 #include "common/settings.h"
 
 namespace tarn {
 namespace {
-
-// Exit methods of the outside and zero commands, by stored code.
-constexpr std::array<const char*, 5> method_names{"---- ", "Exit ", "Exec ", "Chain", "DOS  "};
 
 // Date styles of file listings, by stored code when it is not negative; codes 4 and 5 have none.
 constexpr std::array<const char*, 8> date_style_names{
@@ -101,7 +99,7 @@ constexpr StringSlot other_last_lines[] = {
 
 std::string method_name(std::uint8_t method) {
   if (!method_is_known(method)) return unknown_code_text(method);
-  return method_names[method];
+  return method_chart_words[method];
 }
 
 std::string date_style_name(std::int16_t style) {

@@ -43,6 +43,11 @@ inline constexpr char AUTOMATIC_DATE_WORD[] = "automatic";
 /// Every negative date style: no dates.
 inline constexpr char NO_DATE_WORD[] = "none";
 
+/// The words in which the chart shows the methods, by stored code, each as wide as its column:
+/// not the control language's own, for the chart calls `chain' Exec and `run' Chain.
+inline constexpr std::array<const char*, 5> method_chart_words{"---- ", "Exit ", "Exec ", "Chain",
+                                                               "DOS  "};
+
 /// Method code 0: no method.
 inline constexpr char NO_METHOD_WORD[] = "none";
 

@@ -76,12 +76,12 @@ inline constexpr std::size_t FINDING_KIND_COUNT =
 
 /// A kind of finding: its stable name, as editors and the plan show it (none for a fault, which
 /// takes its fault's); the severity it is reported with; and its texts as printf formats, the
-/// message first, then its other forms and the notes it carries (at most five, the rest null).
+/// message first, then its other forms and the notes it carries (at most six, the rest null).
 struct FindingKindEntry {
   FindingKind kind;
   const char* name;
   Severity severity;
-  std::array<const char*, 5> texts;
+  std::array<const char*, 6> texts;
 };
 
 /// Every kind of finding, in the order of `FindingKind`.
@@ -89,8 +89,8 @@ inline constexpr std::array<FindingKindEntry, FINDING_KIND_COUNT> finding_kinds{
     {.kind = FindingKind::fault,
      .name = nullptr,
      .severity = Severity::error,
-     .texts = {fault_format, suggestion_format, looked_for_format, no_drive_format,
-               error_kept_format}},
+     .texts = {fault_format, suggestion_format, chart_word_format, looked_for_format,
+               no_drive_format, error_kept_format}},
     {.kind = FindingKind::read_failed,
      .name = "read_failed",
      .severity = Severity::error,

@@ -33,13 +33,15 @@ struct Finding {
   FindingKind kind = FindingKind::fault;
   Fault fault = Fault::command_expected;  // which fault, for a finding of a fault
   FilePlace place;
-  std::int64_t compile_line = 0;  // the compile's count of lines, each 126-character piece one
-  std::string message;            // the compile's message, or the check's own text
-  std::string detail;             // a fault's detail as the compile reports it, DOS bytes
-  std::string subject;            // the word that matched nothing, for a suggestion
+  std::int64_t compile_line = 0;   // the compile's count of lines, each 126-character piece one
+  std::string message;             // the compile's message, or the check's own text
+  std::string detail;              // a fault's detail as the compile reports it, DOS bytes
+  std::string subject;             // the word that matched nothing, for a suggestion
+  std::size_t subject_column = 0;  // the 1-based byte column where the subject begins, 0 for none
   std::vector<std::string> suggestions;  // words that may stand instead of the subject
-  std::vector<RelatedPlace> related;     // printed as notes after the finding
-  char comment_char = 0;                 // the comment character at the time, 0 while unknown
+  std::string suggestion_text;  // what the report says of them: "unknown word 'bawd'; did you..."
+  std::vector<RelatedPlace> related;  // printed as notes after the finding
+  char comment_char = 0;              // the comment character at the time, 0 while unknown
   // Where the compile found it: the 1-based column in the piece of the line it read, before a
   // check places the finding in the file; and whether the detail is the whole piece.
   std::size_t piece_column = 0;

@@ -109,6 +109,13 @@ TEST(CheckMode, EveryFaultIsTheCompilesMessageAndDetailAtTheWordAtFault) {
                  "Modem???: '' (unknown word 'com3'; did you mean 'com1'?)"),
       error_case("no method", "outside jump C:\\X", 1,
                  "EXIT/CHAIN/DOS/RUN expected: 'outside jump C:\\X'"),
+      // The chart shows `chain' as Exec and `run' as Chain: a word of the chart's is noted.
+      error_case("the chart's word for another method", "outside Exec C:\\X", 1,
+                 "EXIT/CHAIN/DOS/RUN expected: 'outside Exec C:\\X' (unknown word 'exec'; did "
+                 "you mean 'exit'? (the chart calls `chain' Exec))"),
+      error_case("a misspelt method that is no word of the chart", "zero exut C:\\X", 1,
+                 "EXIT/CHAIN/DOS/RUN expected: 'zero exut C:\\X' (unknown word 'exut'; did you "
+                 "mean 'exit'?)"),
       error_case("a date style in capitals", "date DD MMM YY", 6,
                  "Date format expected: 'DD MMM YY' (unknown word 'DD MMM YY'; did you mean 'dd "
                  "mmm yy'?)"),

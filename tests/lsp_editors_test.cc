@@ -1,8 +1,8 @@
 // TarnCtl --lsp in real editors, run headless: Neovim through its own client (vim.lsp, with the
 // setup of contrib/nvim) and Emacs through eglot (with contrib/emacs/tarnctl.el). Each opens a
-// faulty control file, reads the diagnostics, applies the quick fix of the check's suggestion and
-// sees the diagnostic go; eglot, which shows no related places, shows a finding's note in its
-// message.
+// faulty control file, reads the diagnostics, applies a quick fix (of the check's suggestion, or
+// of a flag's word off) and sees the diagnostic go; eglot, which shows no related places, shows a
+// finding's note in its message.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,11 +33,14 @@ std::string lua_string(const std::string& text) {
   return quoted + "'";
 }
 
-TEST(EditorClients, NeovimShowsTheDiagnosticsAndAppliesTheQuickFix) {
+// What Neovim says when it opens the faulty file, asks for the quick fixes of the line `line`
+// (from 0) and applies the first: the diagnostics before, the titles of the fixes, the buffer's
+// lines after the edit (joined by '|') and the diagnostics once there is one left.
+std::string neovim_quick_fix(int line) {
   const std::string nvim = TARN_NVIM;
-  if (nvim.empty()) GTEST_SKIP() << "Neovim is not installed (apt-get install neovim)";
   ScratchFolder folder;
   folder.write("Bbs.Ctl", faulty_file);
+  const std::string at = std::to_string(line);
   const std::string script =
       "vim.opt.runtimepath:prepend(" + lua_string((source_dir / "contrib/vim").string()) +
       ")\n"
@@ -67,17 +70,21 @@ TEST(EditorClients, NeovimShowsTheDiagnosticsAndAppliesTheQuickFix) {
       "  for _, line in ipairs(errors()) do table.insert(out, 'before ' .. line) end\n"
       "  local client = vim.lsp.get_active_clients()[1]\n"
       "  local params = { textDocument = vim.lsp.util.make_text_document_params(),\n"
-      "    range = { start = { line = 2, character = 0 }, ['end'] = { line = 2, character = 0 } "
-      "},\n"
+      "    range = { start = { line = " +
+      at + ", character = 0 }, ['end'] = { line = " + at +
+      ", character = 0 } },\n"
       "    context = { diagnostics = {} } }\n"
       "  local answers = vim.lsp.buf_request_sync(0, 'textDocument/codeAction', params, 10000)\n"
+      "  local first = nil\n"
       "  for _, answer in pairs(answers or {}) do\n"
       "    for _, action in ipairs(answer.result or {}) do\n"
       "      table.insert(out, 'action ' .. action.title)\n"
-      "      vim.lsp.util.apply_workspace_edit(action.edit, client.offset_encoding)\n"
+      "      first = first or action\n"
       "    end\n"
       "  end\n"
-      "  table.insert(out, 'line ' .. vim.api.nvim_buf_get_lines(0, 2, 3, true)[1])\n"
+      "  if first then vim.lsp.util.apply_workspace_edit(first.edit, client.offset_encoding) end\n"
+      "  table.insert(out, 'text ' .. table.concat(vim.api.nvim_buf_get_lines(0, 0, -1, true), "
+      "'|'))\n"
       "  vim.wait(10000, function() return #vim.diagnostic.get(0) == 1 end, 20)\n"
       "  for _, line in ipairs(errors()) do table.insert(out, 'after ' .. line) end\n"
       "end)\n"
@@ -91,18 +98,42 @@ TEST(EditorClients, NeovimShowsTheDiagnosticsAndAppliesTheQuickFix) {
              .env = {{"HOME", folder.path()}, {"XDG_STATE_HOME", folder / "state"}}});
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   const std::optional<std::string> out = folder.read("nvim.out");
-  ASSERT_TRUE(out) << run.out << run.err;
-  const std::string flag_words =
-      "3:6:9:2:flag_words:`snoop' reads no word after it: 'off' is not read, and the statement "
-      "switches snoop mode on all the same; to leave it off, remove the line";
-  EXPECT_EQ(lines_of(*out), (std::vector<std::string>{
-                                "filetype tarnctl",
-                                "before 2:0:4:1:command_expected:" + std::string(bawd_message),
-                                "before " + flag_words,
-                                "action Change 'bawd' to 'baud'",
-                                "line baud 2400",
-                                "after " + flag_words,
-                            }));
+  EXPECT_TRUE(out) << run.out << run.err;
+  return out.value_or("");
+}
+
+const std::string flag_words_in_neovim =
+    "3:6:9:2:flag_words:`snoop' reads no word after it: 'off' is not read, and the statement "
+    "switches snoop mode on all the same; to leave it off, remove the line";
+
+TEST(EditorClients, NeovimShowsTheDiagnosticsAndAppliesTheQuickFix) {
+  if (std::string(TARN_NVIM).empty())
+    GTEST_SKIP() << "Neovim is not installed (apt-get install neovim)";
+  EXPECT_EQ(lines_of(neovim_quick_fix(2)),
+            (std::vector<std::string>{
+                "filetype tarnctl",
+                "before 2:0:4:1:command_expected:" + std::string(bawd_message),
+                "before " + flag_words_in_neovim,
+                "action Change 'bawd' to 'baud'",
+                "text ; board|verbose|baud 2400|snoop off",
+                "after " + flag_words_in_neovim,
+            }));
+}
+
+// `snoop off` switches snoop on: the first fix removes the line, and its title says so.
+TEST(EditorClients, NeovimTakesTheFirstFixOfAFlagsWordOff) {
+  if (std::string(TARN_NVIM).empty())
+    GTEST_SKIP() << "Neovim is not installed (apt-get install neovim)";
+  EXPECT_EQ(lines_of(neovim_quick_fix(3)),
+            (std::vector<std::string>{
+                "filetype tarnctl",
+                "before 2:0:4:1:command_expected:" + std::string(bawd_message),
+                "before " + flag_words_in_neovim,
+                "action Remove the line (snoop stays off)",
+                "action Remove the word (snoop stays on)",
+                "text ; board|verbose|bawd 2400",
+                "after 2:0:4:1:command_expected:" + std::string(bawd_message),
+            }));
 }
 
 std::string elisp_string(const std::string& text) {

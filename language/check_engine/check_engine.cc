@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "common/code_words.h"
 #include "common/text_bytes.h"
 #include "display/display_file.h"
 #include "language/char_class.h"
@@ -364,11 +365,11 @@ class Checker {
     if (observer_.last_no_match() && observer_.last_subject() != c_.reader.word_buffer.data()) {
       pos = c_.reader.line_pos;
     }
-    std::string suggestion;
     if (observer_.last_no_match()) {
       finding.subject = observer_.subject();
-      suggestion = nearest_word(observer_.subject(), observer_.candidates());
-      if (!suggestion.empty()) finding.suggestions.push_back(suggestion);
+      const bool word_read = observer_.last_subject() == c_.reader.word_buffer.data();
+      finding.subject_column = positions_.column(word_read ? c_.reader.read_begin : pos);
+      suggest_word(finding);
     }
     std::string message = finding.message;
     while (!message.empty() && message.back() == '\n') message.pop_back();
@@ -378,9 +379,7 @@ class Checker {
     if (foreign) pos = piece_length_;
     const std::string detail = foreign ? shown(finding.detail) : quoted(finding.detail);
     std::string text = formatted(fault_format, message.c_str(), detail.c_str());
-    if (!suggestion.empty()) {
-      text += formatted(suggestion_format, quoted(finding.subject).c_str(), suggestion.c_str());
-    }
+    if (!finding.suggestion_text.empty()) text += " (" + finding.suggestion_text + ")";
     finding.message = std::move(text);
     const std::size_t column = positions_.column(pos);
     finding.place = {positions_.line, column, column};
@@ -388,6 +387,26 @@ class Checker {
       explain_missing_file(finding, finding.detail);
     }
     emit(std::move(finding));
+  }
+
+  // The full word nearest to the finding's subject, and what the report says of it. A word that
+  // the chart shows for another word of the table (`exec', the chart's name of `chain') is
+  // likely that one: it is offered too, and the report says why.
+  void suggest_word(Finding& finding) const {
+    const std::string suggestion = nearest_word(finding.subject, observer_.candidates());
+    if (suggestion.empty()) return;
+    finding.suggestions.push_back(suggestion);
+    finding.suggestion_text =
+        formatted(suggestion_format, quoted(finding.subject).c_str(), suggestion.c_str());
+    if (!is_fault(finding, Fault::method_expected)) return;
+    for (const CodeWord& method : method_value_words) {
+      std::string chart = method_chart_words[static_cast<std::size_t>(method.code)];
+      while (!chart.empty() && chart.back() == ' ') chart.pop_back();
+      if (ascii_lowered(chart) != ascii_lowered(finding.subject)) continue;
+      if (method.word != suggestion) finding.suggestions.emplace_back(method.word);
+      finding.suggestion_text += formatted(chart_word_format, method.word, chart.c_str());
+      return;
+    }
   }
 
   // Where the host looked for a display file that a uses statement names.

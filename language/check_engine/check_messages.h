@@ -7,8 +7,11 @@ namespace tarn {
 /// The report of a fault: the compile's message and its detail.
 inline constexpr char fault_format[] = "%s: '%s'";
 
-/// What follows a fault whose word is near a full word of the tables it was looked up in.
-inline constexpr char suggestion_format[] = " (unknown word '%s'; did you mean '%s'?)";
+/// What is said of a fault's word that is near a full word of the tables it was looked up in;
+/// the report puts it in brackets after the fault.
+inline constexpr char suggestion_format[] = "unknown word '%s'; did you mean '%s'?";
+/// What follows the suggestion when the word is the chart's name of another word of the table.
+inline constexpr char chart_word_format[] = " (the chart calls `%s' %s)";
 
 /// Where a uses statement looked for its display file.
 inline constexpr char looked_for_format[] = "looked for the file %s";
