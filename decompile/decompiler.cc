@@ -32,7 +32,7 @@ namespace {
 
 // A head field of the catalogue's setting: its offset, and its name in the reports.
 std::size_t field_offset(const char* key) { return find_setting(key)->field.offset; }
-const char* field_name(const char* key) { return find_setting(key)->field_name; }
+const char* field_name(const char* key) { return find_setting(key)->field.name; }
 
 std::size_t index_of(Topic topic) { return static_cast<std::size_t>(topic); }
 

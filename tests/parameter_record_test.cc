@@ -90,7 +90,7 @@ TEST(ParameterRecord, EachFieldLandsAtItsOffsetAlone) {
   }
 }
 
-TEST(ParameterRecord, TheTableOfFieldsGivesEachFieldItsOffsetOnce) {
+TEST(ParameterRecord, TheTableOfFieldsGivesEachFieldItsOffsetAndLayoutNameOnce) {
   ASSERT_EQ(head_fields.size(), std::size(fields));
   for (const FieldCase& field : fields) {
     int rows = 0;
@@ -99,6 +99,7 @@ TEST(ParameterRecord, TheTableOfFieldsGivesEachFieldItsOffsetOnce) {
       ++rows;
       EXPECT_EQ(row.offset, field.offset) << field.name;
       EXPECT_EQ(static_cast<int>(row.width()), field.width()) << field.name;
+      EXPECT_STREQ(row.name, field.name);
     }
     EXPECT_EQ(rows, 1) << field.name;
   }
