@@ -224,8 +224,9 @@ struct FieldRow {
 };
 
 /// Every field of the head before the reserved bytes, in file order: the one place that ties a
-/// member of the record to its offset. The encoder, the decoder, the places of the members, the
-/// catalogue and the statements' stores all read it.
+/// member of the record to its offset and its layout name. The encoder, the decoder, the places of
+/// the members, the catalogue (and through it the decompiler's reports) and the statements' stores
+/// all read it.
 inline constexpr std::array<FieldRow, 30> head_fields{{
     {0x000, "version", &ParameterRecord::version},
     {0x001, "doubledos", &ParameterRecord::doubledos},

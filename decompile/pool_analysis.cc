@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "common/settings.h"
-#include "decompile/head_fields.h"
+#include "decompile/slot_names.h"
 #include "decompile/text_statements.h"
 
 namespace tarn {

@@ -1,8 +1,6 @@
-// The names of the head's fields as the reference gives them, for the lines that report a field
-// that no statement can set to the value it holds.
+// The names of the string slots as the layout gives them, for the lines that report a slot that
+// no statement can fill as the parameter file has it.
 #pragma once
-
-#include <cstddef>
 
 #include "common/parameter_record.h"
 

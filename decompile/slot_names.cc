@@ -1,5 +1,5 @@
 // The names of the string slots, in the order in which they lie in the head.
-#include "decompile/head_fields.h"
+#include "decompile/slot_names.h"
 
 #include <array>
 
