@@ -491,16 +491,18 @@ void write_head(Writer& w) {
   report_reserved_bytes(w);
 }
 
+// The topic under which a text is written: its setting's, as every tool groups it. The commands
+// of the external programs stand with the files and paths, as decompiled files have put them.
 Topic topic_of(StringSlot slot) {
+  const Setting* setting = setting_of_slot(slot);
+  if (setting == nullptr) return Topic::files;
   switch (slot) {
-    case StringSlot::sysop_name:
-      return Topic::system;
-    case StringSlot::modem_init:
-    case StringSlot::outside_command:
-    case StringSlot::zero_command:
-      return Topic::machinery;
-    default:
+    case StringSlot::kermit_command:
+    case StringSlot::wxmodem_command:
+    case StringSlot::zmodem_command:
       return Topic::files;
+    default:
+      return setting->topic;
   }
 }
 
