@@ -145,6 +145,37 @@ TEST(Decompile, AReplacedTextGoesToTheSettingItsFormFits) {
                         "replaced texts");
 }
 
+// A replaced text that names a log file comes back as log, the statement that stored it, not as
+// a display file whose name would gain the extension BBS; compiled again, the control file written
+// gives the same parameter file.
+TEST(Decompile, AReplacedLogFileComesBackAsLog) {
+  const std::vector<RoundTrip> cases{
+      {"a log file given twice, a display file between",
+       "log C:\\BOARD\\CALLS.LOG\nfile welcome C:\\BOARD\\WELCOME\nlog C:\\BOARD\\TARN.LOG\n"
+       "sysop Morgan Tarnwell\n",
+       {"log C:\\BOARD\\CALLS.LOG", "file welcome C:\\BOARD\\WELCOME", "log C:\\BOARD\\TARN.LOG",
+        "sysop Morgan Tarnwell"}},
+      {"a log file that shares no beginning with any later text, a display file nearest",
+       "log D:\\LOGS\\CALLS.LOG\nfile welcome C:\\BOARD\\WELCOME\nlog C:\\BOARD\\TARN.LOG\n",
+       {"log D:\\LOGS\\CALLS.LOG", "file welcome C:\\BOARD\\WELCOME", "log C:\\BOARD\\TARN.LOG"}},
+      {"a log file in small letters, given twice, the bulletin between",
+       "log c:\\board\\calls.log\nfile bulletin C:\\BOARD\\BULLETIN\nlog c:\\board\\tarn.log\n",
+       {"log C:\\BOARD\\CALLS.LOG", "file bulletin C:\\BOARD\\BULLETIN",
+        "log C:\\BOARD\\TARN.LOG"}},
+  };
+  for (const RoundTrip& c : cases) {
+    const Compiled compiled = compile(c.control);
+    ASSERT_TRUE(compiled.file) << c.name << "\n" << compiled.run.err;
+    const RunResult run = decompile_file(*compiled.file);
+    EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
+    expect_lines_in_order(run.out, c.lines, c.name);
+    EXPECT_EQ(run.out.find("CALLS.LOG.BBS"), std::string::npos) << c.name << "\n" << run.out;
+    const Compiled again = compile(run.out);
+    ASSERT_TRUE(again.file) << c.name << "\n" << again.run.err;
+    EXPECT_EQ(*again.file, *compiled.file) << c.name;
+  }
+}
+
 // The log stands under the topic that the catalogue, TarnSetup and the language server's outline
 // give it, "The sysop, the baud rates, the log and the start-up modes", in both forms; where the
 // pool holds it after a text of another topic, its topic comes after that one.
