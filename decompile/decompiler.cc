@@ -157,9 +157,12 @@ struct HeadSetting {
   const char* name() const { return row.field.name; }
 };
 
-HeadSetting head_setting(const Writer& w, const char* key) {
-  const Setting& row = *find_setting(key);
+HeadSetting head_setting(const Writer& w, const Setting& row) {
   return {row, field_number(row.field, field_bits(w.record(), row.field.offset))};
+}
+
+HeadSetting head_setting(const Writer& w, const char* key) {
+  return head_setting(w, *find_setting(key));
 }
 
 // The words of a row's statement before its value: "matrix after crash exit", and of
@@ -343,6 +346,9 @@ void write_verbose_and_trace(Writer& w, const HeadSetting& verbose) {
   }
 }
 
+// Trace is written with verbose, by the writer above.
+void written_with_verbose(Writer&, const HeadSetting&) {}
+
 // The show statement reads the rest of its line; "subdirectories" is the word that says what it
 // switches on.
 void write_show_names(Writer& w, const HeadSetting& s) {
@@ -392,6 +398,7 @@ constexpr HeadStatement head_statements[] = {
     {"minimum"},
     {"graphics"},
     {"verbose", write_verbose_and_trace},
+    {"trace", written_with_verbose},
     {"terse"},
     {"keyboard"},
     {"snoop"},
@@ -476,8 +483,15 @@ void write_class(Writer& w, std::size_t index) {
              {define, level, word_named(define_items, "file"), word_named(file_items, "baud")});
 }
 
+bool is_listed(const Setting& row) {
+  return std::any_of(
+      std::begin(head_statements), std::end(head_statements),
+      [&](const HeadStatement& statement) { return find_setting(statement.key) == &row; });
+}
+
 // The head's settings under their topics: the classes' define statements first, then each
-// setting of the head from its row.
+// setting of the head from its row, in the order of the list; a setting that the list lacks goes
+// by its kind after the others of its topic.
 void write_head(Writer& w) {
   for (std::size_t i = 0; i < CLASS_COUNT; ++i) write_class(w, i);
   for (const HeadStatement& statement : head_statements) {
@@ -487,6 +501,10 @@ void write_head(Writer& w) {
     } else {
       write_by_kind(w, setting);
     }
+  }
+  for (const Setting& row : settings_catalogue()) {
+    if (row.field.width == 0 || !is_settable(row) || is_listed(row)) continue;
+    write_by_kind(w, head_setting(w, row));
   }
   report_reserved_bytes(w);
 }
