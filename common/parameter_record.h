@@ -1,5 +1,6 @@
-// The parameter file: the head record with its value codes, and the table that is the one place
-// that knows at which offset and in which width every field lies in the file.
+// The parameter file: the head record with its value codes, the table that is the one place that
+// knows at which offset and in which width every field lies in the file, and the layout's names of
+// the fields and the string slots.
 #pragma once
 
 #include <array>
@@ -149,6 +150,37 @@ enum class StringSlot : std::uint8_t {
   log_file,
 };
 static_assert(static_cast<std::size_t>(StringSlot::log_file) + 1 == SLOT_COUNT);
+
+/// The name of each string slot as the layout gives it, in the order of `StringSlot`.
+inline constexpr std::array<const char*, SLOT_COUNT> slot_names{
+    "modem_init",        "fkeys_path",
+    "outside_command",   "zero_command",
+    "system_path",       "user_file",
+    "nodelist_path",     "schedule_file",
+    "logo_file",         "welcome_file",
+    "bulletin_file",     "editorial_file",
+    "quote_file",        "menu_questionnaire_file",
+    "menu_answers_file", "new_user1_file",
+    "new_user2_file",    "rookie_file",
+    "application_file",  "application_answers_file",
+    "editor_intro_help", "editor_edit_help",
+    "inquire_help",      "locate_help",
+    "contents_help",     "leaving_file",
+    "returning_file",    "day_limit_file",
+    "time_warning_file", "sysop_name",
+    "too_slow_file",     "xfer_baud_file",
+    "msg_area_list",     "file_area_list",
+    "spare_slot",        "logoff_file",
+    "kermit_command",    "wxmodem_command",
+    "zmodem_command",    "spare_slots[0]",
+    "spare_slots[1]",    "spare_slots[2]",
+    "spare_slots[3]",    "log_file",
+};
+
+/// The name of a string slot: "welcome_file", "spare_slots[2]".
+constexpr const char* slot_name(StringSlot slot) {
+  return slot_names[static_cast<std::size_t>(slot)];
+}
 
 /// The file offset of a string slot.
 constexpr std::size_t slot_offset(StringSlot slot) {

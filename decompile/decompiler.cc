@@ -15,7 +15,6 @@
 #include "common/text_bytes.h"
 #include "common/version.h"
 #include "decompile/pool_analysis.h"
-#include "decompile/slot_names.h"
 #include "decompile/statement_writer.h"
 #include "language/char_class.h"
 #include "language/compilation.h"

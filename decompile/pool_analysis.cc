@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "common/settings.h"
-#include "decompile/slot_names.h"
 #include "decompile/text_statements.h"
 
 namespace tarn {
