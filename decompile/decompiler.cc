@@ -13,10 +13,9 @@
 #include "common/setting_value.h"
 #include "common/settings.h"
 #include "common/text_bytes.h"
-#include "common/version.h"
+#include "decompile/control_text.h"
 #include "decompile/pool_analysis.h"
 #include "decompile/statement_writer.h"
-#include "language/char_class.h"
 #include "language/compilation.h"
 #include "language/dispatcher.h"
 #include "language/in_memory.h"
@@ -25,19 +24,11 @@
 #include "language/statements/mail_statements.h"
 #include "language/statements/modem_statements.h"
 #include "language/statements/privilege_parser.h"
-#include "language/text_reader.h"
 
 namespace tarn {
 namespace {
 
 std::size_t index_of(Topic topic) { return static_cast<std::size_t>(topic); }
-
-// A line of the control file. A comment's text is written behind the comment character, which is
-// chosen once every statement line is known.
-struct OutputLine {
-  bool comment;
-  std::string text;
-};
 
 struct FaultLine {
   std::size_t offset;  // the field's offset in the file, or its pool byte's
@@ -609,13 +600,6 @@ std::vector<Run> text_runs(Writer& w, const PoolAnalysis& pool) {
   return runs;
 }
 
-// A section of the file: a heading (the topic's, or that it goes on) and its lines.
-struct Section {
-  Topic topic;
-  bool continued;
-  std::vector<OutputLine> lines;
-};
-
 // The tidy form: each topic once, in the topics' order, its texts in the pool's order and then
 // its settings; the texts that later lines replaced are left out.
 std::vector<Section> tidy_sections(Writer& w, const PoolAnalysis& pool) {
@@ -665,88 +649,6 @@ std::vector<Section> sections_of(Writer& w, std::vector<Run> runs) {
   return sections;
 }
 
-// The comment character: the first of these that no statement line holds, so that no text can be
-// taken for a comment, by the reader or by the sysop.
-char choose_comment_char(const std::vector<Section>& sections) {
-  std::array<bool, 256> used{};
-  for (const Section& section : sections) {
-    for (const OutputLine& line : section.lines) {
-      if (line.comment) continue;
-      for (const char ch : line.text) used[static_cast<unsigned char>(ch)] = true;
-    }
-  }
-  std::string candidates = ";#!*|@$&+=~^?:'\"`,.<>[]{}()/\\-%";
-  for (int byte = 128; byte < 256; ++byte) {
-    if (is_punctuation(static_cast<char>(byte))) candidates += static_cast<char>(byte);
-  }
-  for (const char ch : candidates) {
-    if (!used[static_cast<unsigned char>(ch)]) return ch;
-  }
-  return ';';
-}
-
-constexpr std::size_t COMMENT_TEXT_LIMIT = PIECE_LIMIT - 2;
-
-// A comment line: the comment character, a blank and the text, cut to fit in one piece.
-std::string comment_line(char comment_char, std::string_view text) {
-  std::string line(1, comment_char);
-  if (text.empty()) return line;
-  line += ' ';
-  std::string safe = shown(text);
-  if (safe.size() > COMMENT_TEXT_LIMIT) safe = safe.substr(0, COMMENT_TEXT_LIMIT - 3) + "...";
-  return line + safe;
-}
-
-std::vector<std::string> opening_lines(std::string_view file_name, bool with_faults,
-                                       DecompileForm form) {
-  std::vector<std::string> lines{
-      "Decompiled from " + std::string(file_name) + " by TarnCtl " + PROGRAM_VERSION,
-      "",
-  };
-  if (form == DecompileForm::tidy) {
-    lines.insert(lines.end(),
-                 {"Only what differs from the defaults is written, under its topic. This file",
-                  "compiles to the same settings, not to the same bytes: the texts that later",
-                  "lines replaced are left out."});
-  } else {
-    lines.insert(lines.end(),
-                 {"Only what differs from the defaults is written. The texts stand in the order",
-                  "in which the parameter file holds them, so that this file compiles to it",
-                  "byte for byte."});
-  }
-  if (with_faults) {
-    lines.insert(lines.end(),
-                 {"", "What no statement can write is named in a comment at its place, after",
-                  "its offset in the parameter file or its pool bytes."});
-  }
-  return lines;
-}
-
-std::string render(const std::vector<Section>& sections, std::string_view file_name,
-                   bool with_faults, DecompileForm form) {
-  const char comment_char = choose_comment_char(sections);
-  std::string out;
-  const auto line = [&](const std::string& text) {
-    out += text;
-    out += '\n';
-  };
-  for (const std::string& text : opening_lines(file_name, with_faults, form)) {
-    line(comment_line(comment_char, text));
-  }
-  for (const Section& section : sections) {
-    line("");
-    line(comment_line(comment_char, std::string(75, '-')));
-    std::string heading = topic_headings[index_of(section.topic)];
-    if (section.continued) heading += ", continued";
-    line(comment_line(comment_char, heading));
-    line("");
-    for (const OutputLine& output : section.lines) {
-      line(output.comment ? comment_line(comment_char, output.text) : output.text);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 Decompiled decompile(const ParameterFile& file, std::string_view file_name, DecompileForm form) {
@@ -759,7 +661,7 @@ Decompiled decompile(const ParameterFile& file, std::string_view file_name, Deco
       form == DecompileForm::tidy ? tidy_sections(w, pool) : sections_of(w, std::move(runs));
   std::stable_sort(w.faults.begin(), w.faults.end(),
                    [](const FaultLine& a, const FaultLine& b) { return a.offset < b.offset; });
-  Decompiled result{render(sections, file_name, !w.faults.empty(), form), {}};
+  Decompiled result{control_text(sections, file_name, !w.faults.empty(), form), {}};
   for (FaultLine& fault : w.faults) result.faults.push_back(std::move(fault.text));
   return result;
 }
