@@ -1,5 +1,6 @@
-// The parameter file: the head record with its value codes, and the table that is the one place
-// that knows at which offset and in which width every field lies in the file.
+// The parameter file: the head record with its value codes, the table that is the one place that
+// knows at which offset and in which width every field lies in the file, and the layout's names of
+// the fields and the string slots.
 #pragma once
 
 #include <array>
@@ -150,6 +151,37 @@ enum class StringSlot : std::uint8_t {
 };
 static_assert(static_cast<std::size_t>(StringSlot::log_file) + 1 == SLOT_COUNT);
 
+/// The name of each string slot as the layout gives it, in the order of `StringSlot`.
+inline constexpr std::array<const char*, SLOT_COUNT> slot_names{
+    "modem_init",        "fkeys_path",
+    "outside_command",   "zero_command",
+    "system_path",       "user_file",
+    "nodelist_path",     "schedule_file",
+    "logo_file",         "welcome_file",
+    "bulletin_file",     "editorial_file",
+    "quote_file",        "menu_questionnaire_file",
+    "menu_answers_file", "new_user1_file",
+    "new_user2_file",    "rookie_file",
+    "application_file",  "application_answers_file",
+    "editor_intro_help", "editor_edit_help",
+    "inquire_help",      "locate_help",
+    "contents_help",     "leaving_file",
+    "returning_file",    "day_limit_file",
+    "time_warning_file", "sysop_name",
+    "too_slow_file",     "xfer_baud_file",
+    "msg_area_list",     "file_area_list",
+    "spare_slot",        "logoff_file",
+    "kermit_command",    "wxmodem_command",
+    "zmodem_command",    "spare_slots[0]",
+    "spare_slots[1]",    "spare_slots[2]",
+    "spare_slots[3]",    "log_file",
+};
+
+/// The name of a string slot: "welcome_file", "spare_slots[2]".
+constexpr const char* slot_name(StringSlot slot) {
+  return slot_names[static_cast<std::size_t>(slot)];
+}
+
 /// The file offset of a string slot.
 constexpr std::size_t slot_offset(StringSlot slot) {
   return SLOTS_OFFSET + 2 * static_cast<std::size_t>(slot);
@@ -197,20 +229,23 @@ struct ParameterRecord {
   std::uint16_t slot(StringSlot s) const { return slots[static_cast<std::size_t>(s)]; }
 };
 
-/// A field of the head outside its tables: its offset in the file and the member that holds it,
-/// one of three widths and signs. Its width in the file is its member's.
+/// A field of the head outside its tables: its offset in the file, its name as the layout gives
+/// it, and the member that holds it, one of three widths and signs. Its width in the file is its
+/// member's.
 struct FieldRow {
   std::size_t offset = 0;
+  const char* name = nullptr;
   std::uint8_t ParameterRecord::*byte = nullptr;
   std::int16_t ParameterRecord::*signed_word = nullptr;
   std::uint16_t ParameterRecord::*word = nullptr;
 
-  constexpr FieldRow(std::size_t at, std::uint8_t ParameterRecord::*member)
-      : offset(at), byte(member) {}
-  constexpr FieldRow(std::size_t at, std::int16_t ParameterRecord::*member)
-      : offset(at), signed_word(member) {}
-  constexpr FieldRow(std::size_t at, std::uint16_t ParameterRecord::*member)
-      : offset(at), word(member) {}
+  constexpr FieldRow(std::size_t at, const char* layout_name, std::uint8_t ParameterRecord::*member)
+      : offset(at), name(layout_name), byte(member) {}
+  constexpr FieldRow(std::size_t at, const char* layout_name, std::int16_t ParameterRecord::*member)
+      : offset(at), name(layout_name), signed_word(member) {}
+  constexpr FieldRow(std::size_t at, const char* layout_name,
+                     std::uint16_t ParameterRecord::*member)
+      : offset(at), name(layout_name), word(member) {}
 
   constexpr std::size_t width() const { return byte != nullptr ? 1 : 2; }
   constexpr bool holds(std::uint8_t ParameterRecord::*member) const { return byte == member; }
@@ -221,39 +256,40 @@ struct FieldRow {
 };
 
 /// Every field of the head before the reserved bytes, in file order: the one place that ties a
-/// member of the record to its offset. The encoder, the decoder, the places of the members, the
-/// catalogue and the statements' stores all read it.
+/// member of the record to its offset and its layout name. The encoder, the decoder, the places of
+/// the members, the catalogue (and through it the decompiler's reports) and the statements' stores
+/// all read it.
 inline constexpr std::array<FieldRow, 30> head_fields{{
-    {0x000, &ParameterRecord::version},
-    {0x001, &ParameterRecord::doubledos},
-    {0x002, &ParameterRecord::keyboard_mode},
-    {0x003, &ParameterRecord::snoop_mode},
-    {0x004, &ParameterRecord::new_user_questionnaire},
-    {0x005, &ParameterRecord::log_verbose},
-    {0x006, &ParameterRecord::log_terse},
-    {0x007, &ParameterRecord::log_trace},
-    {0x008, &ParameterRecord::area_subdir_names},
-    {0x009, &ParameterRecord::task_number},
-    {0x00A, &ParameterRecord::caller_exit_level},
-    {0x00B, &ParameterRecord::max_baud},
-    {0x00D, &ParameterRecord::min_logon_baud},
-    {0x00F, &ParameterRecord::min_graphics_baud},
-    {0x011, &ParameterRecord::com_port},
-    {0x013, &ParameterRecord::new_user_level},
-    {0x015, &ParameterRecord::date_style},
-    {0x017, &ParameterRecord::seenby_priv},
-    {0x019, &ParameterRecord::outside_method},
-    {0x01A, &ParameterRecord::zero_method},
-    {0x01B, &ParameterRecord::crash_refused},
-    {0x01C, &ParameterRecord::kill_mode},
-    {0x01D, &ParameterRecord::crashmail_exit_level},
-    {0x01E, &ParameterRecord::assumed_attrs},
-    {0x020, &ParameterRecord::asked_attrs},
-    {0x022, &ParameterRecord::extract_arcmail},
-    {0x023, &ParameterRecord::toss_echomail},
-    {0x024, &ParameterRecord::arcmail_exit_level},
-    {0x025, &ParameterRecord::busy_method},
-    {0x026, &ParameterRecord::kludge_priv},
+    {0x000, "version", &ParameterRecord::version},
+    {0x001, "doubledos", &ParameterRecord::doubledos},
+    {0x002, "keyboard_mode", &ParameterRecord::keyboard_mode},
+    {0x003, "snoop_mode", &ParameterRecord::snoop_mode},
+    {0x004, "new_user_questionnaire", &ParameterRecord::new_user_questionnaire},
+    {0x005, "log_verbose", &ParameterRecord::log_verbose},
+    {0x006, "log_terse", &ParameterRecord::log_terse},
+    {0x007, "log_trace", &ParameterRecord::log_trace},
+    {0x008, "area_subdir_names", &ParameterRecord::area_subdir_names},
+    {0x009, "task_number", &ParameterRecord::task_number},
+    {0x00A, "caller_exit_level", &ParameterRecord::caller_exit_level},
+    {0x00B, "max_baud", &ParameterRecord::max_baud},
+    {0x00D, "min_logon_baud", &ParameterRecord::min_logon_baud},
+    {0x00F, "min_graphics_baud", &ParameterRecord::min_graphics_baud},
+    {0x011, "com_port", &ParameterRecord::com_port},
+    {0x013, "new_user_level", &ParameterRecord::new_user_level},
+    {0x015, "date_style", &ParameterRecord::date_style},
+    {0x017, "seenby_priv", &ParameterRecord::seenby_priv},
+    {0x019, "outside_method", &ParameterRecord::outside_method},
+    {0x01A, "zero_method", &ParameterRecord::zero_method},
+    {0x01B, "crash_refused", &ParameterRecord::crash_refused},
+    {0x01C, "kill_mode", &ParameterRecord::kill_mode},
+    {0x01D, "crashmail_exit_level", &ParameterRecord::crashmail_exit_level},
+    {0x01E, "assumed_attrs", &ParameterRecord::assumed_attrs},
+    {0x020, "asked_attrs", &ParameterRecord::asked_attrs},
+    {0x022, "extract_arcmail", &ParameterRecord::extract_arcmail},
+    {0x023, "toss_echomail", &ParameterRecord::toss_echomail},
+    {0x024, "arcmail_exit_level", &ParameterRecord::arcmail_exit_level},
+    {0x025, "busy_method", &ParameterRecord::busy_method},
+    {0x026, "kludge_priv", &ParameterRecord::kludge_priv},
 }};
 
 /// A field of a class entry: its offset from the entry's start, its name as the layout gives it,
@@ -276,13 +312,13 @@ inline constexpr std::array<ClassFieldRow, 7> class_fields{{
 }};
 
 // The fields tile the head: each begins where the one before ends, the first at 0 and the last at
-// the reserved bytes; each row names exactly one member, none twice.
+// the reserved bytes; each row has a name and exactly one member, none twice.
 static_assert([] {
   std::size_t next = 0;
   for (const FieldRow& row : head_fields) {
     const int members =
         (row.byte != nullptr) + (row.signed_word != nullptr) + (row.word != nullptr);
-    if (members != 1 || row.offset != next) return false;
+    if (members != 1 || row.offset != next || row.name == nullptr) return false;
     next = row.offset + row.width();
   }
   for (std::size_t i = 0; i < head_fields.size(); ++i) {
@@ -313,6 +349,15 @@ template <typename Value>
 consteval std::size_t offset_of(Value ParameterRecord::*member) {
   for (const FieldRow& row : head_fields) {
     if (row.holds(member)) return row.offset;
+  }
+  throw "a member of the record that the table of fields lacks";
+}
+
+/// The layout's name of a field of the head.
+template <typename Value>
+consteval const char* name_of(Value ParameterRecord::*member) {
+  for (const FieldRow& row : head_fields) {
+    if (row.holds(member)) return row.name;
   }
   throw "a member of the record that the table of fields lacks";
 }

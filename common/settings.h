@@ -49,22 +49,28 @@ inline constexpr std::array<const char*, TOPIC_COUNT> topic_headings{
     "Network mail (the Matrix) and echomail",
 };
 
-/// A field of the head: its offset and width in bytes; width 0 when the setting has none.
+/// A field of the head: its offset and width in bytes, and its name as the layout gives it (of a
+/// class entry's field, the name within the entry); width 0 and no name when the setting has none.
 struct HeadField {
   std::size_t offset = 0;
   std::size_t width = 0;
   bool is_signed = false;
+  const char* name = nullptr;
 };
 
 /// The field of the head that holds a member of the record, as the table of fields gives it.
 template <typename Value>
 consteval HeadField field_of(Value ParameterRecord::*member) {
-  return {offset_of(member), sizeof(Value), std::is_signed_v<Value>};
+  return {offset_of(member), sizeof(Value), std::is_signed_v<Value>, name_of(member)};
 }
 
 /// The field of entry `entry` of the class table that holds a member of the entry.
 consteval HeadField class_field_of(std::size_t entry, std::int16_t ClassLimits::*member) {
-  return {class_field_offset(entry, offset_in_entry(member)), sizeof(std::int16_t), true};
+  const char* name = nullptr;
+  for (const ClassFieldRow& row : class_fields) {
+    if (row.member == member) name = row.name;
+  }
+  return {class_field_offset(entry, offset_in_entry(member)), sizeof(std::int16_t), true, name};
 }
 
 /// No string slot.
@@ -77,7 +83,6 @@ struct Setting {
   SettingKind kind;
   HeadField field{};         // its field of the head, if any
   int slot = NO_SLOT;        // its string slot (a StringSlot), or NO_SLOT
-  const char* field_name;    // the head field's name, as reports of the decompiler name it
   std::int32_t minimum = 0;  // the range of its number, or the longest text
   std::int32_t maximum;
   std::int32_t default_value = 0;  // what a compilation starts with; texts start not set

@@ -10,13 +10,12 @@
 #include <span>
 
 #include "common/privilege.h"
+#include "common/setting_value.h"
 #include "common/settings.h"
 #include "common/text_bytes.h"
-#include "common/version.h"
-#include "decompile/head_fields.h"
+#include "decompile/control_text.h"
 #include "decompile/pool_analysis.h"
 #include "decompile/statement_writer.h"
-#include "language/char_class.h"
 #include "language/compilation.h"
 #include "language/dispatcher.h"
 #include "language/in_memory.h"
@@ -25,23 +24,11 @@
 #include "language/statements/mail_statements.h"
 #include "language/statements/modem_statements.h"
 #include "language/statements/privilege_parser.h"
-#include "language/text_reader.h"
 
 namespace tarn {
 namespace {
 
-// A head field of the catalogue's setting: its offset, and its name in the reports.
-std::size_t field_offset(const char* key) { return find_setting(key)->field.offset; }
-const char* field_name(const char* key) { return find_setting(key)->field_name; }
-
 std::size_t index_of(Topic topic) { return static_cast<std::size_t>(topic); }
-
-// A line of the control file. A comment's text is written behind the comment character, which is
-// chosen once every statement line is known.
-struct OutputLine {
-  bool comment;
-  std::string text;
-};
 
 struct FaultLine {
   std::size_t offset;  // the field's offset in the file, or its pool byte's
@@ -130,7 +117,7 @@ std::optional<Word> level_word(std::int16_t level) {
 constexpr char set_to_one_only[] = "a statement sets it to 1, never to another value";
 constexpr char set_by_none[] = "no statement sets it";
 
-void write_flag(Writer& w, Topic topic, std::size_t offset, const char* name, std::uint8_t value,
+void write_flag(Writer& w, Topic topic, std::size_t offset, const char* name, std::int32_t value,
                 std::vector<Word> words, std::optional<std::string> argument = std::nullopt) {
   if (value == 0) return;
   if (value != 1) {
@@ -141,7 +128,7 @@ void write_flag(Writer& w, Topic topic, std::size_t offset, const char* name, st
 }
 
 void write_baud(Writer& w, Topic topic, std::size_t offset, const std::string& name,
-                std::int16_t value, std::vector<Word> words) {
+                std::int32_t value, std::vector<Word> words) {
   if (value == 0) return;
   if (value < 0 || value > 19200) {
     report_field(w, topic, offset, name, std::to_string(value), "a baud rate is 0 to 19200");
@@ -150,68 +137,283 @@ void write_baud(Writer& w, Topic topic, std::size_t offset, const std::string& n
   write(w, topic, std::move(words), std::to_string(value));
 }
 
-void write_level(Writer& w, Topic topic, std::size_t offset, const char* name, std::int16_t value,
-                 std::vector<Word> words) {
-  if (value == 0) return;
-  const std::optional<Word> level = level_word(value);
-  if (!level) {
-    report_field(w, topic, offset, name, std::to_string(value), "no level word gives it");
+// A setting of the head as its catalogue row gives it: where it lies, its name in the reports, its
+// topic and the value that the parameter file holds.
+struct HeadSetting {
+  const Setting& row;
+  std::int32_t value;
+
+  std::size_t offset() const { return row.field.offset; }
+  const char* name() const { return row.field.name; }
+};
+
+HeadSetting head_setting(const Writer& w, const Setting& row) {
+  return {row, field_number(row.field, field_bits(w.record(), row.field.offset))};
+}
+
+HeadSetting head_setting(const Writer& w, const char* key) {
+  return head_setting(w, *find_setting(key));
+}
+
+// The words of a row's statement before its value: "matrix after crash exit", and of
+// "modem com1/com2" only "modem". A statement of the head always fits in one piece in full words,
+// so only its statement word needs the shortest form that its table takes.
+std::vector<Word> statement_words_of(const Setting& row) {
+  std::vector<Word> words;
+  std::string_view rest = row.words;
+  while (!rest.empty()) {
+    const std::size_t blank = rest.find(' ');
+    const std::string word(rest.substr(0, blank));
+    if (word.find('/') != std::string::npos) break;
+    words.push_back(words.empty() ? statement(word.c_str()) : Word{word, word});
+    if (blank == std::string_view::npos) break;
+    rest.remove_prefix(blank + 1);
+  }
+  return words;
+}
+
+void report_setting(Writer& w, const HeadSetting& s, const std::string& value,
+                    std::string_view why) {
+  report_field(w, s.row.topic, s.offset(), s.name(), value, why);
+}
+
+void write_flag_setting(Writer& w, const HeadSetting& s) {
+  write_flag(w, s.row.topic, s.offset(), s.name(), s.value, statement_words_of(s.row));
+}
+
+void write_rate_setting(Writer& w, const HeadSetting& s) {
+  write_baud(w, s.row.topic, s.offset(), s.name(), s.value, statement_words_of(s.row));
+}
+
+// An exit value, which the statement reads as a number of the row's range.
+void write_exit_setting(Writer& w, const HeadSetting& s) {
+  if (s.value == 0) return;
+  if (s.value < s.row.minimum) {
+    report_setting(w, s, std::to_string(s.value),
+                   "an exit value is " + std::to_string(s.row.minimum) + " to " +
+                       std::to_string(s.row.maximum));
     return;
   }
+  write(w, s.row.topic, statement_words_of(s.row), std::to_string(s.value));
+}
+
+void write_level_setting(Writer& w, const HeadSetting& s) {
+  if (s.value == 0) return;
+  const std::optional<Word> level = level_word(static_cast<std::int16_t>(s.value));
+  if (!level) {
+    report_setting(w, s, std::to_string(s.value), "no level word gives it");
+    return;
+  }
+  std::vector<Word> words = statement_words_of(s.row);
   words.push_back(*level);
-  write(w, topic, std::move(words));
+  write(w, s.row.topic, std::move(words));
+}
+
+// A code that its statement gives by one of the row's value words (a port, a busy mode, a kill
+// mode); code 0 is the start of every compilation.
+void write_coded_setting(Writer& w, const HeadSetting& s) {
+  if (s.value == 0) return;
+  std::vector<Word> words = statement_words_of(s.row);
+  const char* word = word_of_code(s.row.value_words, s.value);
+  if (word == nullptr) {
+    report_setting(w, s, std::to_string(s.value), "no " + words.front().full + " word gives it");
+    return;
+  }
+  words.push_back({word, word});
+  write(w, s.row.topic, std::move(words));
+}
+
+template <typename Action, std::size_t N>
+std::optional<Word> word_for(const KeywordTable<Action, N>& table, Action action) {
+  for (const Keyword<Action>& row : table.rows) {
+    if (row.action == action) return word_of(table, row);
+  }
+  return std::nullopt;
+}
+
+// A date style is the text of its statement, as the date statement's table writes it.
+void write_date_setting(Writer& w, const HeadSetting& s) {
+  if (s.value == 0) return;
+  if (const auto style = word_for(date_styles, static_cast<std::int16_t>(s.value))) {
+    write(w, s.row.topic, statement_words_of(s.row), style->full);
+  } else {
+    report_setting(w, s, std::to_string(s.value), "no date style gives it");
+  }
+}
+
+// The method of the outside or zero command is written with its command, among the texts; without
+// a command, no statement sets it.
+void check_method_setting(Writer& w, const HeadSetting& s) {
+  const StringSlot command = *slot_of(s.row);
+  if (s.value == 0 || w.record().slot(command) != 0) return;
+  const bool known = s.value <= METHOD_DOS;
+  report_setting(w, s, std::to_string(s.value),
+                 !known ? "no method word gives it"
+                        : std::string("its statement also stores ") + slot_name(command) +
+                              ", which is not set");
+}
+
+// The words of each message attribute, in the order in which the attribute reader tries them.
+struct AttributeWords {
+  std::uint16_t bit;
+  std::vector<Word> words;
+};
+
+std::vector<AttributeWords> attribute_words() {
+  std::vector<AttributeWords> result;
+  for (const auto& row : leading_attribute_words.rows) {
+    result.push_back({row.action, {word_of(leading_attribute_words, row)}});
+  }
+  const Word file = word_of(file_attribute_word, file_attribute_word.rows[0]);
+  for (const auto& row : file_attribute_words.rows) {
+    result.push_back({row.action, {file, word_of(file_attribute_words, row)}});
+  }
+  for (const auto& row : trailing_attribute_words.rows) {
+    result.push_back({row.action, {word_of(trailing_attribute_words, row)}});
+  }
+  return result;
+}
+
+// One statement for each attribute bit; bits that no word gives are reported.
+void write_attribute_setting(Writer& w, const HeadSetting& s) {
+  std::uint16_t known = 0;
+  for (const AttributeWords& attribute : attribute_words()) {
+    known |= attribute.bit;
+    if ((s.value & attribute.bit) == 0) continue;
+    std::vector<Word> words = statement_words_of(s.row);
+    words.insert(words.end(), attribute.words.begin(), attribute.words.end());
+    write(w, s.row.topic, std::move(words));
+  }
+  const auto unknown = static_cast<std::uint16_t>(s.value & ~known);
+  if (unknown != 0) {
+    report_setting(w, s, hex(static_cast<unsigned>(s.value), 4),
+                   "no attribute word gives " + hex(unknown, 4));
+  }
+}
+
+// The writer of a head setting's kind; the texts are the pool's, the class limits the define
+// statements'.
+void write_by_kind(Writer& w, const HeadSetting& s) {
+  switch (s.row.kind) {
+    case SettingKind::flag:
+      return write_flag_setting(w, s);
+    case SettingKind::rate:
+      return write_rate_setting(w, s);
+    case SettingKind::number:
+      return write_exit_setting(w, s);
+    case SettingKind::level:
+      return write_level_setting(w, s);
+    case SettingKind::port:
+    case SettingKind::busy_mode:
+    case SettingKind::kill_mode:
+      return write_coded_setting(w, s);
+    case SettingKind::date_style:
+      return write_date_setting(w, s);
+    case SettingKind::method:
+      return check_method_setting(w, s);
+    case SettingKind::attribute_bits:
+      return write_attribute_setting(w, s);
+    case SettingKind::text:
+    case SettingKind::file_name:
+    case SettingKind::class_limit:
+    case SettingKind::read_only:
+      return;
+  }
 }
 
 // Verbose and trace are one statement's when both are set: trace sets verbose as well.
-void write_log_flags(Writer& w) {
-  const ParameterRecord& r = w.record();
-  const Topic topic = Topic::system;
-  if (r.log_verbose > 1)
-    report_field(w, topic, field_offset("verbose"), field_name("verbose"),
-                 std::to_string(r.log_verbose), set_to_one_only);
-  if (r.log_trace > 1)
-    report_field(w, topic, field_offset("trace"), field_name("trace"), std::to_string(r.log_trace),
-                 set_to_one_only);
-  if (r.log_trace == 1 && r.log_verbose == 0) {
-    report_field(w, topic, field_offset("trace"), field_name("trace"), "1",
-                 "the trace statement also sets log_verbose, which is 0");
-  } else if (r.log_trace == 1) {
-    write(w, topic, {statement("trace")});
-  } else if (r.log_verbose == 1) {
-    write(w, topic, {statement("verbose")});
+void write_verbose_and_trace(Writer& w, const HeadSetting& verbose) {
+  const HeadSetting trace = head_setting(w, "trace");
+  if (verbose.value > 1) report_setting(w, verbose, std::to_string(verbose.value), set_to_one_only);
+  if (trace.value > 1) report_setting(w, trace, std::to_string(trace.value), set_to_one_only);
+  if (trace.value == 1 && verbose.value == 0) {
+    report_setting(w, trace, "1",
+                   std::string("the trace statement also sets ") + verbose.name() + ", which is 0");
+  } else if (trace.value == 1) {
+    write(w, trace.row.topic, statement_words_of(trace.row));
+  } else if (verbose.value == 1) {
+    write(w, verbose.row.topic, statement_words_of(verbose.row));
   }
-  write_flag(w, topic, field_offset("terse"), field_name("terse"), r.log_terse,
-             {statement("terse")});
 }
 
-void write_system(Writer& w) {
+// Trace is written with verbose, by the writer above.
+void written_with_verbose(Writer&, const HeadSetting&) {}
+
+// The show statement reads the rest of its line; "subdirectories" is the word that says what it
+// switches on.
+void write_show_names(Writer& w, const HeadSetting& s) {
+  write_flag(w, s.row.topic, s.offset(), s.name(), s.value, {statement("show")}, "subdirectories");
+}
+
+// A new user's level is written as the logon statement's level or as pre-registration.
+void write_new_user_level(Writer& w, const HeadSetting& s) {
+  const Word logon = statement("logon");
+  const auto level = static_cast<std::int16_t>(s.value);
+  if (level == 0) return;
+  if (level == PRE_REGISTER_LEVEL) {
+    write(w, s.row.topic, {logon, word_named(logon_options, "pre-register")});
+  } else if (level >= LEVEL_TWIT && level <= LEVEL_EXTRA && level_word(level)) {
+    write(w, s.row.topic, {logon, word_named(logon_options, "level"), *level_word(level)});
+  } else {
+    report_setting(w, s, std::to_string(level),
+                   "a new user's level is Twit, Disgrace, Normal, Privil, Extra or 30000");
+  }
+}
+
+// The task number, which no statement sets, is reported with the system's settings.
+void report_task_number(Writer& w, const HeadSetting& s) {
+  if (s.value == 0) return;
+  report_field(w, Topic::system, s.offset(), s.name(), std::to_string(s.value), set_by_none);
+}
+
+void report_reserved_bytes(Writer& w) {
   const ParameterRecord& r = w.record();
-  const Topic topic = Topic::system;
-  write_baud(w, topic, field_offset("baud"), field_name("baud"), r.max_baud, {statement("baud")});
-  write_baud(w, topic, field_offset("minimum"), field_name("minimum"), r.min_logon_baud,
-             {statement("minimum")});
-  write_baud(w, topic, field_offset("graphics"), field_name("graphics"), r.min_graphics_baud,
-             {statement("graphics")});
-  write_log_flags(w);
-  write_flag(w, topic, field_offset("keyboard"), field_name("keyboard"), r.keyboard_mode,
-             {statement("keyboard")});
-  write_flag(w, topic, field_offset("snoop"), field_name("snoop"), r.snoop_mode,
-             {statement("snoop")});
-  write_flag(w, topic, field_offset("doubledos"), field_name("doubledos"), r.doubledos,
-             {statement("doubledos")});
-  if (r.caller_exit_level != 0) {
-    write(w, topic, {statement("exit")}, std::to_string(r.caller_exit_level));
-  }
-  if (r.task_number != 0) {
-    report_field(w, topic, field_offset("task_number"), field_name("task_number"),
-                 std::to_string(r.task_number), set_by_none);
-  }
   for (std::size_t i = 0; i < RESERVED_SIZE; ++i) {
     if (r.reserved[i] == 0) continue;
-    report_field(w, topic, RESERVED_OFFSET + i, "reserved[" + std::to_string(i) + "]",
+    report_field(w, Topic::system, RESERVED_OFFSET + i, "reserved[" + std::to_string(i) + "]",
                  std::to_string(r.reserved[i]), set_by_none);
   }
 }
+
+// A head setting in the order of a decompiled file, and the writer of a statement that its row
+// cannot express; without one, the writer of its kind.
+struct HeadStatement {
+  const char* key;
+  void (*special)(Writer&, const HeadSetting&) = nullptr;
+};
+
+// The order of the statements within each topic, as decompiled files have always written them.
+constexpr HeadStatement head_statements[] = {
+    {"baud"},
+    {"minimum"},
+    {"graphics"},
+    {"verbose", write_verbose_and_trace},
+    {"trace", written_with_verbose},
+    {"terse"},
+    {"keyboard"},
+    {"snoop"},
+    {"doubledos"},
+    {"exit"},
+    {"task_number", report_task_number},
+    {"logon_questionnaire"},
+    {"new_user_level", write_new_user_level},
+    {"modem_port"},
+    {"modem_busy"},
+    {"outside"},
+    {"zero"},
+    {"date"},
+    {"show_names", write_show_names},
+    {"matrix_refuse_crash"},
+    {"matrix_after_crash_exit"},
+    {"matrix_after_arcmail_exit"},
+    {"matrix_extract"},
+    {"matrix_toss"},
+    {"matrix_assume"},
+    {"matrix_ask"},
+    {"matrix_kludge"},
+    {"echo_seenby"},
+    {"kill"},
+};
 
 // A class's field of the given index within its entry (0 the level, 6 the file baud rate).
 std::int16_t class_field(const ClassLimits& entry, std::size_t field) {
@@ -239,6 +441,8 @@ void write_limit(Writer& w, std::int16_t value, std::int16_t default_value,
   write(w, Topic::classes, std::move(words), written);
 }
 
+// The define statements of a class: each finds its class by the level that the entry starts
+// with, so a class's level and the entries past the seventh are reported, never written.
 void write_class(Writer& w, std::size_t index) {
   const ClassLimits& entry = w.record().classes[index];
   const ClassLimits& start = w.defaults.classes[index];
@@ -253,7 +457,6 @@ void write_class(Writer& w, std::size_t index) {
     return;
   }
   if (entry.level != start.level) report_class(0, "no statement changes it");
-  // The define statement finds the class by the level that the entry starts with.
   const Word level = *level_word(start.level);
   const Word define = statement("define");
   write_limit(w, entry.call_limit, start.call_limit,
@@ -270,181 +473,44 @@ void write_class(Writer& w, std::size_t index) {
              {define, level, word_named(define_items, "file"), word_named(file_items, "baud")});
 }
 
-void write_new_users(Writer& w) {
-  const ParameterRecord& r = w.record();
-  const Word logon = statement("logon");
-  write_flag(w, Topic::classes, field_offset("logon_questionnaire"),
-             field_name("logon_questionnaire"), r.new_user_questionnaire,
-             {logon, word_named(logon_options, "questionnaire")});
-  const std::int16_t level = r.new_user_level;
-  if (level == 0) return;
-  if (level == PRE_REGISTER_LEVEL) {
-    write(w, Topic::classes, {logon, word_named(logon_options, "pre-register")});
-  } else if (level >= LEVEL_TWIT && level <= LEVEL_EXTRA && level_word(level)) {
-    write(w, Topic::classes, {logon, word_named(logon_options, "level"), *level_word(level)});
-  } else {
-    report_field(w, Topic::classes, field_offset("new_user_level"), field_name("new_user_level"),
-                 std::to_string(level),
-                 "a new user's level is Twit, Disgrace, Normal, Privil, Extra or 30000");
-  }
+bool is_listed(const Setting& row) {
+  return std::any_of(
+      std::begin(head_statements), std::end(head_statements),
+      [&](const HeadStatement& statement) { return find_setting(statement.key) == &row; });
 }
 
-void write_classes(Writer& w) {
+// The head's settings under their topics: the classes' define statements first, then each
+// setting of the head from its row, in the order of the list; a setting that the list lacks goes
+// by its kind after the others of its topic.
+void write_head(Writer& w) {
   for (std::size_t i = 0; i < CLASS_COUNT; ++i) write_class(w, i);
-  write_new_users(w);
-}
-
-// The method of the outside or zero command is written with its command; without one, no statement
-// sets it.
-void check_method(Writer& w, std::size_t offset, const char* name, std::uint8_t method,
-                  StringSlot command) {
-  if (method == 0 || w.record().slot(command) != 0) return;
-  const bool known = method <= METHOD_DOS;
-  report_field(w, Topic::machinery, offset, name, std::to_string(method),
-               !known ? "no method word gives it"
-               : command == StringSlot::outside_command
-                   ? "its statement also stores outside_command, which is not set"
-                   : "its statement also stores zero_command, which is not set");
-}
-
-template <typename Action, std::size_t N>
-std::optional<Word> word_for(const KeywordTable<Action, N>& table, Action action) {
-  for (const Keyword<Action>& row : table.rows) {
-    if (row.action == action) return word_of(table, row);
-  }
-  return std::nullopt;
-}
-
-void write_machinery(Writer& w) {
-  const ParameterRecord& r = w.record();
-  const Topic topic = Topic::machinery;
-  const Word modem = statement("modem");
-  if (r.com_port == PORT_COM2) {
-    write(w, topic, {modem, word_named(modem_words, "com2")});
-  } else if (r.com_port != PORT_COM1) {
-    report_field(w, topic, field_offset("modem_port"), field_name("modem_port"),
-                 std::to_string(r.com_port), "no modem word gives it");
-  }
-  if (r.busy_method == BUSY_DTR) {
-    write(w, topic, {modem, word_named(modem_words, "dtr")});
-  } else if (r.busy_method != BUSY_OFFHOOK) {
-    report_field(w, topic, field_offset("modem_busy"), field_name("modem_busy"),
-                 std::to_string(r.busy_method), "no modem word gives it");
-  }
-  check_method(w, field_offset("outside"), field_name("outside"), r.outside_method,
-               StringSlot::outside_command);
-  check_method(w, field_offset("zero"), field_name("zero"), r.zero_method,
-               StringSlot::zero_command);
-  if (r.date_style != 0) {
-    if (const auto style = word_for(date_styles, r.date_style)) {
-      write(w, topic, {statement("date")}, style->full);
+  for (const HeadStatement& statement : head_statements) {
+    const HeadSetting setting = head_setting(w, statement.key);
+    if (statement.special != nullptr) {
+      statement.special(w, setting);
     } else {
-      report_field(w, topic, field_offset("date"), field_name("date"), std::to_string(r.date_style),
-                   "no date style gives it");
+      write_by_kind(w, setting);
     }
   }
+  for (const Setting& row : settings_catalogue()) {
+    if (row.field.width == 0 || !is_settable(row) || is_listed(row)) continue;
+    write_by_kind(w, head_setting(w, row));
+  }
+  report_reserved_bytes(w);
 }
 
-void write_files(Writer& w) {
-  write_flag(w, Topic::files, field_offset("show_names"), field_name("show_names"),
-             w.record().area_subdir_names, {statement("show")}, "subdirectories");
-}
-
-void write_exit_level(Writer& w, std::size_t offset, const char* name, std::uint8_t value,
-                      const Word& kind) {
-  if (value == 0) return;
-  if (value < 5) {
-    report_field(w, Topic::mail, offset, name, std::to_string(value), "an exit value is 5 to 255");
-    return;
-  }
-  write(w, Topic::mail,
-        {statement("matrix"), word_named(matrix_options, "after"), kind,
-         word_named(exit_words, "exit")},
-        std::to_string(value));
-}
-
-// The words of each message attribute, in the order in which the attribute reader tries them.
-struct AttributeWords {
-  std::uint16_t bit;
-  std::vector<Word> words;
-};
-
-std::vector<AttributeWords> attribute_words() {
-  std::vector<AttributeWords> result;
-  for (const auto& row : leading_attribute_words.rows) {
-    result.push_back({row.action, {word_of(leading_attribute_words, row)}});
-  }
-  const Word file = word_of(file_attribute_word, file_attribute_word.rows[0]);
-  for (const auto& row : file_attribute_words.rows) {
-    result.push_back({row.action, {file, word_of(file_attribute_words, row)}});
-  }
-  for (const auto& row : trailing_attribute_words.rows) {
-    result.push_back({row.action, {word_of(trailing_attribute_words, row)}});
-  }
-  return result;
-}
-
-void write_attributes(Writer& w, std::size_t offset, const char* name, std::uint16_t value,
-                      const char* option) {
-  std::uint16_t known = 0;
-  for (const AttributeWords& attribute : attribute_words()) {
-    known |= attribute.bit;
-    if ((value & attribute.bit) == 0) continue;
-    std::vector<Word> words{statement("matrix"), word_named(matrix_options, option)};
-    words.insert(words.end(), attribute.words.begin(), attribute.words.end());
-    write(w, Topic::mail, std::move(words));
-  }
-  const auto unknown = static_cast<std::uint16_t>(value & ~known);
-  if (unknown != 0) {
-    report_field(w, Topic::mail, offset, name, hex(value, 4),
-                 "no attribute word gives " + hex(unknown, 4));
-  }
-}
-
-void write_mail(Writer& w) {
-  const ParameterRecord& r = w.record();
-  const Topic topic = Topic::mail;
-  const Word matrix = statement("matrix");
-  write_flag(w, topic, field_offset("matrix_refuse_crash"), field_name("matrix_refuse_crash"),
-             r.crash_refused,
-             {matrix, word_named(matrix_options, "refuse"), word_named(refuse_words, "crash")});
-  write_exit_level(w, field_offset("matrix_after_crash_exit"),
-                   field_name("matrix_after_crash_exit"), r.crashmail_exit_level,
-                   word_named(mail_kinds, "crash"));
-  write_exit_level(w, field_offset("matrix_after_arcmail_exit"),
-                   field_name("matrix_after_arcmail_exit"), r.arcmail_exit_level,
-                   word_named(mail_kinds, "arcmail"));
-  write_flag(w, topic, field_offset("matrix_extract"), field_name("matrix_extract"),
-             r.extract_arcmail, {matrix, word_named(matrix_options, "extract")});
-  write_flag(w, topic, field_offset("matrix_toss"), field_name("matrix_toss"), r.toss_echomail,
-             {matrix, word_named(matrix_options, "toss")});
-  write_attributes(w, field_offset("matrix_assume"), field_name("matrix_assume"), r.assumed_attrs,
-                   "assume");
-  write_attributes(w, field_offset("matrix_ask"), field_name("matrix_ask"), r.asked_attrs, "ask");
-  write_level(w, topic, field_offset("matrix_kludge"), field_name("matrix_kludge"), r.kludge_priv,
-              {matrix, word_named(matrix_options, "kludge")});
-  write_level(w, topic, field_offset("echo_seenby"), field_name("echo_seenby"), r.seenby_priv,
-              {statement("echo"), word_named(echo_words, "seenby")});
-  if (r.kill_mode != KILL_NEVER) {
-    if (const auto word = word_for(kill_words, r.kill_mode)) {
-      write(w, topic, {statement("kill"), *word});
-    } else {
-      report_field(w, topic, field_offset("kill"), field_name("kill"), std::to_string(r.kill_mode),
-                   "no kill word gives it");
-    }
-  }
-}
-
+// The topic under which a text is written: its setting's, as every tool groups it. The commands
+// of the external programs stand with the files and paths, as decompiled files have put them.
 Topic topic_of(StringSlot slot) {
+  const Setting* setting = setting_of_slot(slot);
+  if (setting == nullptr) return Topic::files;
   switch (slot) {
-    case StringSlot::sysop_name:
-      return Topic::system;
-    case StringSlot::modem_init:
-    case StringSlot::outside_command:
-    case StringSlot::zero_command:
-      return Topic::machinery;
-    default:
+    case StringSlot::kermit_command:
+    case StringSlot::wxmodem_command:
+    case StringSlot::zmodem_command:
       return Topic::files;
+    default:
+      return setting->topic;
   }
 }
 
@@ -534,13 +600,6 @@ std::vector<Run> text_runs(Writer& w, const PoolAnalysis& pool) {
   return runs;
 }
 
-// A section of the file: a heading (the topic's, or that it goes on) and its lines.
-struct Section {
-  Topic topic;
-  bool continued;
-  std::vector<OutputLine> lines;
-};
-
 // The tidy form: each topic once, in the topics' order, its texts in the pool's order and then
 // its settings; the texts that later lines replaced are left out.
 std::vector<Section> tidy_sections(Writer& w, const PoolAnalysis& pool) {
@@ -590,97 +649,11 @@ std::vector<Section> sections_of(Writer& w, std::vector<Run> runs) {
   return sections;
 }
 
-// The comment character: the first of these that no statement line holds, so that no text can be
-// taken for a comment, by the reader or by the sysop.
-char choose_comment_char(const std::vector<Section>& sections) {
-  std::array<bool, 256> used{};
-  for (const Section& section : sections) {
-    for (const OutputLine& line : section.lines) {
-      if (line.comment) continue;
-      for (const char ch : line.text) used[static_cast<unsigned char>(ch)] = true;
-    }
-  }
-  std::string candidates = ";#!*|@$&+=~^?:'\"`,.<>[]{}()/\\-%";
-  for (int byte = 128; byte < 256; ++byte) {
-    if (is_punctuation(static_cast<char>(byte))) candidates += static_cast<char>(byte);
-  }
-  for (const char ch : candidates) {
-    if (!used[static_cast<unsigned char>(ch)]) return ch;
-  }
-  return ';';
-}
-
-constexpr std::size_t COMMENT_TEXT_LIMIT = PIECE_LIMIT - 2;
-
-// A comment line: the comment character, a blank and the text, cut to fit in one piece.
-std::string comment_line(char comment_char, std::string_view text) {
-  std::string line(1, comment_char);
-  if (text.empty()) return line;
-  line += ' ';
-  std::string safe = shown(text);
-  if (safe.size() > COMMENT_TEXT_LIMIT) safe = safe.substr(0, COMMENT_TEXT_LIMIT - 3) + "...";
-  return line + safe;
-}
-
-std::vector<std::string> opening_lines(std::string_view file_name, bool with_faults,
-                                       DecompileForm form) {
-  std::vector<std::string> lines{
-      "Decompiled from " + std::string(file_name) + " by TarnCtl " + PROGRAM_VERSION,
-      "",
-  };
-  if (form == DecompileForm::tidy) {
-    lines.insert(lines.end(),
-                 {"Only what differs from the defaults is written, under its topic. This file",
-                  "compiles to the same settings, not to the same bytes: the texts that later",
-                  "lines replaced are left out."});
-  } else {
-    lines.insert(lines.end(),
-                 {"Only what differs from the defaults is written. The texts stand in the order",
-                  "in which the parameter file holds them, so that this file compiles to it",
-                  "byte for byte."});
-  }
-  if (with_faults) {
-    lines.insert(lines.end(),
-                 {"", "What no statement can write is named in a comment at its place, after",
-                  "its offset in the parameter file or its pool bytes."});
-  }
-  return lines;
-}
-
-std::string render(const std::vector<Section>& sections, std::string_view file_name,
-                   bool with_faults, DecompileForm form) {
-  const char comment_char = choose_comment_char(sections);
-  std::string out;
-  const auto line = [&](const std::string& text) {
-    out += text;
-    out += '\n';
-  };
-  for (const std::string& text : opening_lines(file_name, with_faults, form)) {
-    line(comment_line(comment_char, text));
-  }
-  for (const Section& section : sections) {
-    line("");
-    line(comment_line(comment_char, std::string(75, '-')));
-    std::string heading = topic_headings[index_of(section.topic)];
-    if (section.continued) heading += ", continued";
-    line(comment_line(comment_char, heading));
-    line("");
-    for (const OutputLine& output : section.lines) {
-      line(output.comment ? comment_line(comment_char, output.text) : output.text);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 Decompiled decompile(const ParameterFile& file, std::string_view file_name, DecompileForm form) {
   Writer w{file, default_record(), {}, {}};
-  write_system(w);
-  write_classes(w);
-  write_machinery(w);
-  write_files(w);
-  write_mail(w);
+  write_head(w);
   const PoolAnalysis pool = analyse_pool(file);
   report_slot_faults(w, pool);
   std::vector<Run> runs = text_runs(w, pool);
@@ -688,7 +661,7 @@ Decompiled decompile(const ParameterFile& file, std::string_view file_name, Deco
       form == DecompileForm::tidy ? tidy_sections(w, pool) : sections_of(w, std::move(runs));
   std::stable_sort(w.faults.begin(), w.faults.end(),
                    [](const FaultLine& a, const FaultLine& b) { return a.offset < b.offset; });
-  Decompiled result{render(sections, file_name, !w.faults.empty(), form), {}};
+  Decompiled result{control_text(sections, file_name, !w.faults.empty(), form), {}};
   for (FaultLine& fault : w.faults) result.faults.push_back(std::move(fault.text));
   return result;
 }

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "common/settings.h"
-#include "decompile/head_fields.h"
 #include "decompile/text_statements.h"
 
 namespace tarn {
@@ -156,8 +155,8 @@ std::string_view last_part(std::string_view text) {
 }
 
 // How well a text fits, by its form, the setting of a slot: a personal name the sysop's, an AT
-// command the modem's setup, a folder a folder's, a display file whose name carries a kind's word
-// that kind. 0 when its form says nothing.
+// command the modem's setup, a file name with the extension LOG the log's, a folder a folder's, a
+// display file whose name carries a kind's word that kind. 0 when its form says nothing.
 int form_fit(std::string_view text, StringSlot slot) {
   const Setting* setting = setting_of_slot(slot);
   if (setting == nullptr) return 0;
@@ -169,6 +168,7 @@ int form_fit(std::string_view text, StringSlot slot) {
                ? 1
                : 0;
   }
+  if (key == "log") return last_part(text).ends_with(".LOG") ? 1 : 0;
   if (setting->kind != SettingKind::file_name || !key.starts_with("file_")) return 0;
   const bool folder = !text.empty() && text.back() == '\\';
   if (key == "file_system" || key == "file_netinfo" || key == "file_fpath") return folder ? 1 : 0;

@@ -145,6 +145,81 @@ TEST(Decompile, AReplacedTextGoesToTheSettingItsFormFits) {
                         "replaced texts");
 }
 
+// A replaced text that names a log file comes back as log, the statement that stored it, not as
+// a display file whose name would gain the extension BBS; compiled again, the control file written
+// gives the same parameter file.
+TEST(Decompile, AReplacedLogFileComesBackAsLog) {
+  const std::vector<RoundTrip> cases{
+      {"a log file given twice, a display file between",
+       "log C:\\BOARD\\CALLS.LOG\nfile welcome C:\\BOARD\\WELCOME\nlog C:\\BOARD\\TARN.LOG\n"
+       "sysop Morgan Tarnwell\n",
+       {"log C:\\BOARD\\CALLS.LOG", "file welcome C:\\BOARD\\WELCOME", "log C:\\BOARD\\TARN.LOG",
+        "sysop Morgan Tarnwell"}},
+      {"a log file that shares no beginning with any later text, a display file nearest",
+       "log D:\\LOGS\\CALLS.LOG\nfile welcome C:\\BOARD\\WELCOME\nlog C:\\BOARD\\TARN.LOG\n",
+       {"log D:\\LOGS\\CALLS.LOG", "file welcome C:\\BOARD\\WELCOME", "log C:\\BOARD\\TARN.LOG"}},
+      {"a log file in small letters, given twice, the bulletin between",
+       "log c:\\board\\calls.log\nfile bulletin C:\\BOARD\\BULLETIN\nlog c:\\board\\tarn.log\n",
+       {"log C:\\BOARD\\CALLS.LOG", "file bulletin C:\\BOARD\\BULLETIN",
+        "log C:\\BOARD\\TARN.LOG"}},
+  };
+  for (const RoundTrip& c : cases) {
+    const Compiled compiled = compile(c.control);
+    ASSERT_TRUE(compiled.file) << c.name << "\n" << compiled.run.err;
+    const RunResult run = decompile_file(*compiled.file);
+    EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
+    expect_lines_in_order(run.out, c.lines, c.name);
+    EXPECT_EQ(run.out.find("CALLS.LOG.BBS"), std::string::npos) << c.name << "\n" << run.out;
+    const Compiled again = compile(run.out);
+    ASSERT_TRUE(again.file) << c.name << "\n" << again.run.err;
+    EXPECT_EQ(*again.file, *compiled.file) << c.name;
+  }
+}
+
+// The log stands under the topic that the catalogue, TarnSetup and the language server's outline
+// give it, "The sysop, the baud rates, the log and the start-up modes", in both forms; where the
+// pool holds it after a text of another topic, its topic comes after that one.
+TEST(Decompile, TheLogStandsUnderTheTopicOfTheSysopAndTheBaudRates) {
+  const std::string system = "; The sysop, the baud rates, the log and the start-up modes";
+  const std::string files = "; Files and paths";
+  struct LogCase {
+    std::string name;
+    std::string control;
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+  };
+  const std::vector<LogCase> cases{
+      {"the log after the sysop, a display file after both",
+       "sysop Morgan Tarnwell\nlog C:\\BOARD\\CALLS.LOG\nfile welcome C:\\BOARD\\WELCOME\n"
+       "baud 2400\n",
+       {"--decompile"},
+       {system, "", "sysop Morgan Tarnwell", "log C:\\BOARD\\CALLS.LOG", "baud 2400", files, "",
+        "file welcome C:\\BOARD\\WELCOME"}},
+      {"the same in the tidy form",
+       "sysop Morgan Tarnwell\nlog C:\\BOARD\\CALLS.LOG\nfile welcome C:\\BOARD\\WELCOME\n"
+       "baud 2400\n",
+       {"--decompile", "--tidy"},
+       {system, "", "sysop Morgan Tarnwell", "log C:\\BOARD\\CALLS.LOG", "baud 2400", files, "",
+        "file welcome C:\\BOARD\\WELCOME"}},
+      {"the log alone, after a display file",
+       "file welcome C:\\BOARD\\WELCOME\nlog C:\\BOARD\\CALLS.LOG\n",
+       {"--decompile"},
+       {files, "", "file welcome C:\\BOARD\\WELCOME", system, "", "log C:\\BOARD\\CALLS.LOG"}},
+      {"the log alone, after a display file, in the tidy form",
+       "file welcome C:\\BOARD\\WELCOME\nlog C:\\BOARD\\CALLS.LOG\n",
+       {"--decompile", "--tidy"},
+       {system, "", "log C:\\BOARD\\CALLS.LOG", files, "", "file welcome C:\\BOARD\\WELCOME"}},
+  };
+  for (const LogCase& c : cases) {
+    const Compiled compiled = compile(c.control);
+    ASSERT_TRUE(compiled.file) << c.name << "\n" << compiled.run.err;
+    const RunResult run = decompile_file(*compiled.file, c.args);
+    EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
+    expect_lines_in_order(run.out, c.lines, c.name);
+    EXPECT_EQ(run.out.find(files + "\n\nlog "), std::string::npos) << c.name << "\n" << run.out;
+  }
+}
+
 // The tidy form: each topic once and in the topics' order, no text that a later line replaced,
 // and the same chart when compiled, with status 0 for the same settings.
 TEST(Decompile, TheTidyFormKeepsTheTopicsOrderAndTheSettings) {

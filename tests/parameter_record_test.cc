@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "support/parameter_bytes.h"
+#include "support/parameter_fields.h"
 
 namespace tarn {
 namespace {
@@ -90,7 +91,7 @@ TEST(ParameterRecord, EachFieldLandsAtItsOffsetAlone) {
   }
 }
 
-TEST(ParameterRecord, TheTableOfFieldsGivesEachFieldItsOffsetOnce) {
+TEST(ParameterRecord, TheTableOfFieldsGivesEachFieldItsOffsetAndLayoutNameOnce) {
   ASSERT_EQ(head_fields.size(), std::size(fields));
   for (const FieldCase& field : fields) {
     int rows = 0;
@@ -99,6 +100,7 @@ TEST(ParameterRecord, TheTableOfFieldsGivesEachFieldItsOffsetOnce) {
       ++rows;
       EXPECT_EQ(row.offset, field.offset) << field.name;
       EXPECT_EQ(static_cast<int>(row.width()), field.width()) << field.name;
+      EXPECT_STREQ(row.name, field.name);
     }
     EXPECT_EQ(rows, 1) << field.name;
   }
@@ -115,6 +117,30 @@ TEST(ParameterRecord, TheTableOfClassFieldsGivesEachFieldItsOffsetInTheEntry) {
   for (std::size_t i = 0; i < class_fields.size(); ++i) {
     EXPECT_TRUE(class_fields[i].member == expected[i].first) << i;
     EXPECT_EQ(class_fields[i].offset, expected[i].second) << i;
+  }
+}
+
+// The slots' names, as the decompiler's reports give them, against the layout's own offsets.
+TEST(ParameterRecord, EachStringSlotHasTheLayoutsNameAtItsOffset) {
+  namespace layout = test::field;
+  const std::pair<const char*, std::size_t> expected[] = {
+      {"modem_init", layout::modem_init},
+      {"outside_command", layout::outside_command},
+      {"user_file", layout::user_file},
+      {"welcome_file", layout::welcome_file},
+      {"menu_questionnaire_file", layout::menu_questionnaire_file},
+      {"sysop_name", layout::sysop_name},
+      {"spare_slot", layout::spare_slot},
+      {"logoff_file", layout::logoff_file},
+      {"zmodem_command", layout::zmodem_command},
+      {"spare_slots[0]", layout::zmodem_command + 2},
+      {"spare_slots[3]", layout::log_file - 2},
+      {"log_file", layout::log_file},
+  };
+  for (const auto& [name, offset] : expected) {
+    const auto slot = static_cast<StringSlot>((offset - layout::first_slot) / 2);
+    EXPECT_STREQ(slot_name(slot), name) << offset;
+    EXPECT_EQ(slot_offset(slot), offset) << name;
   }
 }
 

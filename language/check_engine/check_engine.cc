@@ -18,6 +18,7 @@
 #include "common/text_bytes.h"
 #include "display/display_file.h"
 #include "language/char_class.h"
+#include "language/check_engine/after_the_end.h"
 #include "language/check_engine/check_messages.h"
 #include "language/check_engine/line_text.h"
 #include "language/check_engine/row_facts.h"
@@ -43,6 +44,7 @@ using check_engine::quoted_text;
 using check_engine::rest_from;
 using check_engine::RowFacts;
 using check_engine::setting_name;
+using check_engine::statement_after_the_end;
 using check_engine::StatementFindings;
 using check_engine::the_punctuated_words;
 using check_engine::the_row_facts;
@@ -237,13 +239,8 @@ class Checker {
     return formatted(comment_character_format, quoted(std::string(1, comment)).c_str());
   }
 
-  // Whether a text, read as a line of its own, would be a statement: neither blank nor a comment.
   bool reads_as_statement(std::string_view text) const {
-    std::size_t i = 0;
-    while (i < text.size() && (is_white(text[i]) || static_cast<unsigned char>(text[i]) < 32)) ++i;
-    if (i == text.size()) return false;
-    const char comment = c_.reader.comment_char;
-    return comment == 0 ? !is_punctuation(text[i]) : text[i] != comment;
+    return check_engine::reads_as_statement(text, c_.reader.comment_char);
   }
 
   // A control character ends what the reader reads of a line, and a NUL may be a sign of damage:
@@ -296,47 +293,16 @@ class Checker {
   }
 
  private:
-  // Passes over what pads a file after its Ctrl-Z (more Ctrl-Z, NUL bytes, blanks, line ends) and
-  // over comment lines; the first line that would be a statement is warned about.
+  // The first line after the Ctrl-Z that would be a statement is warned about.
   void look_after_the_end(ByteSource& rest_of_file) {
     const std::int64_t line = positions_.end_line();
     const std::size_t column = positions_.end_column();
-    std::string current;
-    bool in_line = false;
-    const auto take = [&](std::uint8_t byte) {
-      if (!in_line) {
-        if (byte == CTRL_Z || byte == 0 || byte == ' ' || byte == '\t' || byte == '\r' ||
-            byte == '\n') {
-          return false;
-        }
-        in_line = true;
-      }
-      if (byte == '\n' || current.size() == PIECE_LIMIT) {
-        in_line = false;
-        const bool found = reads_as_statement(current);
-        if (!found) current.clear();
-        return found;
-      }
-      if (byte != '\r') current += static_cast<char>(byte);
-      return false;
-    };
-    bool found = false;
-    for (const std::uint8_t byte : text_.after_ctrl_z()) {
-      if ((found = take(byte))) break;
-    }
-    std::vector<std::uint8_t> block(64 * 1024);
-    int error = 0;
-    while (!found) {
-      const long count = rest_of_file.read(block, error);
-      if (count <= 0) break;
-      for (long i = 0; i < count && !found; ++i) found = take(block[static_cast<std::size_t>(i)]);
-    }
-    if (!found && in_line) found = reads_as_statement(current);
-    if (!found) return;
+    const std::optional<std::string> statement =
+        statement_after_the_end(text_.after_ctrl_z(), rest_of_file, c_.reader.comment_char);
+    if (!statement) return;
     hidden_ = true;
-    while (!current.empty() && current.back() == ' ') current.pop_back();
     add_at(FindingKind::hidden_after_end, line, column,
-           formatted(hidden_after_end_format, quoted(current).c_str()));
+           formatted(hidden_after_end_format, quoted(*statement).c_str()));
   }
 
   // A piece that goes on with a line of more than 126 characters is read as a line of its own:
