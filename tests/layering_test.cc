@@ -35,6 +35,7 @@ const std::map<std::string, std::set<std::string>> layers_below = {
     {"edit", {"language", "common", "platform"}},
     {"lsp", {"language", "common", "platform"}},
     {"chart", {"common", "platform"}},
+    {"display", {"common", "platform"}},
     {"settings", {"common", "platform"}},
     {"list", {"settings", "common", "platform"}},
     {"diff", {"settings", "common", "platform"}},
