@@ -5,12 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "display/display_file.h"
 #include "language/reader.h"
-#include "platform/platform.h"
 
 namespace tarn {
 bool DisplayFiles::exists(const std::string& dos_name) const {
-  return platform::ordinary_file_size(dos_name, platform::NameCharacters::dos).has_value();
+  return display::look_up_display_file(dos_name).found;
 }
 
 void start_compilation(Compilation& compilation) {

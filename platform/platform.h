@@ -58,6 +58,28 @@ long read_block(InputFile file, std::span<std::uint8_t> buffer, int& error);
 /// Closes a file opened for reading.
 void close_file(InputFile& file);
 
+/// What a host reports of an ordinary file: its size and its time of change (on POSIX in
+/// nanoseconds since 1970, on Windows in the system's 100-nanosecond ticks since 1601).
+struct FileState {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+};
+
+/// The state of the ordinary file at a host path (links followed); empty when there is none there
+/// (nothing, a folder, a device, FIFO or socket).
+std::optional<FileState> ordinary_file_state(std::string_view host_path);
+
+/// The first bytes of an ordinary file read at a host path (links followed), and its state.
+struct FileStart {
+  std::vector<std::uint8_t> bytes;  // at most the limit asked for
+  FileState state;
+};
+
+/// Reads at most `limit` bytes from the start of the ordinary file at a host path, never opening
+/// a device, FIFO or socket (NOT_AN_ORDINARY_FILE) nor waiting on one, nor a folder (EISDIR).
+/// Returns 0 or the error code.
+int read_file_start(std::string_view host_path, std::size_t limit, FileStart& start);
+
 /// The size of an ordinary file of that name (links followed), as the DOS directory search finds
 /// it: a folder, a device, and on Windows a hidden or system file, is none. Empty when there is
 /// none.

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -69,6 +71,66 @@ long read_block(InputFile file, std::span<std::uint8_t> buffer, int& error) {
 void close_file(InputFile& file) {
   if (file.handle >= 0) ::close(static_cast<int>(file.handle));
   file.handle = -1;
+}
+
+namespace {
+
+FileState state_of(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_size),
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+// Reads from the open file until `limit` bytes are in or the file ends.
+int read_up_to(int handle, std::size_t limit, std::vector<std::uint8_t>& bytes) {
+  std::size_t filled = 0;
+  while (filled < limit) {
+    if (bytes.size() < limit)
+      bytes.resize(std::min(limit, std::max<std::size_t>(4096, filled * 2)));
+    ssize_t count;
+    do {
+      count = ::read(handle, bytes.data() + filled, bytes.size() - filled);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) return errno;
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  bytes.resize(filled);
+  return 0;
+}
+
+}  // namespace
+
+std::optional<FileState> ordinary_file_state(std::string_view host_path) {
+  struct stat info;
+  if (stat(std::string(host_path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return std::nullopt;
+  }
+  return state_of(info);
+}
+
+int read_file_start(std::string_view host_path, std::size_t limit, FileStart& start) {
+  const std::string path(host_path);
+  // As open_for_reading: a device or FIFO is refused before it is opened where that can be told,
+  // and opened without blocking where the name changed in between, to be refused then.
+  struct stat named;
+  if (stat(path.c_str(), &named) == 0 && is_device_fifo_or_socket(named.st_mode)) {
+    return NOT_AN_ORDINARY_FILE;
+  }
+  int handle;
+  do {
+    handle = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (handle < 0 && errno == EINTR);
+  if (handle < 0) return errno;
+  struct stat info;
+  int error = fstat(handle, &info) != 0 ? errno : 0;
+  if (error == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
+  if (error == 0 && is_device_fifo_or_socket(info.st_mode)) error = NOT_AN_ORDINARY_FILE;
+  if (error == 0) {
+    start.state = state_of(info);
+    error = read_up_to(handle, limit, start.bytes);
+  }
+  ::close(handle);
+  return error;
 }
 
 std::string error_description(int error) {

@@ -1,6 +1,7 @@
 // Reading files, their sizes, the console test and the descriptions of errors on a Windows host.
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -178,6 +179,73 @@ std::optional<std::uint64_t> ordinary_file_size(std::string_view dos_name,
                                 FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
   if (!data || (data->dwFileAttributes & passed_over) != 0) return std::nullopt;
   return (static_cast<std::uint64_t>(data->nFileSizeHigh) << 32) | data->nFileSizeLow;
+}
+
+namespace {
+
+// The size and time of change of either record of a file that Windows gives.
+template <typename Information>
+FileState state_of(const Information& information) {
+  const std::uint64_t ticks =
+      (static_cast<std::uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
+      information.ftLastWriteTime.dwLowDateTime;
+  return {(static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow,
+          static_cast<std::int64_t>(ticks)};
+}
+
+// The full path of a host path, or empty when it cannot be one or names a device.
+std::optional<std::wstring> file_path_of(std::string_view host_path) {
+  const std::wstring path = windows::long_path_form(windows::wide_from_utf8(host_path));
+  if (path.empty() || windows::is_device_path(path)) return std::nullopt;
+  return path;
+}
+
+}  // namespace
+
+std::optional<FileState> ordinary_file_state(std::string_view host_path) {
+  const auto path = file_path_of(host_path);
+  if (!path) return std::nullopt;
+  const auto data = windows::file_attributes(*path);
+  if (!data || (data->dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    return std::nullopt;
+  }
+  return state_of(*data);
+}
+
+int read_file_start(std::string_view host_path, std::size_t limit, FileStart& start) {
+  const auto path = file_path_of(host_path);
+  if (!path) return NOT_AN_ORDINARY_FILE;
+  const HANDLE handle = CreateFileW(path->c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const int error = windows::last_error_number();
+    const DWORD attributes = GetFileAttributesW(path->c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return EISDIR;
+    }
+    return error;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  int error = 0;
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    error = NOT_AN_ORDINARY_FILE;
+  } else if (!GetFileInformationByHandle(handle, &information)) {
+    error = windows::last_error_number();
+  } else {
+    start.state = state_of(information);
+    start.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit, start.state.size)));
+    std::size_t filled = 0;
+    while (error == 0 && filled < start.bytes.size()) {
+      const long count = read_block({reinterpret_cast<std::intptr_t>(handle)},
+                                    std::span(start.bytes).subspan(filled), error);
+      if (count <= 0) break;
+      filled += static_cast<std::size_t>(count);
+    }
+    start.bytes.resize(filled);
+  }
+  CloseHandle(handle);
+  return error;
 }
 
 std::string error_description(int error) {

@@ -27,22 +27,23 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::set<std::string>> layers_below = {
     {"platform", {}},
     {"common", {"platform"}},
-    {"language", {"common", "platform"}},
+    {"display", {"common", "platform"}},
+    {"language", {"display", "common", "platform"}},
     {"compile", {"language", "common", "platform"}},
     {"check", {"language", "common", "platform"}},
     {"decompile", {"language", "common", "platform"}},
     {"plan", {"language", "settings", "common", "platform"}},
     {"edit", {"language", "common", "platform"}},
-    {"lsp", {"language", "common", "platform"}},
+    {"lsp", {"language", "display", "common", "platform"}},
     {"chart", {"common", "platform"}},
     {"display", {"common", "platform"}},
     {"settings", {"common", "platform"}},
     {"list", {"settings", "common", "platform"}},
     {"diff", {"settings", "common", "platform"}},
-    {"setup", {"language", "settings", "common", "platform"}},
+    {"setup", {"language", "display", "settings", "common", "platform"}},
     {"programs",
      {"compile", "check", "decompile", "plan", "edit", "lsp", "chart", "list", "diff", "settings",
-      "setup", "language", "common", "platform"}},
+      "setup", "language", "display", "common", "platform"}},
 };
 
 // Headers of POSIX and Windows, which only the host layer includes.
@@ -169,6 +170,10 @@ TEST(Layering, AnIncludeAcrossOrUpTheLayersIsAFault) {
       {"common/privilege.cc", R"(#include "platform/platform.h")", ""},
       {"platform/posix_files.cc", R"(#include <fcntl.h>)", ""},
       {"compile/driver.cc", R"(#include <cstdio>)", ""},
+      {"display/sauce.cc", R"(#include "language/reader.h")", "language/reader.h"},
+      {"display/sauce.cc", R"(#include "common/file_names.h")", ""},
+      {"language/compilation.cc", R"(#include "display/display_file.h")", ""},
+      {"compile/driver.cc", R"(#include "display/display_file.h")", "display/display_file.h"},
       {"compile/driver.cc", R"(// #include "chart/sections.h")", ""},
   };
   for (const IncludeCase& test : cases) {

@@ -1,0 +1,144 @@
+// The facts of a screen's text, from one pass over its bytes as a caller's terminal takes them,
+// and one over its UTF-8 form.
+#include "display/screen_facts.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "common/text_bytes.h"
+#include "platform/code_page.h"
+
+namespace tarn::display {
+
+namespace {
+
+constexpr unsigned char ESCAPE = 0x1B;
+
+// The finals of the sequences that move the cursor: up, down, right, left, to a place (H, f), back
+// to the saved place, and the clearing of the screen, which puts it at the top left.
+bool moves_cursor(unsigned char final_byte) {
+  switch (final_byte) {
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'f':
+    case 'u':
+    case 'J':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Where an escape sequence that begins at `from` (its ESC) ends: the index of its final byte, or
+// the end of the text when it is cut off. A byte that can be no final ends the sequence before it.
+struct SequenceEnd {
+  std::size_t final_index;
+  bool cut;
+  bool complete;  // a final byte from 0x40 to 0x7E ends it
+};
+
+SequenceEnd sequence_end(std::span<const unsigned char> text, std::size_t from) {
+  std::size_t i = from + 2;
+  while (i < text.size() && text[i] >= 0x30 && text[i] <= 0x3F) ++i;
+  while (i < text.size() && text[i] >= 0x20 && text[i] <= 0x2F) ++i;
+  if (i == text.size()) return {i, true, false};
+  if (text[i] >= 0x40 && text[i] <= 0x7E) return {i, false, true};
+  return {i - 1, false, false};
+}
+
+// The offset of the first UTF-8 sequence of two or more bytes when all of the text decodes as
+// UTF-8 and holds one; empty otherwise.
+std::optional<std::size_t> first_utf8_sequence(std::span<const unsigned char> text) {
+  std::optional<std::size_t> first;
+  const std::uint8_t* const end = text.data() + text.size();
+  for (std::size_t i = 0; i < text.size();) {
+    const platform::Utf8Character c = platform::utf8_character(text.data() + i, end);
+    if (c.state != platform::Utf8::whole) return std::nullopt;
+    if (c.length >= 2 && !first) first = i;
+    i += c.length;
+  }
+  return first;
+}
+
+// The line being read, as the pass over the text goes.
+struct LineState {
+  std::size_t number = 1;
+  std::size_t start = 0;
+  std::size_t column = 0;  // the columns taken so far; the next character goes into column + 1
+  std::size_t width = 0;
+  bool moves = false;
+  std::optional<ScreenPlace> past_edge;  // its first character past the last column
+};
+
+void end_line(LineState& line, ScreenFacts& facts) {
+  facts.widest = std::max(facts.widest, line.width);
+  if (line.past_edge && !line.moves && !facts.first_long_line)
+    facts.first_long_line = line.past_edge;
+}
+
+void place_character(LineState& line, std::size_t offset) {
+  ++line.column;
+  line.width = std::max(line.width, line.column);
+  if (line.column == SCREEN_COLUMNS + 1 && !line.past_edge) {
+    line.past_edge = ScreenPlace{line.number, line.column, offset, line.start};
+  }
+}
+
+}  // namespace
+
+std::span<const unsigned char> text_before_end(std::span<const unsigned char> text) {
+  const auto end = std::find(text.begin(), text.end(), static_cast<unsigned char>(CTRL_Z));
+  return text.first(static_cast<std::size_t>(end - text.begin()));
+}
+
+ScreenFacts screen_facts(std::span<const unsigned char> whole_text) {
+  const std::span<const unsigned char> text = text_before_end(whole_text);
+  ScreenFacts facts;
+  const std::optional<std::size_t> utf8 = first_utf8_sequence(text);
+  facts.looks_utf8 = utf8.has_value();
+  LineState line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (utf8 && i == *utf8)
+      facts.first_utf8 = ScreenPlace{line.number, line.column + 1, i, line.start};
+    const unsigned char byte = text[i];
+    if (byte == '\n') {
+      end_line(line, facts);
+      const std::size_t next = line.number + 1;
+      line = LineState{};
+      line.number = next;
+      line.start = i + 1;
+    } else if (byte == '\r') {
+      line.column = 0;
+    } else if (byte == '\t') {
+      line.column = (line.column / 8 + 1) * 8;
+      line.width = std::max(line.width, line.column);
+    } else if (byte == '\b') {
+      if (line.column > 0) --line.column;
+    } else if (byte == '\a' || byte == '\0') {
+      // Shown as nothing.
+    } else if (byte == ESCAPE && i + 1 == text.size()) {
+      facts.cut_escape = ScreenPlace{line.number, line.column + 1, i, line.start};
+    } else if (byte == ESCAPE && text[i + 1] == '[') {
+      facts.has_escapes = true;
+      const SequenceEnd end = sequence_end(text, i);
+      if (end.cut) {
+        facts.cut_escape = ScreenPlace{line.number, line.column + 1, i, line.start};
+        break;
+      }
+      if (end.complete && moves_cursor(text[end.final_index])) line.moves = true;
+      i = end.final_index;
+    } else {
+      place_character(line, i);
+    }
+  }
+  // The last line counts without its line end; a text that ends with one has no line after it.
+  const bool ends_open = !text.empty() && text.back() != '\n';
+  if (ends_open) end_line(line, facts);
+  facts.lines = ends_open ? line.number : line.number - 1;
+  return facts;
+}
+
+}  // namespace tarn::display
