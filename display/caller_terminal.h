@@ -8,10 +8,9 @@
 #include <span>
 #include <vector>
 
-namespace tarn::display {
+#include "display/screen_facts.h"
 
-/// The caller's terminal is 80 columns wide, whatever the file's SAUCE record says.
-inline constexpr std::size_t SCREEN_COLUMNS = 80;
+namespace tarn::display {
 
 /// The most lines that a canvas holds; what is written below them is cut, and the canvas says so.
 inline constexpr std::size_t SCREEN_LINE_LIMIT = 10'000;

@@ -68,7 +68,8 @@ std::size_t row_end(const Canvas& canvas, std::size_t line, bool coloured, bool 
   return end;
 }
 
-std::uint8_t next_byte(const Canvas& canvas, std::size_t line, std::size_t column, std::size_t end) {
+std::uint8_t next_byte(const Canvas& canvas, std::size_t line, std::size_t column,
+                       std::size_t end) {
   return column + 1 < end ? shown_byte(canvas.at(line, column + 1)) : 0;
 }
 
@@ -77,17 +78,18 @@ constexpr std::array<int, 8> escape_colour{0, 4, 2, 6, 1, 5, 3, 7};
 
 std::string colour_escape(const ShownColours& colours, ColourDepth depth) {
   char text[96];
-  const int blink = colours.blinking ? 5 : 25;
+  const char* blink = colours.blinking ? ";5" : "";
   if (depth == ColourDepth::true_colour) {
     const std::uint32_t f = display::vga_palette[colours.foreground & 15];
     const std::uint32_t b = display::vga_palette[colours.background & 15];
-    std::snprintf(text, sizeof text, "\x1B[0;%d;38;2;%u;%u;%u;48;2;%u;%u;%um", blink, f >> 16,
-                  (f >> 8) & 0xFF, f & 0xFF, b >> 16, (b >> 8) & 0xFF, b & 0xFF);
+    std::snprintf(text, sizeof text, "\x1B[0;38;2;%u;%u;%u;48;2;%u;%u;%u%sm", f >> 16,
+                  (f >> 8) & 0xFF, f & 0xFF, b >> 16, (b >> 8) & 0xFF, b & 0xFF, blink);
   } else {
-    const int foreground = (colours.foreground >= 8 ? 90 : 30) + escape_colour[colours.foreground & 7];
+    const int foreground =
+        (colours.foreground >= 8 ? 90 : 30) + escape_colour[colours.foreground & 7];
     const int background =
         (colours.background >= 8 ? 100 : 40) + escape_colour[colours.background & 7];
-    std::snprintf(text, sizeof text, "\x1B[0;%d;%d;%dm", blink, foreground, background);
+    std::snprintf(text, sizeof text, "\x1B[0;%d;%d%sm", foreground, background, blink);
   }
   return text;
 }
@@ -97,8 +99,7 @@ std::string colour_escape(const ShownColours& colours, ColourDepth depth) {
 ColourDepth colour_depth_of(const char* colorterm) {
   if (colorterm == nullptr) return ColourDepth::sixteen;
   const std::string_view value = colorterm;
-  return value == "truecolor" || value == "24bit" ? ColourDepth::true_colour
-                                                  : ColourDepth::sixteen;
+  return value == "truecolor" || value == "24bit" ? ColourDepth::true_colour : ColourDepth::sixteen;
 }
 
 std::string plain_row(const Canvas& canvas, std::size_t line, platform::CharacterSet set) {
