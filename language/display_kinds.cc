@@ -46,6 +46,11 @@ const DisplayKind* display_kind_of_word(std::string_view word) {
   return nullptr;
 }
 
+const char* stored_display_name(const ParameterFile& file, const DisplayKind& kind) {
+  if (file.record.slots[static_cast<std::size_t>(kind.slot)] == 0) return nullptr;
+  return slot_text(file, kind.slot);
+}
+
 std::string display_label(const DisplayKind& kind) {
   std::string label = kind.setting->chart_label;
   label.erase(label.find_last_not_of(". ") + 1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/parameter_file.h"
 #include "common/parameter_record.h"
 #include "common/settings.h"
 
@@ -26,6 +27,10 @@ std::span<const DisplayKind> display_kinds();
 /// (lower-cased as the statement reader lowers it, then matched in the table's order); nullptr
 /// when it selects no kind, or a kind that names no display file (the user file, a folder).
 const DisplayKind* display_kind_of_word(std::string_view word);
+
+/// The name that the parameter file stores in the kind's slot, or nullptr when the slot is not set
+/// (it holds 0).
+const char* stored_display_name(const ParameterFile& file, const DisplayKind& kind);
 
 /// The chart's label of the slot without its dots: "Regular welcome file".
 std::string display_label(const DisplayKind& kind);

@@ -59,7 +59,7 @@ ListedScreen listed_screen(const DisplayKind& kind, const char* stored) {
 std::vector<ListedScreen> listed_screens(const ParameterFile& file) {
   std::vector<ListedScreen> screens;
   for (const DisplayKind& kind : display_kinds()) {
-    if (const char* stored = slot_text(file, kind.slot)) {
+    if (const char* stored = stored_display_name(file, kind)) {
       screens.push_back(listed_screen(kind, stored));
     }
   }

@@ -73,7 +73,7 @@ std::optional<ShownFile> file_of_kind(const std::string& base, const std::string
     return std::nullopt;
   }
   status = NOT_FOUND;
-  const char* stored = slot_text(file, kind->slot);
+  const char* stored = stored_display_name(file, *kind);
   if (stored == nullptr) {
     platform::print_error("%s: no %s file is set (%s)\n", name_on_error_stream(file_name).c_str(),
                           kind->kind_word, display_label(*kind).c_str());
