@@ -91,10 +91,11 @@ std::string screen_text(const ListedScreen& screen, platform::CharacterSet set) 
   char facts[160];
   std::snprintf(facts, sizeof facts,
                 "\n    %" PRIu64
-                " bytes, %zu lines, widest %zu columns, ANSI escapes %s, "
+                " bytes, %zu line%s, widest %zu columns, ANSI escapes %s, "
                 "looks like UTF-8 %s\n",
-                screen.file->size, screen.facts.lines, screen.facts.widest,
-                yes_no(screen.facts.has_escapes), yes_no(screen.facts.looks_utf8));
+                screen.file->size, screen.facts.lines, screen.facts.lines == 1 ? "" : "s",
+                screen.facts.widest, yes_no(screen.facts.has_escapes),
+                yes_no(screen.facts.looks_utf8));
   text += facts;
   if (screen.file->cut) {
     text += "    (of its first " + std::to_string(screen.file->bytes.size()) + " bytes)\n";

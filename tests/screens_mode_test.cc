@@ -87,7 +87,7 @@ TEST(ScreensMode, EveryFileFoundIsStatusZeroAndAnUnreadableParameterFileTwo) {
   EXPECT_EQ(found.status, 0) << found.err;
   EXPECT_EQ(found.out,
             "logo (Logo): LOGO -> LOGO.BBS\n"
-            "    6 bytes, 1 lines, widest 4 columns, ANSI escapes no, looks like UTF-8 no\n"
+            "    6 bytes, 1 line, widest 4 columns, ANSI escapes no, looks like UTF-8 no\n"
             "1 display file, all found\n");
 
   const RunResult none = run_tarnchart({.args = {"--screens", "Nothing"}, .folder = folder.path()});
@@ -119,7 +119,7 @@ TEST(ScreensMode, ASauceRecordWhoseNumbersDoNotFitIsIgnoredWithANote) {
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.out.find("Liar"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("\n    SAUCE: "), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find("1 lines, widest 4 columns"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("1 line, widest 4 columns"), std::string::npos) << text.out;
 
   const RunResult json = run_tarnchart(
       {.args = {"--screens", "--json", "Bbs"}, .folder = folder.path(), .env = utf8_locale});
