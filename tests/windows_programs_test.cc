@@ -260,7 +260,8 @@ TEST(WindowsPrograms, TheZipHoldsTheProgramsTheirDocumentsAndAnExampleThatCompil
   EXPECT_EQ(scratch.list(top),
             (std::vector<std::string>{"LICENSE", "README.md", "TarnChart.exe", "TarnCtl.exe",
                                       "control-language.md", "examples", "tarn-diff.schema.json",
-                                      "tarn-plan.schema.json", "tarn-settings.schema.json"}));
+                                      "tarn-plan.schema.json", "tarn-screens.schema.json",
+                                      "tarn-settings.schema.json"}));
   const RunResult compiled = run_program(
       scratch / (top + "/TarnCtl.exe"), {.args = {"Bbs"}, .folder = scratch / (top + "/examples")});
   EXPECT_EQ(compiled.status, 0) << compiled.err;
