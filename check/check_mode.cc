@@ -63,8 +63,11 @@ int run_check(const std::string& base) {
   EditorReport report(platform::host_path(found.name).value_or(found.name), set);
   {
     ControlFileSource source(found.file);
+    // Each display file that the uses statements find is read once.
+    display::ScreenSummaries screens;
     CheckOptions options;
     options.texts = set == platform::CharacterSet::utf8 ? DosTextForm::utf8 : DosTextForm::bytes;
+    options.screens = &screens;
     check_control_source(source, options, report, result);
   }
   // The compile writes the parameter file beside the name given, wherever the control file was

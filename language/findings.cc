@@ -25,7 +25,8 @@ const char* severity_word(Severity severity) {
 std::string editor_form(const std::string& file, const Finding& finding) {
   std::string text = editor_line(file, finding.place, finding.severity, finding.message);
   for (const RelatedPlace& related : finding.related) {
-    text += editor_line(file, related.place, Severity::note, related.text);
+    text += editor_line(related.file.empty() ? file : related.file, related.place, Severity::note,
+                        related.text);
   }
   return text;
 }

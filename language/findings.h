@@ -19,11 +19,12 @@ struct FilePlace {
   std::size_t end_column = 0;  // the 1-based byte column just behind it; == column for a point
 };
 
-/// Another place that a finding points to: the earlier line of a setting given again, or the
-/// host path that a uses statement looked for (then without a line).
+/// Another place that a finding points to: the earlier line of a setting given again, the host
+/// path that a uses statement looked for, or a place in the display file that it found.
 struct RelatedPlace {
   FilePlace place;
   std::string text;
+  std::string file = {};  // the host path of the file it lies in; empty for the control file
 };
 
 /// One finding.

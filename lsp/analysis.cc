@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <span>
 
 #include "common/setting_value.h"
 #include "common/settings.h"
+#include "display/display_file.h"
 #include "language/check_engine/check_engine.h"
 #include "language/check_engine/check_messages.h"
 #include "language/compilation.h"
+#include "language/statements/file_statements.h"
 #include "lsp/document.h"
 #include "platform/code_page.h"
 #include "platform/platform.h"
@@ -77,6 +80,15 @@ std::string stored_value(const Setting& setting, const Compilation& c, const Set
   return platform::dos_text_in_utf8(setting_value_sentence(setting, value));
 }
 
+// A host path as a full path: one relative to the current folder, where the check runs, is put
+// after it.
+std::string full_path(const std::string& path) {
+  if (path.empty() || is_full_host_path(path)) return path;
+  const std::optional<std::string> folder = platform::current_folder();
+  if (!folder) return path;
+  return joined_host_path(*folder, path);
+}
+
 // Keeps the first findings in the analysis as they come, and counts the rest.
 class FindingKeeper final : public FindingSink {
  public:
@@ -84,7 +96,9 @@ class FindingKeeper final : public FindingSink {
   void add(const Finding& finding) override {
     if (finding.comment_char != 0) last_comment_char = finding.comment_char;
     if (analysis_.findings.size() < KEPT_FINDINGS_LIMIT) {
-      analysis_.findings.push_back(finding);
+      Finding& kept = analysis_.findings.emplace_back(finding);
+      // A place in another file is found from anywhere.
+      for (RelatedPlace& related : kept.related) related.file = full_path(related.file);
     } else {
       ++analysis_.findings_not_kept;
     }
@@ -112,21 +126,47 @@ class StatementKeeper final : public StatementObserver {
     }
     analysis_.statements.push_back(std::move(seen));
     analysis_.comment_char = c.reader.comment_char;
+    for (std::size_t i = 0; i < record.set_count; ++i) note_display_name(c, record, record.set[i]);
   }
 
  private:
+  // The display file that a value names, looked up as uses looks for it: once a name.
+  void note_display_name(const Compilation& c, const StatementRecord& record, const SetValue& set) {
+    if (analysis_.display_names.size() >= KEPT_DISPLAY_NAMES_LIMIT) return;
+    const std::optional<StringSlot> slot = slot_of(settings_catalogue()[set.setting]);
+    if (!slot || !names_display_file(*slot) || set.pool_offset == 0) return;
+    const std::string stored = pool_text(c.parameters, set.pool_offset);
+    auto looked_up = looked_up_.find(stored);
+    if (looked_up == looked_up_.end()) {
+      looked_up = looked_up_.emplace(stored, display::look_up_display_file(stored)).first;
+    }
+    const display::DisplayLookup& lookup = looked_up->second;
+    DisplayName name;
+    name.line = record.line;
+    name.column = static_cast<std::size_t>(set.value.begin - record.line_start) + 1;
+    name.end_column = static_cast<std::size_t>(set.value.end - record.line_start) + 1;
+    name.dos_name = lookup.dos_name;
+    name.host_path = full_path(lookup.host_path.value_or(""));
+    name.found = lookup.found;
+    name.reason = lookup.reason;
+    analysis_.display_names.push_back(std::move(name));
+  }
+
   Analysis& analysis_;
+  std::map<std::string, display::DisplayLookup> looked_up_;
 };
 
 }  // namespace
 
-Analysis analyse(std::string_view bytes, const std::string& folder) {
+Analysis analyse(std::string_view bytes, const std::string& folder,
+                 display::ScreenSummaries& screens) {
   Analysis analysis;
   FindingKeeper findings(analysis);
   StatementKeeper keeper(analysis);
   CheckOptions options;
   options.texts = DosTextForm::utf8;
   options.observer = &keeper;
+  options.screens = &screens;
   CheckResult result;
   MemorySource source(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   {

@@ -71,6 +71,40 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
   return character_at(text, at).length;
 }
 
+std::string uri_of_host_path(std::string_view host_path) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  if (host_path.empty() || (host_path[0] != '/' && host_path[0] != '\\')) uri += '/';
+  for (const char c : host_path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+        (byte >= '0' && byte <= '9') ||
+        std::string_view("-._~/:").find(c) != std::string_view::npos) {
+      uri += c;
+    } else if (c == '\\') {
+      uri += '/';
+    } else {
+      uri += '%';
+      uri += hex[byte >> 4];
+      uri += hex[byte & 15];
+    }
+  }
+  return uri;
+}
+
+bool is_full_host_path(std::string_view path) {
+  if (path.empty()) return false;
+  if (path[0] == '/' || path[0] == '\\') return true;
+  return path.size() >= 2 && is_drive_letter(path[0]) && path[1] == ':';
+}
+
+std::string joined_host_path(const std::string& folder, const std::string& path) {
+  if (folder.empty()) return path;
+  if (folder.back() == '/' || folder.back() == '\\') return folder + path;
+  const char separator = folder.find('\\') != std::string::npos ? '\\' : '/';
+  return folder + separator + path;
+}
+
 std::optional<std::string> host_path_of_uri(std::string_view uri) {
   constexpr std::string_view scheme = "file://";
   if (uri.size() < scheme.size()) return std::nullopt;

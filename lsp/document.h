@@ -32,6 +32,16 @@ struct Position {
 /// The host path of a file: URI, or nothing for another scheme.
 std::optional<std::string> host_path_of_uri(std::string_view uri);
 
+/// The file:// URI of a full host path: "/" between its parts (a Windows path's "\" too, and a
+/// "/" before its drive), every byte but letters, digits, "-._~/:" written as "%XX".
+std::string uri_of_host_path(std::string_view host_path);
+
+/// Whether a host path is a full one: from "/" or "\", or from a drive letter and ":".
+bool is_full_host_path(std::string_view path);
+
+/// A relative host path put after a folder, with the folder's own separator between.
+std::string joined_host_path(const std::string& folder, const std::string& path);
+
 /// The folder of a host path, or "" when it has none.
 std::string folder_of(const std::string& host_path);
 

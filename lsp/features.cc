@@ -112,6 +112,16 @@ int severity_number(Severity severity) {
   }
 }
 
+// A place in another file than the document, which the server does not hold: its line, and its
+// bytes taken as characters.
+json range_in_other_file(const FilePlace& place) {
+  const auto line = static_cast<std::int64_t>(place.line) - 1;
+  const auto start = static_cast<std::int64_t>(place.column) - 1;
+  const auto end = static_cast<std::int64_t>(std::max(place.end_column, place.column)) - 1;
+  return {{"start", {{"line", line}, {"character", start}}},
+          {"end", {{"line", line}, {"character", end}}}};
+}
+
 // The diagnostics are written as text, a piece at a time: a tree of JSON values for each of many
 // findings would cost more than the check that found them.
 void append_string(std::string& text, std::string_view value) {
@@ -149,7 +159,15 @@ void append_diagnostic(std::string& text, const OpenDocument& document, const Fi
   text += R"(,"source":"TarnCtl","message":)";
   if (notes == RelatedNotes::in_message) {
     std::string message = finding.message;
-    for (const RelatedPlace& place : finding.related) message += '\n' + place.text;
+    for (const RelatedPlace& place : finding.related) {
+      message += '\n';
+      // A note about another file says where in it.
+      if (!place.file.empty()) {
+        message += concat(place.file, ":", std::to_string(place.place.line), ":",
+                          std::to_string(place.place.column), ": ");
+      }
+      message += place.text;
+    }
     append_string(text, message);
   } else {
     append_string(text, finding.message);
@@ -161,9 +179,15 @@ void append_diagnostic(std::string& text, const OpenDocument& document, const Fi
       if (!first) text += ',';
       first = false;
       text += R"({"location":{"uri":)";
-      append_string(text, document.uri);
-      text += R"(,"range":)";
-      append_range(text, document, span_of_place(document, place.place), encoding);
+      if (place.file.empty()) {
+        append_string(text, document.uri);
+        text += R"(,"range":)";
+        append_range(text, document, span_of_place(document, place.place), encoding);
+      } else {
+        append_string(text, uri_of_host_path(place.file));
+        text += R"(,"range":)";
+        text += range_in_other_file(place.place).dump();
+      }
       text += R"(},"message":)";
       append_string(text, place.text);
       text += '}';
@@ -429,12 +453,12 @@ void set_text(OpenDocument& document, std::string text) {
   document.published = false;
 }
 
-void check_document(OpenDocument& document) {
+void check_document(OpenDocument& document, display::ScreenSummaries& screens) {
   if (document.checked) return;
   const std::string bytes = bytes_of_text(document.text, document.form);
   // The findings of the text before go first: two sets of many would be held at once.
   document.analysis = Analysis();
-  document.analysis = analyse(bytes, document.folder);
+  document.analysis = analyse(bytes, document.folder, screens);
   document.checked = true;
 }
 

@@ -31,8 +31,9 @@ struct OpenDocument {
 /// Takes a new text of the document: its lines, and whether a check is due.
 void set_text(OpenDocument& document, std::string text);
 
-/// Checks the document's current text, if it has not been checked.
-void check_document(OpenDocument& document);
+/// Checks the document's current text, if it has not been checked; the display files that it
+/// finds are read through `screens`.
+void check_document(OpenDocument& document, display::ScreenSummaries& screens);
 
 /// Where a diagnostic carries the notes of its finding: as related places, for a client that shows
 /// them, or in its message, a line each after the finding's text, for one that does not.

@@ -8,6 +8,7 @@
 #include "common/text_bytes.h"
 #include "common/version.h"
 #include "language/control_file.h"
+#include "lsp/display_features.h"
 #include "platform/platform.h"
 
 namespace tarn::lsp {
@@ -101,6 +102,7 @@ json capabilities(PositionEncoding encoding) {
           {"hoverProvider", true},
           {"completionProvider", {{"triggerCharacters", json::array({" "})}}},
           {"documentSymbolProvider", true},
+          {"documentLinkProvider", {{"resolveProvider", false}}},
           {"codeActionProvider", {{"codeActionKinds", json::array({"quickfix"})}}}};
 }
 
@@ -218,7 +220,7 @@ void did_close(Session& session, const json& params) {
 void check(Session& session, OpenDocument& document) {
   if (document.checked) return;
   const auto start = std::chrono::steady_clock::now();
-  check_document(document);
+  check_document(document, session.screens);
   const auto took =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
   const std::string what =
@@ -244,8 +246,11 @@ json feature_request(Session& session, std::string_view method, const json& para
   if (document == nullptr) return nullptr;
   check(session, *document);
   if (method == "textDocument/hover") {
-    return hover_at(*document, position_of(params.at("position")), session.encoding);
+    const Position place = position_of(params.at("position"));
+    json on_name = display_hover_at(*document, place, session.encoding, session.screens);
+    return on_name.is_null() ? hover_at(*document, place, session.encoding) : on_name;
   }
+  if (method == "textDocument/documentLink") return document_links_of(*document, session.encoding);
   if (method == "textDocument/completion") {
     return completions_at(*document, position_of(params.at("position")), session.encoding);
   }
@@ -266,8 +271,9 @@ json feature_request(Session& session, std::string_view method, const json& para
 }
 
 bool is_feature(std::string_view method) {
-  return method == "textDocument/hover" || method == "textDocument/completion" ||
-         method == "textDocument/documentSymbol" || method == "textDocument/codeAction";
+  return method == "textDocument/hover" || method == "textDocument/documentLink" ||
+         method == "textDocument/completion" || method == "textDocument/documentSymbol" ||
+         method == "textDocument/codeAction";
 }
 
 void handle_request(Session& session, const json& id, const std::string& method,

@@ -24,6 +24,8 @@ struct Session {
   RelatedNotes related_notes = RelatedNotes::in_message;  // as_places when the client shows them
   Trace trace = Trace::off;
   std::map<std::string, OpenDocument, std::less<>> documents;  // by URI
+  display::ScreenSummaries
+      screens;                      // the display files read, kept by their size and time of change
   std::vector<std::string> outbox;  // the bodies of the messages to send, in order
   std::vector<std::string> log;     // lines for the log file
 };

@@ -10,8 +10,12 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "common/text_bytes.h"
+#include "display/display_file.h"
 #include "language/char_class.h"
 #include "language/check_engine/check_messages.h"
 #include "language/check_engine/line_text.h"
@@ -43,6 +47,25 @@ using check_engine::the_punctuated_words;
 using check_engine::the_row_facts;
 using check_engine::value_as_written;
 
+// Where uses statements look for their display files, as the check's caller says, noting the
+// name of the last one found, which the check then looks at.
+class NotedDisplayFiles final : public DisplayFiles {
+ public:
+  explicit NotedDisplayFiles(const DisplayFiles* looked_in) : looked_in_(looked_in) {}
+  bool exists(const std::string& dos_name) const override {
+    const bool found =
+        looked_in_ != nullptr ? looked_in_->exists(dos_name) : DisplayFiles::exists(dos_name);
+    if (found) found_ = dos_name;
+    return found;
+  }
+  /// The name of the display file found since the last call, if any, which this call forgets.
+  std::optional<std::string> take_found() const { return std::exchange(found_, std::nullopt); }
+
+ private:
+  const DisplayFiles* looked_in_;
+  mutable std::optional<std::string> found_;
+};
+
 // The check of one control file.
 class Checker {
   // The value a setting was last given; where it was given is its origin before the statement.
@@ -62,11 +85,13 @@ class Checker {
         sink_(sink),
         result_(result),
         observer_(options.observer),
-        punctuated_(the_punctuated_words()) {
+        punctuated_(the_punctuated_words()),
+        display_files_(options.display_files),
+        screens_(options.traps ? options.screens : nullptr) {
     c_.observer = &observer_;
     c_.sink = &compile_findings_;
     c_.origins = &result_.origins;
-    c_.display_files = options.display_files;
+    c_.display_files = screens_ != nullptr ? &display_files_ : options.display_files;
   }
 
   // Checks the line just read: true when the check goes on with the next piece, false when the
@@ -104,6 +129,7 @@ class Checker {
   // What a statement left behind (the numbers and words it told of, the compile's findings, the
   // values it set) is let go once it is checked, so that lines without a statement cost nothing.
   void end_statement() {
+    if (screens_ != nullptr) display_files_.take_found();
     observer_.end_statement();
     compile_findings_.findings.clear();
     result_.origins.pending_count = 0;
@@ -407,6 +433,61 @@ class Checker {
     if (!compile_findings_.findings.empty()) report_compile_warnings(number_setting);
     if (text_setting != nullptr) check_text(*text_setting);
     if (!number_ends_early) check_words_left_over(line_before, text_setting != nullptr);
+    if (screens_ != nullptr) {
+      if (const auto found = display_files_.take_found()) look_at_screen(*found);
+    }
+  }
+
+  // The display file that a uses statement found, as a caller's terminal shows it: once a file,
+  // at the first line that names it, one warning of each kind at its first place.
+  [[gnu::noinline]] void look_at_screen(const std::string& dos_name) {
+    const display::DisplayLookup lookup = display::look_up_display_file(dos_name);
+    if (!lookup.host_path || !screens_looked_at_.insert(*lookup.host_path).second) return;
+    const display::ScreenSummary& screen = screens_->summary(*lookup.host_path);
+    if (!screen.error.empty()) return;
+    const Origins& origins = result_.origins;
+    const std::size_t pos = origins.pending_count > 0 ? origins.pending[0].begin : 0;
+    const std::string name = quoted(lookup.dos_name);
+    const std::string file = form_ == DosTextForm::utf8
+                                 ? platform::host_path_in_utf8(screen.host_path)
+                                 : screen.host_path;
+    const display::ScreenFacts& facts = screen.facts;
+    if (facts.first_utf8) {
+      const std::string character = screen.first_utf8_character;
+      const std::string seen = platform::dos_text_in_utf8(character);
+      add_about_screen(
+          FindingKind::display_file_utf8, pos,
+          formatted(display_utf8_format, name.c_str(), character.c_str(), seen.c_str()), file,
+          *facts.first_utf8, character.size(), formatted(display_utf8_place_format, seen.c_str()));
+    }
+    if (facts.first_long_line) {
+      add_about_screen(
+          FindingKind::display_line_too_long, pos,
+          formatted(display_long_line_format, facts.first_long_line->line, name.c_str()), file,
+          *facts.first_long_line, 1, display_long_line_place_format);
+    }
+    if (facts.cut_escape) {
+      add_about_screen(FindingKind::display_escape_cut, pos,
+                       formatted(display_escape_cut_format, name.c_str()), file, *facts.cut_escape,
+                       1, display_escape_cut_place_format);
+    }
+  }
+
+  void add_about_screen(FindingKind kind, std::size_t pos, std::string text,
+                        const std::string& file, const display::ScreenPlace& at, std::size_t length,
+                        std::string note) {
+    Finding finding = finding_of(kind);
+    const std::size_t column = positions_.column(pos);
+    finding.place = {positions_.line, column, column};
+    finding.compile_line = c_.reader.line_number;
+    finding.comment_char = c_.reader.comment_char;
+    finding.message = std::move(text);
+    const std::size_t byte_column = at.offset - at.line_start + 1;
+    finding.related.push_back(
+        {{static_cast<std::int64_t>(at.line), byte_column, byte_column + length},
+         std::move(note),
+         file});
+    emit(std::move(finding));
   }
 
   // The compile's own warnings about the statement (a time limit), where its value is not the
@@ -758,6 +839,9 @@ class Checker {
   const std::array<RowFacts, SETTING_COUNT>& facts_ = the_row_facts();
   const Setting* const catalogue_ = settings_catalogue().data();
   const PunctuatedWords& punctuated_;
+  NotedDisplayFiles display_files_;
+  display::ScreenSummaries* screens_;
+  std::set<std::string> screens_looked_at_;  // the host paths of the display files looked at
   bool statement_read_ = false;
   bool hidden_ = false;
   std::uint64_t nul_count_ = 0;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "display/screen_summary.h"
 #include "language/compilation.h"
 #include "language/findings.h"
 #include "language/origins.h"
@@ -24,6 +25,9 @@ struct CheckOptions {
   StatementObserver* observer = nullptr;  // told of every statement carried out and number read
   const DisplayFiles* display_files = nullptr;  // where uses looks; none: the disk
   bool traps = true;  // the warnings about the traps of the language; without them, errors only
+  // Where the display files that uses statements find are read and kept, to be warned about with
+  // the traps; none: they are not looked at.
+  display::ScreenSummaries* screens = nullptr;
 };
 
 /// What a check leaves besides its findings.

@@ -15,6 +15,23 @@ inline constexpr char looked_for_format[] = "looked for the file %s";
 inline constexpr char no_drive_format[] =
     "no folder stands for the drive %c: (TARN_DRIVE_%c is not set), so nothing on it is found";
 
+/// A display file that a uses statement finds, as a caller's terminal shows it.
+inline constexpr char display_utf8_format[] =
+    "the display file '%s' is saved as UTF-8, which the caller's terminal does not read: for '%s' "
+    "the caller sees '%s'; save it in the DOS character set";
+inline constexpr char display_utf8_place_format[] =
+    "its first character of more than one byte, which the caller sees as '%s'";
+inline constexpr char display_long_line_format[] =
+    "line %zu of the display file '%s' reaches past column 80 with no cursor move in it: the "
+    "caller's terminal wraps it onto the next line; make it at most 80 columns wide";
+inline constexpr char display_long_line_place_format[] =
+    "column 81 of the caller's screen, where the line wraps";
+inline constexpr char display_escape_cut_format[] =
+    "the display file '%s' ends inside an escape sequence: the caller's terminal takes what it "
+    "is sent next as the rest of the sequence; end the sequence, or remove it";
+inline constexpr char display_escape_cut_place_format[] =
+    "the escape sequence that the end of the file cuts off";
+
 inline constexpr char long_line_format[] =
     "this line is longer than 126 characters: from here on the compiler reads it as a line of its "
     "own, '%s'; break the line in two before this column";

@@ -143,6 +143,13 @@ std::uint16_t store_file_name(Compilation& c, NameKind kind) {
 
 }  // namespace
 
+bool names_display_file(StringSlot slot) {
+  for (const Keyword<FileKind>& row : file_kinds.rows) {
+    if (row.action.slot == slot && row.action.name_kind == NameKind::display_file) return true;
+  }
+  return false;
+}
+
 void parse_file_statement(Compilation& c, bool uses) {
   const FileKind& kind = expect_keyword(c, file_kinds);
   const NameKind name_kind = uses && kind.name_kind == NameKind::display_file

@@ -40,6 +40,9 @@ struct FileKind {
 /// The kind words of the file statement.
 extern const KeywordTable<FileKind, 32> file_kinds;
 
+/// Whether the slot holds the name of a display file (of a kind whose name kind is display_file).
+bool names_display_file(StringSlot slot);
+
 /// The transfer protocols of the extern statement, with the slot of each one's command.
 extern const KeywordTable<StringSlot, 3> protocols;
 
