@@ -177,8 +177,8 @@ std::size_t rows_asked(std::size_t screenful) {
 int show_on_terminal(const display::Canvas& canvas, bool ice_colours) {
   platform::let_escapes_through();
   const platform::CharacterSet set = platform::stream_character_set(platform::Stream::output);
-  const ColourDepth depth = colour_depth_of(
-      platform::environment("COLORTERM") ? platform::environment("COLORTERM")->c_str() : nullptr);
+  const std::optional<std::string> colorterm = platform::environment("COLORTERM");
+  const ColourDepth depth = colour_depth_of(colorterm ? colorterm->c_str() : nullptr);
   const std::optional<platform::TerminalSize> size = platform::output_terminal_size();
   const std::size_t screenful =
       size && size->lines > 1 ? static_cast<std::size_t>(size->lines - 1) : canvas.lines;

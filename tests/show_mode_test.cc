@@ -430,5 +430,41 @@ TEST(ShowMode, AFifoIsNeverOpenedForReading) {
   EXPECT_EQ(run.err, "pipe.bbs: Not an ordinary file\n");
 }
 
+TEST(ShowMode, TheExamplesLogoIsShownAndDrawnAsTheReadmeShowsIt) {
+  const ScratchFolder folder;
+  std::filesystem::copy(TARN_EXAMPLES_DIR, folder.path(), std::filesystem::copy_options::recursive);
+  ASSERT_EQ(run_tarnctl({.args = {"Bbs"}, .folder = folder.path()}).status, 0);
+  const RunResult shown = run_tarnchart(
+      {.args = {"--show", "Bbs", "logo"}, .folder = folder.path(), .env = utf8_locale});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.err, "");
+  const std::string bar = [] {
+    std::string line;
+    for (int i = 0; i < 48; ++i) line += "\xE2\x95\x90";  // ═
+    return line;
+  }();
+  EXPECT_EQ(shown.out,
+            "\n"
+            "   \xE2\x95\x94" +
+                bar +
+                "\xE2\x95\x97\n"
+                "   \xE2\x95\x91        \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93\xE2\x96\x88 T A R N   "
+                "H O L L O W "
+                "\xE2\x96\x88\xE2\x96\x93\xE2\x96\x92\xE2\x96\x91         \xE2\x95\x91\n"
+                "   \xE2\x95\x91           a small board by the water           \xE2\x95\x91\n"
+                "   \xE2\x95\x9A" +
+                bar + "\xE2\x95\x9D\n");
+  if (testing_windows_programs()) return;
+  const RunResult drawn = run_tarnchart(
+      {.args = {"--show", "--png", "logo.png", "Bbs", "logo"}, .folder = folder.path()});
+  EXPECT_EQ(drawn.status, 0) << drawn.err;
+  // Five lines of 8 pixels a column: what the README's picture shows.
+  const PngSize size = png_size(folder.read("logo.png").value_or(""));
+  EXPECT_EQ(size, (PngSize{640, 108}));
+  EXPECT_EQ(
+      png_size(read_file(std::string(TARN_EXAMPLES_DIR) + "/../doc/example-logo.png").value_or("")),
+      size);
+}
+
 }  // namespace
 }  // namespace tarn::test
