@@ -3,6 +3,7 @@
 // one), the statuses, and the JSON against its schema.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -46,6 +47,23 @@ struct Board {
     env = utf8_locale;
     env.emplace_back("TARN_DRIVE_D", folder / "drive");
   }
+  // The host path at which the name is found: on POSIX the entries of the folders as they are
+  // spelt, on Windows the name as Windows takes it, in any case, with backslashes.
+  std::string found_at(const std::string& posix, const std::string& windows) const {
+    return testing_windows_programs() ? windows : posix;
+  }
+  std::string logo_path() const {
+    std::string path = folder / "drive/ART/LOGO.BBS";
+    if (testing_windows_programs()) std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+  }
+  // Why nothing on the drive E: is found: on POSIX no folder stands for it; on Windows it is a
+  // drive of the system's own, without the file.
+  static std::string drive_e_reason() {
+    return testing_windows_programs() ? "no ordinary file of that name is there"
+                                      : "no folder stands for the drive E: (TARN_DRIVE_E is not "
+                                        "set), so nothing on it is found";
+  }
   RunResult screens(std::vector<std::string> options = {}) const {
     options.insert(options.begin(), "--screens");
     options.push_back("Bbs");
@@ -58,24 +76,30 @@ TEST(ScreensMode, ListsEveryDisplayFileInTheOrderOfTheTopicsWithItsFacts) {
   const RunResult run = board.screens();
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out,
-            "welcome (Regular welcome file): DISPLAY\\WELCOME -> display/welcome.bbs\n"
-            "    24 bytes, 2 lines, widest 15 columns, ANSI escapes no, looks like UTF-8 no\n"
-            "bulletin (Bulletin): DISPLAY\\MISSING: not found: no ordinary file of that name is "
-            "there\n"
-            "rookie (Rookie welcome): E:\\NOWHERE: not found: no folder stands for the drive E: "
-            "(TARN_DRIVE_E is not set), so nothing on it is found\n"
-            "logo (Logo): D:\\ART\\LOGO -> " +
-                board.folder / "drive/ART/LOGO.BBS" +
-                "\n"
-                "    " +
-                std::to_string(logo_text.size() + 1 + 128) +
-                " bytes, 2 lines, widest 8 columns, ANSI escapes yes, looks like UTF-8 no\n"
-                "    SAUCE: title \"Tarn logo\", author \"Morgan\", width 132, flags 0x05 (iCE "
-                "colours)\n"
-                "byebye (File shown at logoff): ART\\BYE -> Art/BYE.BBS\n"
-                "    18 bytes, 2 lines, widest 9 columns, ANSI escapes no, looks like UTF-8 yes\n"
-                "5 display files, 2 not found\n");
+  EXPECT_EQ(
+      run.out,
+      "welcome (Regular welcome file): DISPLAY\\WELCOME -> " +
+          board.found_at("display/welcome.bbs", "DISPLAY\\WELCOME.BBS") +
+          "\n"
+          "    24 bytes, 2 lines, widest 15 columns, ANSI escapes no, looks like UTF-8 no\n"
+          "bulletin (Bulletin): DISPLAY\\MISSING: not found: no ordinary file of that name is "
+          "there\n"
+          "rookie (Rookie welcome): E:\\NOWHERE: not found: " +
+          Board::drive_e_reason() +
+          "\n"
+          "logo (Logo): D:\\ART\\LOGO -> " +
+          board.logo_path() +
+          "\n"
+          "    " +
+          std::to_string(logo_text.size() + 1 + 128) +
+          " bytes, 2 lines, widest 8 columns, ANSI escapes yes, looks like UTF-8 no\n"
+          "    SAUCE: title \"Tarn logo\", author \"Morgan\", width 132, flags 0x05 (iCE "
+          "colours)\n"
+          "byebye (File shown at logoff): ART\\BYE -> " +
+          board.found_at("Art/BYE.BBS", "ART\\BYE.BBS") +
+          "\n"
+          "    18 bytes, 2 lines, widest 9 columns, ANSI escapes no, looks like UTF-8 yes\n"
+          "5 display files, 2 not found\n");
 }
 
 TEST(ScreensMode, EveryFileFoundIsStatusZeroAndAnUnreadableParameterFileTwo) {
@@ -151,7 +175,7 @@ TEST(ScreensMode, TheJsonHoldsTheSameAndFollowsItsSchema) {
   EXPECT_EQ(welcome["stored_name"], "DISPLAY\\WELCOME");
   EXPECT_EQ(welcome["dos_name"], "DISPLAY\\WELCOME.BBS");
   EXPECT_EQ(welcome["found"], true);
-  EXPECT_EQ(welcome["host_file"], "display/welcome.bbs");
+  EXPECT_EQ(welcome["host_file"], board.found_at("display/welcome.bbs", "DISPLAY\\WELCOME.BBS"));
   EXPECT_EQ(welcome["size"], 24);
   EXPECT_EQ(welcome["lines"], 2);
   EXPECT_EQ(welcome["widest"], 15);
@@ -161,10 +185,11 @@ TEST(ScreensMode, TheJsonHoldsTheSameAndFollowsItsSchema) {
 
   EXPECT_EQ(screens[1]["found"], false);
   EXPECT_EQ(screens[1]["reason"], "no ordinary file of that name is there");
-  EXPECT_FALSE(screens[2].contains("host_file"));
+  EXPECT_EQ(screens[2]["reason"], Board::drive_e_reason());
+  EXPECT_EQ(screens[2].contains("host_file"), testing_windows_programs());
 
   const Json& logo = screens[3];
-  EXPECT_EQ(logo["host_file"], board.folder / "drive/ART/LOGO.BBS");
+  EXPECT_EQ(logo["host_file"], board.logo_path());
   EXPECT_EQ(logo["ansi_escapes"], true);
   EXPECT_EQ(logo["sauce"], (Json{{"title", "Tarn logo"},
                                  {"author", "Morgan"},
