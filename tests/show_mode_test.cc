@@ -361,6 +361,15 @@ TEST(ShowMode, APngOfTheScreenIsDrawnByLibansiloveAndReplacedAtomically) {
   EXPECT_TRUE(refused.err.starts_with("taken.png: ")) << refused.err;
 }
 
+// A build with the address sanitizer keeps freed memory in quarantine and shadows what it uses:
+// its peak says nothing of the program's.
+constexpr bool memory_is_sanitized =
+#ifdef __SANITIZE_ADDRESS__
+    true;
+#else
+    false;
+#endif
+
 // Runs the mode on a file and expects it to end within the time limit, within the memory limit.
 RunResult shown_within_limits(const ScratchFolder& folder, const std::string& name) {
   const auto start = std::chrono::steady_clock::now();
@@ -368,7 +377,10 @@ RunResult shown_within_limits(const ScratchFolder& folder, const std::string& na
   const auto seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 10.0) << name;
-  EXPECT_LT(run.peak_memory_kb, 100 * 1024) << name;
+  // The screen of 10,000 lines, the 4 MiB read and the text written: far below the files' sizes.
+  if (!memory_is_sanitized) {
+    EXPECT_LT(run.peak_memory_kb, 24 * 1024) << name;
+  }
   EXPECT_EQ(run.signal, 0) << name;
   return run;
 }
