@@ -2,12 +2,16 @@
 // iCE colours) and the plain form, in both character sets; KIND matched as the file statements
 // match their kind words; the statuses and messages; the summary of what was passed over; the
 // PNG's header, dimensions and replace; and bad inputs under a time and memory limit.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -359,6 +363,41 @@ TEST(ShowMode, APngOfTheScreenIsDrawnByLibansiloveAndReplacedAtomically) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.out, "");
   EXPECT_TRUE(refused.err.starts_with("taken.png: ")) << refused.err;
+}
+
+// The file of libansilove that the dynamic loader finds, as this test process loads it.
+std::string library_file() {
+  void* library = dlopen("libansilove.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return "";
+  Dl_info info{};
+  if (dladdr(dlsym(library, "ansilove_init"), &info) == 0 || info.dli_fname == nullptr) return "";
+  return std::filesystem::canonical(info.dli_fname).string();
+}
+
+TEST(ShowMode, WithoutLibansiloveAPngIsRefusedAndNothingIsWritten) {
+  if (testing_windows_programs()) GTEST_SKIP() << mount_is_posix_only;
+  const std::string library = library_file();
+  ASSERT_FALSE(library.empty()) << "libansilove1 is needed to draw PNGs: apt-get install "
+                                   "libansilove-dev";
+  // In a mount namespace of this test's own, the library's file is made an empty device, which
+  // the dynamic loader cannot load: as if the package were not installed.
+  if (unshare(CLONE_NEWNS) != 0 ||
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("/dev/null", library.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "the library's file cannot be hidden in a mount namespace: "
+                 << std::strerror(errno);
+  }
+  const ScratchFolder folder;
+  folder.write("s.ans", "x");
+  const RunResult run = show_file(folder, "s.ans", {"--png", "s.png"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "TarnChart: --png needs libansilove (the package libansilove1), which is not "
+            "installed\n");
+  EXPECT_EQ(folder.list(), std::vector<std::string>{"s.ans"});
+  // The rest of the mode does without it.
+  EXPECT_EQ(show_file(folder, "s.ans").out, "x\n");
 }
 
 // A build with the address sanitizer keeps freed memory in quarantine and shadows what it uses:
