@@ -47,6 +47,10 @@ int read_terminal_key() {
 
 void let_escapes_through() {}
 
+bool output_takes_attributes() { return false; }
+
+int write_in_attribute(std::string_view, std::uint8_t) { return ENOTSUP; }
+
 namespace {
 
 // The library's calls that a drawing uses, from the loaded library.

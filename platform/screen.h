@@ -1,12 +1,13 @@
 // What showing a screen asks of the host: the size of the terminal that standard output is, a key
-// read from that terminal, escapes let through to a console, and a PNG drawn by libansilove,
-// which is loaded only when one is asked for.
+// read from that terminal, escapes let through to a console or the console's own colours, and a
+// PNG drawn by libansilove, which is loaded only when one is asked for.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarn::platform {
@@ -29,6 +30,16 @@ int read_terminal_key();
 /// on Windows, the console's processing of escapes is switched on; on POSIX a terminal takes them
 /// as they are.
 void let_escapes_through();
+
+/// Whether standard output is a console whose colours are the PC's attribute bytes (a Windows
+/// console), which `write_in_attribute` writes with, rather than a terminal that reads escapes.
+bool output_takes_attributes();
+
+/// Writes a text (UTF-8) to standard output's console in the colours of a PC's attribute byte
+/// (the foreground in bits 0 to 3, the background in bits 4 to 7), and puts the console's colours
+/// back after it; what standard output held before is written first. Returns 0 or the error code;
+/// on POSIX, where no console takes attribute bytes, ENOTSUP.
+int write_in_attribute(std::string_view text, std::uint8_t attribute);
 
 /// A screen of cells as the PC's text mode holds it, for a drawing: each cell a character byte and
 /// an attribute byte, row after row of `columns` cells.

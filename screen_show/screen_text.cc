@@ -113,21 +113,25 @@ std::string plain_row(const Canvas& canvas, std::size_t line, platform::Characte
   return row;
 }
 
-std::string coloured_row(const Canvas& canvas, std::size_t line, platform::CharacterSet set,
-                         ColourDepth depth, bool ice_colours) {
-  std::string row;
+std::vector<ColouredRun> coloured_runs(const Canvas& canvas, std::size_t line,
+                                       platform::CharacterSet set, bool ice_colours) {
+  std::vector<ColouredRun> runs;
   const std::size_t end = row_end(canvas, line, true, ice_colours);
-  bool first = true;
-  ShownColours current;
   for (std::size_t column = 0; column < end; ++column) {
     const Cell& cell = canvas.at(line, column);
     const ShownColours colours = display::shown_colours(cell.colours, ice_colours);
-    if (first || colours != current) row += colour_escape(colours, depth);
-    first = false;
-    current = colours;
-    append_character(shown_byte(cell), next_byte(canvas, line, column, end), set, row);
+    if (runs.empty() || runs.back().colours != colours) runs.push_back({colours, ""});
+    append_character(shown_byte(cell), next_byte(canvas, line, column, end), set, runs.back().text);
   }
-  if (!first) row += "\x1B[0m";
+  return runs;
+}
+
+std::string coloured_row(const Canvas& canvas, std::size_t line, platform::CharacterSet set,
+                         ColourDepth depth, bool ice_colours) {
+  std::string row;
+  const std::vector<ColouredRun> runs = coloured_runs(canvas, line, set, ice_colours);
+  for (const ColouredRun& run : runs) row += colour_escape(run.colours, depth) + run.text;
+  if (!runs.empty()) row += "\x1B[0m";
   row += '\n';
   return row;
 }

@@ -161,13 +161,65 @@ bool write_out(const std::string& text) {
          platform::flush_stream(Stream::output) == 0;
 }
 
+// How the terminal takes a screen: the console's own attribute bytes (a Windows console), or
+// escapes of its colour depth; and the character set and colours of the cells.
+struct TerminalForm {
+  bool attributes = false;
+  platform::CharacterSet set = platform::CharacterSet::utf8;
+  ColourDepth depth = ColourDepth::sixteen;
+  bool ice_colours = false;
+};
+
+TerminalForm terminal_form(bool ice_colours) {
+  TerminalForm form;
+  form.attributes = platform::output_takes_attributes();
+  form.set = platform::stream_character_set(platform::Stream::output);
+  const std::optional<std::string> colorterm = platform::environment("COLORTERM");
+  form.depth = colour_depth_of(colorterm ? colorterm->c_str() : nullptr);
+  form.ice_colours = ice_colours;
+  return form;
+}
+
+// Writes the rows from `first` up to `end`; false when the output cannot be written.
+bool write_rows(const TerminalForm& form, const display::Canvas& canvas, std::size_t first,
+                std::size_t end) {
+  if (!form.attributes) {
+    std::string text;
+    for (std::size_t line = first; line < end; ++line) {
+      text += coloured_row(canvas, line, form.set, form.depth, form.ice_colours);
+    }
+    return write_mode_output(text);
+  }
+  for (std::size_t line = first; line < end; ++line) {
+    for (const ColouredRun& run : coloured_runs(canvas, line, form.set, form.ice_colours)) {
+      const int error =
+          platform::write_in_attribute(run.text, display::attribute_byte(run.colours));
+      if (error != 0) {
+        platform::print_error("standard output: %s\n", platform::error_description(error).c_str());
+        return false;
+      }
+    }
+    if (!write_mode_output("\n")) return false;
+  }
+  return true;
+}
+
+// The prompt in reverse video, and what erases it.
+bool write_prompt(const TerminalForm& form) {
+  if (form.attributes) return platform::write_in_attribute("--More--", 0x70) == 0;
+  return write_out("\x1B[0;7m--More--\x1B[0m");
+}
+
+bool erase_prompt(const TerminalForm& form) {
+  return write_out(form.attributes ? "\r        \r" : "\r\x1B[K");
+}
+
 // What the reader answers at the prompt: how many more rows to show, 0 to stop.
-std::size_t rows_asked(std::size_t screenful) {
-  const std::string prompt = "\x1B[0;7m--More--\x1B[0m";
+std::size_t rows_asked(const TerminalForm& form, std::size_t screenful) {
   for (;;) {
-    if (!write_out(prompt)) return 0;
+    if (!write_prompt(form)) return 0;
     const int key = platform::read_terminal_key();
-    if (!write_out("\r\x1B[K")) return 0;
+    if (!erase_prompt(form)) return 0;
     if (key == ' ') return screenful;
     if (key == '\r' || key == '\n') return 1;
     if (key == 'q' || key == 'Q' || key == 3 || key == 4 || key < 0) return 0;
@@ -175,23 +227,19 @@ std::size_t rows_asked(std::size_t screenful) {
 }
 
 int show_on_terminal(const display::Canvas& canvas, bool ice_colours) {
-  platform::let_escapes_through();
-  const platform::CharacterSet set = platform::stream_character_set(platform::Stream::output);
-  const std::optional<std::string> colorterm = platform::environment("COLORTERM");
-  const ColourDepth depth = colour_depth_of(colorterm ? colorterm->c_str() : nullptr);
+  const TerminalForm form = terminal_form(ice_colours);
+  if (!form.attributes) platform::let_escapes_through();
   const std::optional<platform::TerminalSize> size = platform::output_terminal_size();
   const std::size_t screenful =
       size && size->lines > 1 ? static_cast<std::size_t>(size->lines - 1) : canvas.lines;
   std::size_t shown = 0;
   std::size_t asked = screenful;
   while (shown < canvas.lines) {
-    std::string text;
-    for (const std::size_t end = std::min(canvas.lines, shown + asked); shown < end; ++shown) {
-      text += coloured_row(canvas, shown, set, depth, ice_colours);
-    }
-    if (!write_mode_output(text)) return TROUBLE;
+    const std::size_t end = std::min(canvas.lines, shown + asked);
+    if (!write_rows(form, canvas, shown, end)) return TROUBLE;
+    shown = end;
     if (shown >= canvas.lines) break;
-    asked = rows_asked(screenful);
+    asked = rows_asked(form, screenful);
     if (asked == 0) break;
   }
   return SHOWN;
