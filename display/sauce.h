@@ -34,8 +34,8 @@ inline constexpr std::size_t SAUCE_COMMENT_LINE_SIZE = 64;
 struct ScreenText {
   std::span<const unsigned char> text;  // the bytes before the SAUCE block (record and comments)
   std::optional<Sauce> sauce;
-  std::string
-      note;  // why a record was ignored ("its comment block does not fit the file"), or empty
+  // Why a record was ignored ("its comment block does not fit the file"), or empty.
+  std::string note;
 };
 
 /// Splits a file into its text and its SAUCE record. A record whose numbers do not fit the file

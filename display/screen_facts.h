@@ -16,15 +16,16 @@ struct ScreenPlace {
   std::size_t line_start = 0;        // the first byte of its line, from the start of the text
 };
 
+/// What a screen's text shows a caller.
 struct ScreenFacts {
   std::size_t lines = 0;  // lines of the text (the last one without its line end counted)
-  std::size_t widest =
-      0;  // the widest line in columns, escapes taking none, TAB to a multiple of 8
+  // The widest line in columns, escapes taking none, TAB to a multiple of 8.
+  std::size_t widest = 0;
   bool has_escapes = false;  // holds an ESC [ sequence
   bool looks_utf8 = false;   // all of it decodes as UTF-8 and holds a sequence of 2+ bytes
   std::optional<ScreenPlace> first_utf8;  // its first such sequence, when it looks so
-  std::optional<ScreenPlace>
-      first_long_line;  // first line past column 80 with no cursor move in it, at column 81
+  // The first line past column 80 with no cursor move in it, at column 81.
+  std::optional<ScreenPlace> first_long_line;
   std::optional<ScreenPlace> cut_escape;  // an escape sequence cut off by the end of the text
 };
 

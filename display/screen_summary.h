@@ -26,8 +26,8 @@ struct ScreenSummary {
   bool cut = false;   // only its first DISPLAY_READ_LIMIT bytes were read
   ScreenFacts facts;  // of its text before any SAUCE record
   std::optional<Sauce> sauce;
-  std::vector<std::string>
-      first_lines;                   // as plain text in UTF-8: the caller's characters, no escapes
+  // Its first lines as plain text in UTF-8: the caller's characters, no escapes.
+  std::vector<std::string> first_lines;
   std::string first_utf8_character;  // the bytes of facts.first_utf8, when it has one
 };
 

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "display/display_file.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -51,8 +53,13 @@ const std::string cut_warning =
 const std::string cut_note = "the escape sequence that the end of the file cuts off";
 
 std::string warning(const std::string& text) { return "Bbs.Ctl:1:14: warning: " + text + "\n"; }
+
+// The display file as the host names it: Windows takes the name as it stands.
+std::string screen_file() {
+  return testing_windows_programs() ? "DISPLAY\\WELCOME.BBS" : "Display/Welcome.Bbs";
+}
 std::string note(const std::string& place, const std::string& text) {
-  return "Display/Welcome.Bbs:" + place + ": note: " + text + "\n";
+  return screen_file() + ":" + place + ": note: " + text + "\n";
 }
 
 struct ScreenCase {
@@ -120,6 +127,7 @@ TEST(DisplayCheck, TheWarningStandsAtTheNameAndFileDoesNotLook) {
 }
 
 TEST(DisplayCheck, InALocaleOfAnotherCharacterSetTheCharactersAreEscaped) {
+  if (testing_windows_programs()) GTEST_SKIP() << "under Wine every program's locale is UTF-8";
   const RunResult run =
       check("uses welcome Display\\Welcome\n", {{"Display/Welcome.Bbs", "Caf\xC3\xA9\r\n"}}, "C");
   EXPECT_EQ(run.out,
@@ -143,6 +151,25 @@ TEST(DisplayCheck, AFifoInADisplayFilesPlaceNeverHoldsTheCheckUp) {
             "Bbs.Ctl:1:14: error: File not found: 'DISPLAY\\WELCOME.BBS'\n"
             "Bbs.Ctl:1:14: note: looked for the file Display/Welcome.Bbs\n");
   EXPECT_EQ(run.status, 1);
+}
+
+TEST(DisplayCheck, TheCheckFindsTheFilesThatTheDisplayLookUpFinds) {
+  if (testing_windows_programs()) GTEST_SKIP() << "the look-up of this test is the POSIX side's";
+  ScratchFolder folder;
+  folder.write("board/Display/Welcome.bbs", "Welcome!\r\n");
+  folder.write("board/Display/LOGO.BBS", "Logo\r\n");
+  folder.make_folder("board/Display/Folder.bbs");
+  ASSERT_EQ(setenv("TARN_DRIVE_Q", (folder / "board").c_str(), 1), 0);
+  for (const char* name : {"Q:\\DISPLAY\\WELCOME", "q:\\display\\logo.txt", "Q:\\Display\\Folder",
+                           "Q:\\DISPLAY\\MISSING", "Q:\\WELCOME"}) {
+    folder.write("Bbs.Ctl", std::string("uses welcome ") + name + "\n");
+    const RunResult run = run_tarnctl({.args = {"--check"},
+                                       .folder = folder.path(),
+                                       .env = {{"TARN_DRIVE_Q", folder / "board"}}});
+    EXPECT_EQ(run.status == 0, display::look_up_display_file(name).found)
+        << name << ": " << run.out;
+  }
+  unsetenv("TARN_DRIVE_Q");
 }
 
 TEST(DisplayCheck, OnlyTheFirstMebibyteOfAScreenIsRead) {

@@ -41,6 +41,26 @@ std::vector<std::string> codes_of(const json& diagnostics) {
 
 const std::string eighty(80, '=');
 
+// A file of the scratch folder as the server names it: on POSIX as the folder holds it; on
+// Windows by the name as the control file writes it, on the drive Z: where Wine puts the host's
+// root.
+std::string server_path(const ScratchFolder& folder, const std::string& posix_name,
+                        const std::string& dos_name) {
+  if (!testing_windows_programs()) return folder / posix_name;
+  std::string path = "Z:" + folder.path() + "\\" + dos_name;
+  for (char& c : path) c = c == '/' ? '\\' : c;
+  return path;
+}
+
+// Its URI as the server gives it.
+std::string server_uri(const ScratchFolder& folder, const std::string& posix_name,
+                       const std::string& dos_name) {
+  if (!testing_windows_programs()) return file_uri(folder / posix_name);
+  std::string uri = "file:///" + server_path(folder, posix_name, dos_name);
+  for (char& c : uri) c = c == '\\' ? '/' : c;
+  return uri;
+}
+
 struct ScreenCase {
   const char* what;
   std::string screen;
@@ -82,7 +102,8 @@ TEST(LanguageServerDisplayFiles, EachWarningPointsIntoTheDisplayFile) {
     EXPECT_EQ(diagnostic["range"], range(1, 13, 28));
     ASSERT_EQ(diagnostic["relatedInformation"].size(), 1u);
     const json& related = diagnostic["relatedInformation"][0];
-    EXPECT_EQ(related["location"]["uri"], file_uri(folder / "Display/Welcome.Bbs"));
+    EXPECT_EQ(related["location"]["uri"],
+              server_uri(folder, "Display/Welcome.Bbs", "DISPLAY\\WELCOME.BBS"));
     EXPECT_EQ(related["location"]["range"], c.related_range);
     EXPECT_EQ(related["message"], c.note);
   }
@@ -100,7 +121,8 @@ TEST(LanguageServerDisplayFiles, AClientWithoutRelatedPlacesGetsTheNoteWithItsPl
   ASSERT_EQ(diagnostics.size(), 1u) << diagnostics.dump();
   EXPECT_FALSE(diagnostics[0].contains("relatedInformation"));
   const std::string message = diagnostics[0]["message"];
-  EXPECT_TRUE(message.ends_with("\n" + (folder / "Display/Welcome.Bbs") +
+  EXPECT_TRUE(message.ends_with("\n" +
+                                server_path(folder, "Display/Welcome.Bbs", "DISPLAY\\WELCOME.BBS") +
                                 ":1:4: its first character of more than one byte, which the "
                                 "caller sees as '├⌐'"))
       << message;
@@ -166,14 +188,15 @@ TEST(LanguageServerDisplayFiles, EachNameFoundLinksToItsFile) {
   EXPECT_EQ(initialized["result"]["capabilities"]["documentLinkProvider"],
             json({{"resolveProvider", false}}));
   const json links = server.answer(2).value()["result"];
-  EXPECT_EQ(links, json::array({
-                       {{"range", range(1, 13, 28)},
-                        {"target", file_uri(folder / "Display/Welcome.Bbs")},
-                        {"tooltip", folder / "Display/Welcome.Bbs"}},
-                       {{"range", range(2, 14, 30)},
-                        {"target", file_uri(folder / "Display/LOGO.BBS")},
-                        {"tooltip", folder / "Display/LOGO.BBS"}},
-                   }));
+  EXPECT_EQ(links,
+            json::array({
+                {{"range", range(1, 13, 28)},
+                 {"target", server_uri(folder, "Display/Welcome.Bbs", "DISPLAY\\WELCOME.BBS")},
+                 {"tooltip", server_path(folder, "Display/Welcome.Bbs", "DISPLAY\\WELCOME.BBS")}},
+                {{"range", range(2, 14, 30)},
+                 {"target", server_uri(folder, "Display/LOGO.BBS", "DISPLAY\\LOGO.BBS")},
+                 {"tooltip", server_path(folder, "Display/LOGO.BBS", "DISPLAY\\LOGO.BBS")}},
+            }));
 }
 
 TEST(LanguageServerDisplayFiles, TheHoverOnANameShowsTheFile) {
@@ -201,17 +224,19 @@ TEST(LanguageServerDisplayFiles, TheHoverOnANameShowsTheFile) {
   };
   const json welcome = value_of(1, 20);
   EXPECT_EQ(welcome["range"], range(1, 13, 28));
-  EXPECT_EQ(welcome["contents"]["value"], "Display file `DISPLAY\\WELCOME.BBS`\n\n`" +
-                                              (folder / "Display/Welcome.Bbs") +
-                                              "`: 35 bytes, 2 lines, the widest 14 columns\n\n"
-                                              "```text\nWelcome to the\n        board\n```");
+  EXPECT_EQ(welcome["contents"]["value"],
+            "Display file `DISPLAY\\WELCOME.BBS`\n\n`" +
+                server_path(folder, "Display/Welcome.Bbs", "DISPLAY\\WELCOME.BBS") +
+                "`: 35 bytes, 2 lines, the widest 14 columns\n\n"
+                "```text\nWelcome to the\n        board\n```");
   EXPECT_EQ(value_of(2, 15)["contents"]["value"],
-            "Display file `DISPLAY\\LOGO.BBS`\n\n`" + (folder / "Display/LOGO.BBS") +
+            "Display file `DISPLAY\\LOGO.BBS`\n\n`" +
+                server_path(folder, "Display/LOGO.BBS", "DISPLAY\\LOGO.BBS") +
                 "`: 143 bytes, 1 line, the widest 8 columns\n\nSAUCE title: Tarn Hollow logo"
                 "\n\n```text\n ██ logo\n```");
   EXPECT_EQ(value_of(3, 16)["contents"]["value"],
             "Display file `DISPLAY\\MISSING.BBS`\n\nNot found: looked for `" +
-                (folder / "Display/MISSING.BBS") + "`.");
+                server_path(folder, "Display/MISSING.BBS", "DISPLAY\\MISSING.BBS") + "`.");
   // Off the name, the statement's own hover.
   EXPECT_TRUE(value_of(1, 2)["contents"]["value"].get<std::string>().starts_with("`uses`"));
 }

@@ -58,8 +58,9 @@ class NotedDisplayFiles final : public DisplayFiles {
     if (found) found_ = dos_name;
     return found;
   }
-  /// The name of the display file found since the last call, if any, which this call forgets.
-  std::optional<std::string> take_found() const { return std::exchange(found_, std::nullopt); }
+  /// The name of the display file found since it was last forgotten, if any.
+  const std::optional<std::string>& found() const { return found_; }
+  void forget() const { found_.reset(); }
 
  private:
   const DisplayFiles* looked_in_;
@@ -129,7 +130,7 @@ class Checker {
   // What a statement left behind (the numbers and words it told of, the compile's findings, the
   // values it set) is let go once it is checked, so that lines without a statement cost nothing.
   void end_statement() {
-    if (screens_ != nullptr) display_files_.take_found();
+    if (screens_ != nullptr && display_files_.found()) display_files_.forget();
     observer_.end_statement();
     compile_findings_.findings.clear();
     result_.origins.pending_count = 0;
@@ -433,8 +434,9 @@ class Checker {
     if (!compile_findings_.findings.empty()) report_compile_warnings(number_setting);
     if (text_setting != nullptr) check_text(*text_setting);
     if (!number_ends_early) check_words_left_over(line_before, text_setting != nullptr);
-    if (screens_ != nullptr) {
-      if (const auto found = display_files_.take_found()) look_at_screen(*found);
+    if (screens_ != nullptr && display_files_.found()) {
+      look_at_screen(*display_files_.found());
+      display_files_.forget();
     }
   }
 
