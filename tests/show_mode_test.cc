@@ -517,5 +517,17 @@ TEST(ShowMode, TheExamplesLogoIsShownAndDrawnAsTheReadmeShowsIt) {
       size);
 }
 
+TEST(ShowMode, AFailedWriteOfTheScreenOrTheListIsTrouble) {
+  if (testing_windows_programs()) GTEST_SKIP() << devices_are_posix_only;
+  const ShowBoard board;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--show", "Bbs", "logo"},
+                                               std::vector<std::string>{"--screens", "Bbs"}}) {
+    const RunResult run =
+        run_tarnchart({.args = args, .folder = board.folder.path(), .stdout_file = "/dev/full"});
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_EQ(run.err, "standard output: No space left on device\n") << args[0];
+  }
+}
+
 }  // namespace
 }  // namespace tarn::test
