@@ -3,6 +3,7 @@
 // canvas written: a screenful at a time on a terminal, plain to a pipe, or drawn as a PNG.
 #include "screen_show/show_mode.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <optional>
 #include <string>
@@ -119,13 +120,20 @@ void note_what_is_not_shown(const ShownFile& file, const display::ScreenText& te
   }
 }
 
-// The canvas's cells as the PC's text mode holds them: a character byte and an attribute byte.
+// The canvas's cells as the PC's text mode holds them: a character byte and an attribute byte. An
+// empty screen is a blank line, as the caller sees it (the library draws no image of no cells).
 std::vector<std::uint8_t> binary_cells(const display::Canvas& canvas, bool ice_colours) {
   std::vector<std::uint8_t> cells;
-  cells.reserve(canvas.cells.size() * 2);
+  cells.reserve(std::max<std::size_t>(canvas.cells.size(), display::SCREEN_COLUMNS) * 2);
   for (const display::Cell& cell : canvas.cells) {
     cells.push_back(cell.character);
     cells.push_back(display::attribute_byte(display::shown_colours(cell.colours, ice_colours)));
+  }
+  if (cells.empty()) {
+    const std::uint8_t blank = display::attribute_byte(display::shown_colours({}, ice_colours));
+    for (std::size_t column = 0; column < display::SCREEN_COLUMNS; ++column) {
+      cells.insert(cells.end(), {' ', blank});
+    }
   }
   return cells;
 }

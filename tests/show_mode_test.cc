@@ -344,6 +344,7 @@ TEST(ShowMode, APngOfTheScreenIsDrawnByLibansiloveAndReplacedAtomically) {
        with_sauce(lines_of(5), {.flags = 0x04}),
        {720, 108}},
       {"8 pixels as the SAUCE record asks", with_sauce(lines_of(10), {.flags = 0x03}), {640, 216}},
+      {"an empty screen is one blank line: 21.6 pixels, the fraction dropped", "", {640, 21}},
   };
   for (const PngCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -356,7 +357,7 @@ TEST(ShowMode, APngOfTheScreenIsDrawnByLibansiloveAndReplacedAtomically) {
     EXPECT_EQ(folder.list(), (std::vector<std::string>{"s.ans", "s.png"}));
   }
   const RunResult file = run_program("/usr/bin/file", {.args = {"-b", folder / "s.png"}});
-  EXPECT_TRUE(file.out.starts_with("PNG image data, 640 x 216")) << file.out;
+  EXPECT_TRUE(file.out.starts_with("PNG image data, 640 x 21,")) << file.out;
 
   folder.make_folder("taken.png");
   const RunResult refused = show_file(folder, "s.ans", {"--png", "taken.png"});
