@@ -49,8 +49,8 @@ void write_rows(const Canvas& canvas, bool ice) {
   for (std::size_t line = 0; line < canvas.lines && line < 100; ++line) {
     const std::string plain = tarn::plain_row(canvas, line, CharacterSet::utf8);
     require(is_utf8(plain) && plain.back() == '\n');
-    require(is_utf8(tarn::coloured_row(canvas, line, CharacterSet::utf8,
-                                       tarn::ColourDepth::true_colour, ice)));
+    require(is_utf8(
+        tarn::coloured_row(canvas, line, CharacterSet::utf8, tarn::ColourDepth::true_colour, ice)));
     const std::string ascii =
         tarn::coloured_row(canvas, line, CharacterSet::ascii, tarn::ColourDepth::sixteen, ice);
     for (const char byte : ascii) require(static_cast<unsigned char>(byte) < 0x80);
