@@ -81,7 +81,8 @@ foreach(program IN LISTS TARN_PROGRAMS)
 endforeach()
 
 install(FILES README.md LICENSE doc/control-language.md doc/tarn-settings.schema.json
-        doc/tarn-diff.schema.json doc/tarn-plan.schema.json DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        doc/tarn-diff.schema.json doc/tarn-plan.schema.json doc/tarn-screens.schema.json
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         PATTERN .gitattributes EXCLUDE)
 
@@ -139,4 +140,7 @@ elseif(TARN_PROGRAM_LINK_OPTIONS MATCHES "-static-libstdc\\+\\+")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libncursesw6, libtinfo6, libstdc++6")
 endif()
+# TarnChart --show --png loads libansilove when it is asked for, and says so where it is missing:
+# the package recommends the library rather than depending on it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libansilove1")
 include(CPack)

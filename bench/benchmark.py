@@ -2,7 +2,9 @@
 """What the two programs cost, measured against the plainest commands that read and write the
 same files: TarnCtl on a large control file against `wc -l` and `cat`, TarnCtl on the example
 against `dd` writing its parameter file, TarnChart against `cat` of the parameter file, its
-settings and diff modes against the plain chart of the same file, and an edit of 10 MB of short
+settings and diff modes against the plain chart of the same file, TarnChart --show --plain of a
+screen of 100 KB against `cat` of it, the chart's start (TarnChart --version) against `cat` of the
+example's parameter file, with the shared libraries it loads, and an edit of 10 MB of short
 statements by TarnCtl --set against its compile. Prints the
 median of several runs of each, the ratios and their targets, and the peak resident memory of each
 program on a small and on a large input, the chart's also on a parameter file made 3 GB long by a
@@ -154,6 +156,32 @@ def instructions_a_line(tarnctl, control_file, cut_bytes):
         if "Collected :" in line:
             return int(line.split(":")[-1]) / data.count(b"\n")
     return None
+
+
+SCREEN_SIZE = 100 * 1000  # the display file that TarnChart --show is measured on
+
+
+def write_screen(path, size_bytes):
+    """A display file as drawing programs save them: lines of the PC's box and shade characters
+    and text, a colour escape every few characters, a cursor move now and then, CR LF ends."""
+    pieces = ["\x1b[0;1;34m\xc9" + "\xcd" * 76 + "\xbb\x1b[0m\r\n"]
+    number = 0
+    while sum(len(piece) for piece in pieces) < size_bytes:
+        number += 1
+        colour = 31 + number % 7
+        pieces.append(f"\x1b[1;{colour}m\xba\x1b[0;{colour};40m \xb0\xb1\xb2\xdb "
+                      f"\x1b[1;37mline {number:5} of the screen\x1b[0;36m \xdb\xb2\xb1\xb0"
+                      f"\x1b[10C\x1b[44;33m the water \x1b[0m\x1b[60G"
+                      f"\x1b[1;{colour}m\x1b[79G\xba\x1b[0m\r\n")
+    with open(path, "wb") as out:
+        out.write("".join(pieces).encode("latin-1")[:size_bytes])
+
+
+def loaded_libraries(program):
+    """The shared libraries that the dynamic loader loads for the program at its start."""
+    listing = subprocess.run([program], env=dict(os.environ, LD_TRACE_LOADED_OBJECTS="1"),
+                             capture_output=True, text=True).stdout
+    return [line.split()[0] for line in listing.splitlines() if line.strip()]
 
 
 def write_full_pool_control_file(path):
@@ -608,8 +636,20 @@ def main():
         diff_typical = Command([tarnchart, "--diff", "Bbs", "Twin"], typical)
         settings_full = Command([tarnchart, "--settings", "Full"], full)
         diff_full = Command([tarnchart, "--diff", "Full", "Same"], full)
+        # The chart's start: --version reads nothing, so it costs what starting the program costs.
+        start_chart = Command([tarnchart, "--version"], typical)
+        # A screen of 100 KB shown as plain text, against cat of it.
+        screen = os.path.join(typical, "Screen.Bbs")
+        write_screen(screen, SCREEN_SIZE)
+        show_screen = Command([tarnchart, "--show", "--plain", "--file", "Screen.Bbs"], typical)
+        cat_screen = Command(["cat", screen], typical)
+        huge_screen = os.path.join(typical, "Huge.Bbs")
+        shutil.copyfile(screen, huge_screen)
+        os.truncate(huge_screen, HUGE_FILE_SIZE)
+        show_huge = Command([tarnchart, "--show", "--plain", "--file", "Huge.Bbs"], typical)
         short += [chart_typical, cat_typical, chart_full, cat_full, settings_typical, json_typical,
-                  diff_typical, settings_full, diff_full]
+                  diff_typical, settings_full, diff_full, start_chart, show_screen, cat_screen,
+                  show_huge]
 
     time_alternating([ctl_large, wc_large, cat_large, ctl_crlf, wc_crlf, ctl_short, wc_short,
                       ctl_short_crlf, wc_short_crlf, check_large, check_short, plan_short,
@@ -665,7 +705,17 @@ def main():
                 chart_typical, 2)
         compare("TarnChart --settings largest / TarnChart largest", settings_full, chart_full, 2)
         compare("TarnChart --diff largest, itself / TarnChart largest", diff_full, chart_full, 2)
+        compare("TarnChart --version, its start / cat of the example's Bbs.Prm", start_chart,
+                cat_typical)
+        compare(f"TarnChart --show --plain of a {SCREEN_SIZE // 1000} KB screen / cat of it",
+                show_screen, cat_screen, 3)
     print_table(rows)
+    if have_chart:
+        libraries = loaded_libraries(tarnchart)
+        ansilove = [name for name in libraries if "ansilove" in name]
+        print(f"TarnChart loads {len(libraries)} shared libraries at its start "
+              f"({', '.join(os.path.basename(name) for name in libraries)}); libansilove "
+              f"{'among them' if ansilove else 'not among them: --png loads it'}.")
     print()
     measure_language_server(tarnctl, typical, work, arguments.short_rounds)
     measure_many_findings(tarnctl, work, 20000 if arguments.smoke else 200000,
@@ -691,6 +741,8 @@ def main():
                    1.1)
             memory("TarnChart example / --settings example", chart_typical, settings_typical)
             memory("TarnChart example / --diff example, itself", chart_typical, diff_typical)
+            memory("TarnChart --show --plain 100 KB screen / the same made 3 GB by a hole",
+                   show_screen, show_huge)
         print_table(rows)
     else:
         print(f"Peak resident memory: not measured, it needs setarch and GNU time as {GNU_TIME} "
@@ -704,6 +756,8 @@ def main():
     for path in (short_ctl, short_crlf_ctl, edit_ctl, edit_original):
         os.remove(path)
     os.remove(huge_prm)
+    if have_chart:
+        os.remove(huge_screen)
 
 
 if __name__ == "__main__":

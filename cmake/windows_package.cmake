@@ -1,9 +1,10 @@
 # The Windows programs as a sysop unpacks them: one folder that holds TarnCtl.exe, TarnChart.exe,
 # TarnSetup.exe, the README, the licence, the reference of the control language, the JSON Schemas
-# of the settings, diff and plan modes and the example, zipped.
+# of the settings, diff, plan and screens modes and the example, zipped.
 install(TARGETS TarnCtl TarnChart TarnSetup RUNTIME DESTINATION .)
 install(FILES README.md LICENSE doc/control-language.md doc/tarn-settings.schema.json
-        doc/tarn-diff.schema.json doc/tarn-plan.schema.json DESTINATION .)
+        doc/tarn-diff.schema.json doc/tarn-plan.schema.json doc/tarn-screens.schema.json
+        DESTINATION .)
 install(DIRECTORY examples/ DESTINATION examples PATTERN .gitattributes EXCLUDE)
 
 set(CPACK_GENERATOR ZIP)

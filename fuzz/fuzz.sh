@@ -14,7 +14,8 @@
 # control files), parameter_file, settings (the values of the settings and diff modes, on
 # parameter files), decompiler (both ways, on control files and parameter files), lsp (the
 # language server's input: frames, JSON and sequences of messages) or setup (the settings
-# editor's screen model: keys on screens of every size, over the example's board).
+# editor's screen model: keys on screens of every size, over the example's board) or screen (a
+# display file: its SAUCE record, its facts, the caller's terminal and the canvas written).
 # A fault leaves the input that caused it in build/fuzz/findings/NAME/; once the fault is fixed,
 # the input goes to fuzz/regressions/NAME/, where the test suite and every later fuzz run replay it.
 # check_short and decompiler_short hold the check and the decompiler to the same as check and
@@ -26,12 +27,12 @@ root=$PWD
 build=$root/build/fuzz
 
 targets=(control_file check parameter_file settings decompiler lsp setup)
-targets+=(check_short decompiler_short)
+targets+=(check_short decompiler_short screen)
 
 # The check reads control files: it starts from their seeds, regressions and dictionary too.
 declare -A inputs_of=([control_file]=control_file [check]=control_file [parameter_file]=parameter_file
                      [settings]=parameter_file [decompiler]=control_file [lsp]=lsp [setup]=setup)
-inputs_of+=([check_short]=control_file [decompiler_short]=control_file)
+inputs_of+=([check_short]=control_file [decompiler_short]=control_file [screen]=screen)
 
 # The fast targets hold the engine to what the long ones do: an input that shows a fault in either
 # is kept with the long one's.
@@ -48,6 +49,8 @@ declare -A max_len=([control_file]=200000 [check]=200000 [parameter_file]=70000
 # The fast targets' inputs stay short: most faults show on a few lines, and short inputs are run
 # several times as often.
 max_len+=([check_short]=4096 [decompiler_short]=4096)
+# A screen of 10,000 lines of 80 columns, with room for escapes: past the canvas's line limit.
+max_len+=([screen]=1000000)
 
 # Runs of the bounded check for each target: one to two minutes each on one core, five minutes
 # in all, as long as when the inputs were cut at 4 KiB (then a million runs of the compile and of
@@ -60,6 +63,8 @@ declare -A check_runs=([control_file]=130000 [check]=6000 [parameter_file]=55000
 # model (about a minute) the bounded check takes some five minutes, since the check's
 # suggestions, the reader and the fuzz build got faster.
 check_runs+=([check_short]=40000 [decompiler_short]=40000)
+# The screen's target: its inputs grow long slowly, and each costs about what reading it costs.
+check_runs+=([screen]=60000)
 
 # Copies the seeds of a target that lie elsewhere in the tree into a folder (its corpus).
 copy_other_seeds() {

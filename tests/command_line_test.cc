@@ -106,7 +106,8 @@ TEST(CommandLine, EveryModeShowsItsOwnHelpAndRunsNothing) {
 TEST(CommandLine, ACommandLineThatTheGrammarRefusesReadsAndWritesNoFile) {
   const std::string tarnctl_modes =
       "the modes are --check, --decompile, --plan, --set, --unset, --lsp, --help and --version\n";
-  const std::string tarnchart_modes = "the modes are --settings, --diff, --help and --version\n";
+  const std::string tarnchart_modes =
+      "the modes are --settings, --diff, --screens, --show, --help and --version\n";
   struct Case {
     const Program& program;
     std::vector<std::string> args;

@@ -3,7 +3,8 @@
 // status 0 or 1 and without a sanitizer's report; the compiler writes a parameter file of exactly
 // the head and its pool only when it ends with 0, and otherwise keeps the earlier one; the chart
 // only reads; the decompiler gives back what the compiler wrote, and ends with 0 on any other
-// file only when its control file compiles back to it.
+// file only when its control file compiles back to it; every display file is shown, plain and as
+// a PNG, and nothing else is written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -177,6 +178,32 @@ TEST(FuzzInputs, EveryCommittedParameterFileIsDecompiledExactlyOrWithItsFaults) 
     again.write("Bbs.Ctl", run.out);
     EXPECT_EQ(run_tarnctl({.folder = again.path()}).status, 0) << input.name;
     EXPECT_EQ(again.read("Bbs.Prm"), input.bytes) << input.name;
+  }
+}
+
+TEST(FuzzInputs, EveryCommittedScreenIsShownPlainAndDrawn) {
+  const std::vector<Input> inputs = fuzz_inputs("screen");
+  ASSERT_GE(inputs.size(), 4u) << "the screen seeds were not found under " << FUZZ_DIR;
+  for (const Input& input : inputs) {
+    ScratchFolder folder;
+    folder.write("SCREEN.BBS", input.bytes);
+    for (const bool png : {false, true}) {
+      std::vector<std::string> args = {"--show", "--plain", "--file", "SCREEN.BBS"};
+      if (png) args.insert(args.begin() + 1, {"--png", "SCREEN.PNG"});
+      const RunResult run = run_tarnchart({.args = args, .folder = folder.path()});
+      EXPECT_EQ(run.signal, 0) << input.name;
+      EXPECT_FALSE(has_sanitizer_report(run.err)) << input.name << ":\n" << run.err;
+      if (png && testing_windows_programs()) {
+        EXPECT_EQ(run.status, 2) << input.name;
+        continue;
+      }
+      EXPECT_EQ(run.status, 0) << input.name << ":\n" << run.err;
+    }
+    const std::vector<std::string> written =
+        testing_windows_programs() ? std::vector<std::string>{"SCREEN.BBS"}
+                                   : std::vector<std::string>{"SCREEN.BBS", "SCREEN.PNG"};
+    EXPECT_EQ(folder.list(), written) << input.name;
+    EXPECT_EQ(folder.read("SCREEN.BBS"), input.bytes) << input.name;
   }
 }
 

@@ -61,8 +61,8 @@ void expect_installed_files(const fs::path& prefix, Pages pages = Pages::plain) 
   EXPECT_EQ(read_file(docs / "control-language.md"),
             read_file(source_dir / "doc/control-language.md"));
   EXPECT_EQ(read_file(docs / "LICENSE"), read_file(source_dir / "LICENSE"));
-  for (const char* schema :
-       {"tarn-settings.schema.json", "tarn-diff.schema.json", "tarn-plan.schema.json"}) {
+  for (const char* schema : {"tarn-settings.schema.json", "tarn-diff.schema.json",
+                             "tarn-plan.schema.json", "tarn-screens.schema.json"}) {
     EXPECT_EQ(read_file(docs / schema), read_file(source_dir / "doc" / schema)) << schema;
   }
   for (const auto& entry : fs::recursive_directory_iterator(source_dir / "examples")) {
@@ -113,12 +113,19 @@ void expect_dependencies(const std::string& dpkg_deb, const fs::path& package,
       run_program(dpkg_deb, {.args = {"--field", package.string(), "Depends"}});
   ASSERT_EQ(depends.status, 0) << depends.err;
   EXPECT_NE(depends.out.find("libc6"), std::string::npos) << depends.out;
+  // The library that draws the PNGs of TarnChart --show is recommended, loaded only when a PNG
+  // is asked for: no program links it.
+  EXPECT_EQ(depends.out.find("ansilove"), std::string::npos) << depends.out;
+  const RunResult recommends =
+      run_program(dpkg_deb, {.args = {"--field", package.string(), "Recommends"}});
+  EXPECT_EQ(recommends.out, "libansilove1\n");
   for (const std::string& program : programs) {
     // The dynamic loader lists what a program loads, and nothing of the program runs.
     const RunResult loaded = run_program((root / "usr/bin" / program).string(),
                                          {.env = {{"LD_TRACE_LOADED_OBJECTS", "1"}}});
     ASSERT_EQ(loaded.status, 0) << loaded.err;
     const bool loads_cxx_run_time = loaded.out.find("libstdc++.so") != std::string::npos;
+    EXPECT_EQ(loaded.out.find("libansilove"), std::string::npos) << program << ":\n" << loaded.out;
     EXPECT_EQ(depends.out.find("libstdc++") != std::string::npos, loads_cxx_run_time)
         << program << " loads:\n"
         << loaded.out << "the package depends on: " << depends.out;

@@ -39,10 +39,12 @@ const std::map<std::string, std::set<std::string>> layers_below = {
     {"settings", {"common", "platform"}},
     {"list", {"settings", "common", "platform"}},
     {"diff", {"settings", "common", "platform"}},
+    {"screen_list", {"settings", "language", "display", "common", "platform"}},
+    {"screen_show", {"settings", "language", "display", "common", "platform"}},
     {"setup", {"language", "display", "settings", "common", "platform"}},
     {"programs",
      {"compile", "check", "decompile", "plan", "edit", "lsp", "chart", "list", "diff", "settings",
-      "setup", "language", "display", "common", "platform"}},
+      "setup", "screen_list", "screen_show", "language", "display", "common", "platform"}},
 };
 
 // Headers of POSIX and Windows, which only the host layer includes.

@@ -255,9 +255,12 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
       {"TarnChart ", {parameter_files, {"TarnChart"}}},
       {"tarnchart O", {{"Old"}, {"tarnchart", "Old"}}},
       {"TarnChart BB", {{"BBs"}, {"TarnChart", "BBs"}}},
-      {"TarnChart -", {{"--diff", "--help", "--settings", "--version"}, {"TarnChart", "--"}}},
+      {"TarnChart -",
+       {{"--diff", "--help", "--screens", "--settings", "--show", "--version"},
+        {"TarnChart", "--"}}},
       {"TarnChart --decompile ", {{}, {"TarnChart", "--decompile"}}},
-      {"TarnChart --s", {{"--settings"}, {"TarnChart", "--settings"}}},
+      {"TarnChart --se", {{"--settings"}, {"TarnChart", "--settings"}}},
+      {"TarnChart --s", {{"--screens", "--settings", "--show"}, {"TarnChart", "--s"}}},
       // The chart's modes: their options before the base names, then one or two base names.
       {"TarnChart --settings ", {parameter_files, {"TarnChart", "--settings"}}},
       {"TarnChart --settings -",
@@ -273,6 +276,23 @@ TEST(ShellCompletion, BashCompletesBaseNamesAndOptions) {
       {"TarnChart --diff Old ", {parameter_files, {"TarnChart", "--diff", "Old"}}},
       {"TarnChart --diff --json Old b", {{"bbs"}, {"TarnChart", "--diff", "--json", "Old", "bbs"}}},
       {"TarnChart --diff Old bbs ", {{}, {"TarnChart", "--diff", "Old", "bbs"}}},
+      // The screens: the list takes a parameter file; the screen mode a parameter file and a
+      // kind of display file, or with --file a file of any name and nothing else.
+      {"TarnChart --screens -", {{"--help", "--json"}, {"TarnChart", "--screens", "--"}}},
+      {"TarnChart --screens --json O", {{"Old"}, {"TarnChart", "--screens", "--json", "Old"}}},
+      {"TarnChart --screens Old ", {{}, {"TarnChart", "--screens", "Old"}}},
+      {"TarnChart --show -",
+       {{"--file", "--help", "--ice", "--plain", "--png"}, {"TarnChart", "--show", "--"}}},
+      {"TarnChart --show ", {parameter_files, {"TarnChart", "--show"}}},
+      {"TarnChart --show --plain Old we",
+       {{"welcome"}, {"TarnChart", "--show", "--plain", "Old", "welcome"}}},
+      {"TarnChart --show Old lo", {{"locate", "logo"}, {"TarnChart", "--show", "Old", "lo"}}},
+      {"TarnChart --show Old logo ", {{}, {"TarnChart", "--show", "Old", "logo"}}},
+      {"TarnChart --show --png No", {{"Notes.Txt"}, {"TarnChart", "--show", "--png", "Notes.Txt"}}},
+      {"TarnChart --show --file Notes.Txt ", {{}, {"TarnChart", "--show", "--file", "Notes.Txt"}}},
+      {"TarnChart --show --file Notes.Txt -",
+       {{"--file", "--help", "--ice", "--plain", "--png"},
+        {"TarnChart", "--show", "--file", "Notes.Txt", "--"}}},
       // The setup takes control files, after --no-compile too, and has no --check.
       {"TarnSetup ", {control_files, {"TarnSetup"}}},
       {"tarnsetup Ma", {{"Main"}, {"tarnsetup", "Main"}}},
@@ -324,7 +344,8 @@ TEST(ShellCompletion, TheFileSourcedByHandCompletesTheProgramsOfABuild) {
   const std::vector<CompletionCase> cases = {
       {"../build/example/TarnCtl Ma", {{"Main"}, {"../build/example/TarnCtl", "Main"}}},
       {"build/TarnChart --",
-       {{"--diff", "--help", "--settings", "--version"}, {"build/TarnChart", "--"}}},
+       {{"--diff", "--help", "--screens", "--settings", "--show", "--version"},
+        {"build/TarnChart", "--"}}},
   };
   for (const CompletionCase& c : cases) {
     ScratchFolder folder;

@@ -261,6 +261,7 @@ TEST(WindowsPrograms, TheZipHoldsTheProgramsTheirDocumentsAndAnExampleThatCompil
             (std::vector<std::string>{"LICENSE", "README.md", "TarnChart.exe", "TarnCtl.exe",
                                       "TarnSetup.exe", "control-language.md", "examples",
                                       "tarn-diff.schema.json", "tarn-plan.schema.json",
+                                      "tarn-screens.schema.json",
                                       "tarn-settings.schema.json"}));
   const RunResult compiled = run_program(
       scratch / (top + "/TarnCtl.exe"), {.args = {"Bbs"}, .folder = scratch / (top + "/examples")});

@@ -1,7 +1,7 @@
 // The programs on a Windows console, read back from the console's screen: the chart is shown
 // without its decoration, and a DOS text shows as the characters of code page 437 whatever code
-// page the console has. This program must start on a console of its own (under Wine: on a
-// terminal, which Wine makes its console).
+// page the console has; a display file is shown in the console's own colours. This program must
+// start on a console of its own (under Wine: on a terminal, which Wine makes its console).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -37,12 +37,22 @@ class Console {
 
   bool ready() const { return allocated_ && screen_ != INVALID_HANDLE_VALUE; }
 
+  /// The attribute bytes of the first `count` cells of a row.
+  std::vector<WORD> attributes(SHORT y, SHORT count) const {
+    std::vector<WORD> result(static_cast<std::size_t>(count));
+    DWORD read = 0;
+    ReadConsoleOutputAttribute(screen_, result.data(), static_cast<DWORD>(count), {0, y}, &read);
+    result.resize(read);
+    return result;
+  }
+
   /// The screen, as a handle that a program started with it inherits.
   HANDLE screen() const { return screen_; }
 
   void clear() {
     DWORD written = 0;
     FillConsoleOutputCharacterW(screen_, L' ', width * height, {0, 0}, &written);
+    FillConsoleOutputAttribute(screen_, 0x07, width * height, {0, 0}, &written);
     SetConsoleCursorPosition(screen_, {0, 0});
   }
 
@@ -134,6 +144,33 @@ TEST(WindowsConsole, TheChartIsPlainAndShowsDosCharactersInAnyCodePage) {
               std::vector<std::wstring>{L"Sysop's name....................J\u00fcrgen \u2554"})
         << code_page;
   }
+  fs::remove_all(folder);
+}
+
+// A display file on the console: its characters as the caller sees them, each cell in the PC's
+// attribute byte of its colours (the foreground in bits 0 to 3, the background in bits 4 to 7),
+// as the console keeps them.
+TEST(WindowsConsole, AScreenIsShownInTheConsolesOwnColours) {
+  Console console;
+  ASSERT_TRUE(console.ready());
+  wchar_t temporary[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, temporary);
+  const fs::path folder =
+      fs::path(temporary) / (L"tarn-screen-" + std::to_wstring(GetCurrentProcessId()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::ofstream(folder / "S.ANS", std::ios::binary)
+      << "\x1B[1;31mRed\x1B[0;44;33mBlue\x1B[0m \xC9\xCD\xBB\r\nok \x1B[5;42mX";
+  console.clear();
+  const DWORD status = run_on_console(console, programs_folder() / "TarnChart.exe",
+                                      L"--show --ice --file S.ANS", folder);
+  const std::vector<std::wstring> rows = console.rows();
+  ASSERT_EQ(status, 0u);
+  EXPECT_EQ(rows, (std::vector<std::wstring>{L"RedBlue \u2554\u2550\u2557", L"ok X"}));
+  // Bright red on black; brown on blue; light grey on black; blink as a bright green background.
+  EXPECT_EQ(console.attributes(0, 11),
+            (std::vector<WORD>{0x0C, 0x0C, 0x0C, 0x16, 0x16, 0x16, 0x16, 0x07, 0x07, 0x07, 0x07}));
+  EXPECT_EQ(console.attributes(1, 4), (std::vector<WORD>{0x07, 0x07, 0x07, 0xA7}));
   fs::remove_all(folder);
 }
 
