@@ -316,9 +316,11 @@ TEST(CheckMode, ColumnsCountTheFilesOwnBytes) {
        "stored as '\xC3\xA9T\xC3\xA9;X': a name ends only at a blank; put a blank before the "
        "comment\n",
        0},
-      {"a character that the DOS character set lacks ends the file",
+      {"a character that the DOS character set lacks: the check reads on with the next line",
        "\xEF\xBB\xBF; x\nsysop \xC3\xA9 \xE2\x82\xAC 5\nbogus\n",
-       "Bbs.Ctl:2:10: error: Character not in the DOS character set: '\xE2\x82\xAC 5'\n", 1},
+       "Bbs.Ctl:2:10: error: Character not in the DOS character set: '\xE2\x82\xAC 5'\n"
+       "Bbs.Ctl:3:1: error: Command expected: ''\n",
+       1},
       {"the second piece of a long line", "; x\n" + std::string(126, ' ') + "exit now\n",
        "Bbs.Ctl:2:127: warning: this line is longer than 126 characters: from here on the "
        "compiler reads it as a line of its own, 'exit now'; break the line in two before this "

@@ -360,7 +360,23 @@ class Checker {
     if (is_fault(finding, Fault::file_not_found)) {
       explain_missing_file(finding, finding.detail);
     }
+    if (foreign) note_comment_line(finding);
     emit(std::move(finding));
+  }
+
+  // The compile stops at a character that the DOS character set lacks before it looks at its
+  // line; the check, which goes on, reads the line's start as the compile would without it: a
+  // comment character it settles, and a comment, which the error's note names.
+  void note_comment_line(Finding& finding) {
+    const char* const text = line();
+    const std::size_t pos = first_non_blank(text);
+    const char first = text[pos];
+    char& comment = c_.reader.comment_char;
+    if (comment == 0 && is_punctuation(first)) comment = first;
+    if (first == '\0' || first != comment) return;
+    const std::size_t column = positions_.column(pos);
+    finding.related.push_back(
+        {{positions_.line, column, column}, entry_of(FindingKind::foreign_in_comment).texts[0]});
   }
 
   // Where the host looked for a display file that a uses statement names.
@@ -779,6 +795,7 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
   start_compilation(*c);
   TextReader text(source);
   text.track_places(options.traps);
+  text.read_on_after_foreign_lines();
   const PiecePlaces& positions = text.places();
   Checker checker(*c, text, positions, options, sink, result);
   while (!text.at_end()) {
@@ -788,7 +805,8 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
       result.failed = true;
       break;
     }
-    if (checker.check_line(length)) continue;
+    // The reader itself passes over the rest of a line that holds a character it cannot read.
+    if (checker.check_line(length) || text.foreign_text()) continue;
     while (!positions.ends_line && !text.at_end()) {
       read_line(*c, text);
       if (text.error() != 0) break;
