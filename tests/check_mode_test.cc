@@ -587,6 +587,25 @@ TEST(CheckMode, EveryLineIsInTheLocalesOneCharacterSet) {
   }
 }
 
+// What the host shows of UTF-8 in a file without the mark: outside UTF-8 the file's own bytes, as
+// every DOS text of the report, never the UTF-8 of the characters they show.
+TEST(CheckMode, UTF8WithoutTheMarkIsShownInTheLocalesOneCharacterSet) {
+  const std::string control = "; b\nsysop Bj\xC3\xB6rn\n";
+  const std::string warning_head = "Bbs.Ctl:2:9: warning: '";
+  const std::string warning_middle =
+      "' is UTF-8, but the file does not begin with the UTF-8 byte-order mark: its bytes are "
+      "stored as they are, and the DOS host shows them as '";
+  const std::string warning_tail =
+      "'; save the file as UTF-8 with the byte-order mark, or write the character in the DOS "
+      "character set\n";
+  EXPECT_EQ(check(control, {"--check"}, {{"LC_ALL", "C.UTF-8"}}).run.out,
+            warning_head + "\xC3\xB6" + warning_middle + "\xE2\x94\x9C\xE2\x95\xA2" + warning_tail);
+  if (!testing_windows_programs()) {
+    EXPECT_EQ(check(control, {"--check"}, {{"LC_ALL", "C"}}).run.out,
+              warning_head + "\\xC3\\xB6" + warning_middle + "\\xC3\\xB6" + warning_tail);
+  }
+}
+
 TEST(CheckMode, TheBundledExampleChecksClean) {
   ScratchFolder folder;
   const RunResult copy = run_program(

@@ -663,9 +663,10 @@ class Checker {
       if (decoded.state != platform::Utf8::whole || decoded.length == 1) continue;
       const std::size_t length = decoded.length;
       const std::string_view character = view.substr(i, length);
+      // What the host shows, in the form of every DOS text of the report: outside UTF-8, the
+      // file's own bytes.
       add(FindingKind::utf8_without_mark, c_.reader.line_pos + i,
-          formatted(utf8_format, std::string(character).c_str(),
-                    platform::dos_text_in_utf8(character).c_str()));
+          formatted(utf8_format, std::string(character).c_str(), quoted(character).c_str()));
       break;
     }
   }

@@ -15,6 +15,12 @@ inline constexpr char statement_character_format[] =
     "the statement '%s' holds '%s', which the PC's character set lacks";
 inline constexpr char statement_fault_format[] = "the statement '%s' is refused: %s";
 inline constexpr char statement_sets_nothing_format[] = "the statement '%s' sets no setting";
+// How a statement with bytes above 127 is read, outside a UTF-8 locale.
+inline constexpr char statement_read_as_utf8_format[] =
+    "the statement '%s' is read as UTF-8, since it is valid UTF-8 and the locale is not";
+inline constexpr char statement_read_as_dos_format[] =
+    "the statement '%s' is read as bytes of the PC's character set (code page 437), since it is "
+    "not valid UTF-8 and the locale is not UTF-8 either";
 inline constexpr char statement_cannot_say_format[] =
     "line %lld cannot be made to say '%s'; edit it by hand";
 
