@@ -153,6 +153,13 @@ TEST(CheckMode, AfterAnErrorTheCheckGoesOnWithTheNextPhysicalLine) {
        "Bbs.Ctl:2:1: error: Command expected: ''\n"
        "Bbs.Ctl:3:1: error: Number expected: 'baud x'\n",
        1},
+      // The reader passes over the rest of that line itself: the next line is read all the same.
+      {"a character outside the DOS set in the pieces passed over",
+       "\xEF\xBB\xBF; board\nbawd " + std::string(130, 'x') + "\xE2\x82\xAC 5\nbaud x\n",
+       "Bbs.Ctl:2:1: error: Command expected: ' " + std::string(121, 'x') +
+           "' (unknown word 'bawd'; did you mean 'baud'?)\n"
+           "Bbs.Ctl:3:1: error: Number expected: 'baud x'\n",
+       1},
       {"each error's column is its own", "; board\ndate XX\n  exit\n",
        "Bbs.Ctl:2:6: error: Date format expected: 'XX'\n"
        "Bbs.Ctl:3:3: error: Number expected: '  exit'\n",

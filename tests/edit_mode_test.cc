@@ -205,6 +205,14 @@ TEST(EditMode, TextsAreWrittenInTheFilesCharacterSet) {
        "Bbs.Ctl: note: the statement 'sysop J\\x94rg' is read as bytes of the PC's character set "
        "(code page 437), since it is not valid UTF-8 and the locale is not UTF-8 either\n",
        plain_locale},
+      // The edit reads the whole file as the check does: the line after the character is found.
+      {"a character outside the DOS set in a comment: the value after it is replaced",
+       "\xEF\xBB\xBF; Bj\xC3\xB6rn \xE2\x82\xAC\nbaud 2400\n", set({"baud 9600"}),
+       "\xEF\xBB\xBF; Bj\xC3\xB6rn \xE2\x82\xAC\nbaud 9600\n", "Bbs.Ctl:2: baud: 2400 -> 9600\n",
+       "Bbs.Ctl:1:10: note: already in the file: Character not in the DOS character set: "
+       "'\xE2\x82\xAC'\n"
+       "Bbs.Ctl:1:1: note: this line is a comment; the compile fails on its character all the "
+       "same\n"},
       {"after the mark a first line is removed, the mark kept", "\xEF\xBB\xBFverbose\r\nexit 5\r\n",
        unset({"verbose"}),
        "\xEF\xBB\xBF"

@@ -810,7 +810,7 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
     if (checker.check_line(length) || text.foreign_text()) continue;
     while (!positions.ends_line && !text.at_end()) {
       read_line(*c, text);
-      if (text.error() != 0) break;
+      if (text.error() != 0 || text.foreign_text()) break;
     }
   }
   if (options.traps && text.error() == 0 && !text.foreign_text()) checker.finish(source);
