@@ -1,6 +1,5 @@
-// A character that the DOS character set lacks, in a control file saved as UTF-8 with the
-// byte-order mark: the compile stops there as it always has; the check, the plan and the language
-// server report it with the compile's message and detail and read on with the next line.
+// A character that the DOS character set lacks in a marked UTF-8 control file: the compile stops
+// there as before; the check, the plan and the language server report it and read on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,8 +50,11 @@ std::ostream& operator<<(std::ostream& out, const Diagnostic& d) {
              << d.note_line << ":" << d.note_character << "]";
 }
 
-std::vector<Diagnostic> three_lines_diagnostics(int first) {
-  return {{"command_expected", first, 0}, {"flag_words", first + 1, 6}};
+// The diagnostics `before` and those of the three lines from `first` on.
+std::vector<Diagnostic> then_three_lines(std::vector<Diagnostic> before, int first) {
+  before.push_back({"command_expected", first, 0});
+  before.push_back({"flag_words", first + 1, 6});
+  return before;
 }
 
 // The outline's statements: the keys each sets, and its line (from 0).
@@ -100,11 +102,7 @@ std::vector<Case> cases() {
            " 5'\n"
            "Bbs.Ctl:1:1: note: " +
            comment_note + "\n" + three_lines_report(2),
-       [] {
-         std::vector<Diagnostic> d = {{"foreign_character", 0, 9, comment_note, 0, 1}};
-         for (const Diagnostic& more : three_lines_diagnostics(1)) d.push_back(more);
-         return d;
-       }(),
+       then_three_lines({{"foreign_character", 0, 9, comment_note, 0, 1}}, 1),
        three_lines_symbols(1)},
       {"in an indented comment after the comment character is settled",
        mark + "; board\n   ; was " + euro + "\n" + three_lines, fault(semicolon, 2, foreign, euro),
@@ -112,54 +110,31 @@ std::vector<Case> cases() {
            "'\n"
            "Bbs.Ctl:2:4: note: " +
            comment_note + "\n" + three_lines_report(3),
-       [] {
-         std::vector<Diagnostic> d = {{"foreign_character", 1, 9, comment_note, 1, 3}};
-         for (const Diagnostic& more : three_lines_diagnostics(2)) d.push_back(more);
-         return d;
-       }(),
+       then_three_lines({{"foreign_character", 1, 9, comment_note, 1, 3}}, 2),
        three_lines_symbols(2)},
       {"in a statement: it sets nothing, and no note",
        mark + "; board\nsysop Bj\xC3\xB6rn " + euro + " M\xC3\xBCller\n" + three_lines,
        fault(semicolon, 2, foreign, euro + " M\xC3\xBCller"),
        "Bbs.Ctl:2:14: error: Character not in the DOS character set: '" + euro +
            " M\xC3\xBCller'\n" + three_lines_report(3),
-       [] {
-         std::vector<Diagnostic> d = {{"foreign_character", 1, 12}};
-         for (const Diagnostic& more : three_lines_diagnostics(2)) d.push_back(more);
-         return d;
-       }(),
-       three_lines_symbols(2)},
+       then_three_lines({{"foreign_character", 1, 12}}, 2), three_lines_symbols(2)},
       {"in the comment behind a statement: the line is no comment",
        mark + "; board\nBaud 1200 ; was " + euro + "\n" + three_lines,
        fault(semicolon, 2, foreign, euro),
        "Bbs.Ctl:2:17: error: Character not in the DOS character set: '" + euro + "'\n" +
            three_lines_report(3),
-       [] {
-         std::vector<Diagnostic> d = {{"foreign_character", 1, 16}};
-         for (const Diagnostic& more : three_lines_diagnostics(2)) d.push_back(more);
-         return d;
-       }(),
-       three_lines_symbols(2)},
+       then_three_lines({{"foreign_character", 1, 16}}, 2), three_lines_symbols(2)},
       {"first on its line", mark + "; board\n" + euro + " sign\n" + three_lines,
        fault(semicolon, 2, foreign, euro + " sign"),
        "Bbs.Ctl:2:1: error: Character not in the DOS character set: '" + euro + " sign'\n" +
            three_lines_report(3),
-       [] {
-         std::vector<Diagnostic> d = {{"foreign_character", 1, 0}};
-         for (const Diagnostic& more : three_lines_diagnostics(2)) d.push_back(more);
-         return d;
-       }(),
-       three_lines_symbols(2)},
+       then_three_lines({{"foreign_character", 1, 0}}, 2), three_lines_symbols(2)},
       {"bytes that are not UTF-8 in a comment", mark + "; J\xFCrgen\n" + three_lines,
        fault(no_comment, 1, foreign, "\\xFCrgen"),
        "Bbs.Ctl:1:4: error: Character not in the DOS character set: '\\xFCrgen'\n"
        "Bbs.Ctl:1:1: note: " +
            comment_note + "\n" + three_lines_report(2),
-       [] {
-         std::vector<Diagnostic> d = {{"foreign_character", 0, 4, comment_note, 0, 1}};
-         for (const Diagnostic& more : three_lines_diagnostics(1)) d.push_back(more);
-         return d;
-       }(),
+       then_three_lines({{"foreign_character", 0, 4, comment_note, 0, 1}}, 1),
        three_lines_symbols(1), false},
       // The comment line settles the comment character, as it would without the character: the
       // number that the next line takes from its comment is warned about.
@@ -219,11 +194,7 @@ std::vector<Case> cases() {
        "column\n"
        "Bbs.Ctl:2:133: error: Character not in the DOS character set: '" +
            euro + " " + std::string(20, 'y') + "'\n" + three_lines_report(3),
-       [] {
-         std::vector<Diagnostic> d = {{"long_line", 1, 126}, {"foreign_character", 1, 132}};
-         for (const Diagnostic& more : three_lines_diagnostics(2)) d.push_back(more);
-         return d;
-       }(),
+       then_three_lines({{"long_line", 1, 126}, {"foreign_character", 1, 132}}, 2),
        three_lines_symbols(2)},
   };
 }
