@@ -254,6 +254,7 @@ TEST(EditMode, OutsideAUtf8LocaleEachStatementIsReadByItsOwnBytes) {
     std::string out;
     std::string err;
     int status;
+    bool bytes_as_given = false;  // the statement is no UTF-8, which a Windows program never gets
   };
   const Row rows[] = {
       {"C locale, UTF-8, a marked file", plain_locale, marked, utf8_statement,
@@ -272,9 +273,9 @@ TEST(EditMode, OutsideAUtf8LocaleEachStatementIsReadByItsOwnBytes) {
       {"UTF-8 locale, UTF-8, an unmarked file", utf8_locale, unmarked, utf8_statement,
        "; board\n" + in_dos, change_in_utf8, "", 0},
       {"UTF-8 locale, DOS bytes, a marked file: refused", utf8_locale, marked, dos_statement,
-       marked, "", not_utf8, 1},
+       marked, "", not_utf8, 1, true},
       {"UTF-8 locale, DOS bytes, an unmarked file: refused", utf8_locale, unmarked, dos_statement,
-       unmarked, "", not_utf8, 1},
+       unmarked, "", not_utf8, 1, true},
       // The file's own DOS bytes, not the UTF-8 of the characters they show.
       {"C locale, a warning about the line written", plain_locale, unmarked,
        "sysop J\xC3\xBCrgen \x81", "; board\nsysop J\xC3\xBCrgen \x81\n",
@@ -298,8 +299,9 @@ TEST(EditMode, OutsideAUtf8LocaleEachStatementIsReadByItsOwnBytes) {
        0},
   };
   for (const Row& row : rows) {
-    // A Windows program gets its arguments in UTF-8 whatever the locale.
-    if (testing_windows_programs() && row.env == plain_locale) continue;
+    // A Windows program gets its arguments in UTF-8 whatever the locale, and Wine makes UTF-8 of
+    // bytes that are not.
+    if (testing_windows_programs() && (row.env == plain_locale || row.bytes_as_given)) continue;
     const Edited edited = edit(row.before, set({row.statement}), row.env);
     EXPECT_EQ(edited.control, row.after) << row.name;
     EXPECT_EQ(edited.run.out, row.out) << row.name;
