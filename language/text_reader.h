@@ -110,8 +110,6 @@ class TextReader {
   std::size_t read_piece_across_blocks(char* out);
   void read_more();
   long read_block();
-  void stop_at_foreign_bytes(const std::uint8_t* start, const std::uint8_t* from,
-                             const std::uint8_t* to, std::uint8_t* decoded_end);
   [[gnu::cold]] void pass_over_foreign_line(std::size_t count);
   [[gnu::cold]] void resume_after_foreign_line();
   void decode_pending();

@@ -160,6 +160,15 @@ TEST(CheckMode, AfterAnErrorTheCheckGoesOnWithTheNextPhysicalLine) {
            "' (unknown word 'bawd'; did you mean 'baud'?)\n"
            "Bbs.Ctl:3:1: error: Number expected: 'baud x'\n",
        1},
+      // What the end of the file tells is told after such a line too.
+      {"the rates against the baud rate after a character outside the DOS set",
+       "\xEF\xBB\xBF; board\nbaud 2400\n; \xE2\x82\xAC\nminimum 9600\n",
+       "Bbs.Ctl:3:3: error: Character not in the DOS character set: '\xE2\x82\xAC'\n"
+       "Bbs.Ctl:3:1: note: this line is a comment; the compile fails on its character all the "
+       "same\n"
+       "Bbs.Ctl:4:9: warning: `minimum' is 9600, above the 2400 of `baud', the fastest the modem "
+       "runs: no caller ever reaches it\n",
+       1},
       {"each error's column is its own", "; board\ndate XX\n  exit\n",
        "Bbs.Ctl:2:6: error: Date format expected: 'XX'\n"
        "Bbs.Ctl:3:3: error: Number expected: '  exit'\n",

@@ -813,7 +813,7 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
       if (text.error() != 0 || text.foreign_text()) break;
     }
   }
-  if (options.traps && text.error() == 0 && !text.foreign_text()) checker.finish(source);
+  if (options.traps && text.error() == 0) checker.finish(source);
   result.parameter_file = parameter_file_bytes(c->parameters);
   result.comment_char = c->reader.comment_char;
 }
