@@ -290,8 +290,8 @@ std::optional<EditOutcome> edited(const Found& found, const std::vector<Edit>& e
   // The uses statements look up display files in the same few folders, in each reading.
   const platform::RememberedFolders folders;
   EditOptions options;
-  options.characters =
-      platform::arguments_in_utf8() ? StatementCharacters::utf8 : StatementCharacters::dos;
+  options.characters = platform::arguments_in_utf8() ? StatementCharacters::utf8
+                                                     : StatementCharacters::utf8_where_valid;
   options.texts = platform::stream_character_set(Stream::error) == platform::CharacterSet::utf8
                       ? DosTextForm::utf8
                       : DosTextForm::bytes;

@@ -72,10 +72,14 @@ class UnevenSource final : public tarn::ByteSource {
 
 // The compiler sees a control file only through what its text reader hands out: two readers that
 // hand out the same pieces, the same foreign text, the same end and the same error give the same
-// outcome.
-void expect_the_same_pieces(tarn::ByteSource& one, tarn::ByteSource& other) {
+// outcome. So does the check, whose reader reads on past a character it cannot read.
+void expect_the_same_pieces(tarn::ByteSource& one, tarn::ByteSource& other, bool read_on) {
   tarn::TextReader first(one);
   tarn::TextReader second(other);
+  if (read_on) {
+    first.read_on_after_foreign_lines();
+    second.read_on_after_foreign_lines();
+  }
   char first_piece[tarn::LINE_BUFFER_SIZE];
   char second_piece[tarn::LINE_BUFFER_SIZE];
   while (!first.at_end() || !second.at_end()) {
@@ -109,8 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
   tarn::MemorySource whole(bytes);
   compile(the_run().compilation, whole);
-  tarn::MemorySource again(bytes);
-  UnevenSource uneven(bytes);
-  expect_the_same_pieces(again, uneven);
+  for (const bool read_on : {false, true}) {
+    tarn::MemorySource again(bytes);
+    UnevenSource uneven(bytes);
+    expect_the_same_pieces(again, uneven, read_on);
+  }
   return 0;
 }

@@ -95,17 +95,16 @@ long MemorySource::read(std::span<std::uint8_t> buffer, int& /*error*/) {
   return static_cast<long>(count);
 }
 
-// Reads more of the file into the buffer, behind its first `filled_` bytes (and in a UTF-8 file
-// the pending ones). Ctrl-Z ends the file where it stands: the bytes after it are never seen.
-void TextReader::read_more() {
-  if (source_done_) return;
+// Reads one block of the file into the buffer, behind its filled and pending bytes, and returns
+// how many of its bytes count, or -1 at the end of the file. Ctrl-Z ends the file where it stands:
+// the bytes after it are never seen.
+long TextReader::read_block() {
   const std::span<std::uint8_t> space =
       std::span(buffer_.get(), BUFFER_SIZE).subspan(filled_ + pending_);
   const long count = source_.read(space, error_);
   if (count <= 0) {
     source_done_ = true;
-    if (utf8_) decode_pending();
-    return;
+    return -1;
   }
   std::uint8_t* const end = space.data() + count;
   std::uint8_t* const ctrl_z = find_byte(space.data(), end, CTRL_Z);
@@ -119,11 +118,23 @@ void TextReader::read_more() {
     }
     read_ += kept;
   }
-  if (!utf8_) {
-    filled_ += kept;
+  return static_cast<long>(kept);
+}
+
+// Reads more of the file into the buffer, behind its first `filled_` bytes (and in a UTF-8 file
+// the pending ones). Nothing more is decoded once a byte has not decoded.
+void TextReader::read_more() {
+  if (source_done_ || stopped_) return;
+  const long kept = read_block();
+  if (kept < 0) {
+    if (utf8_) decode_pending();
     return;
   }
-  pending_ += kept;
+  if (!utf8_) {
+    filled_ += static_cast<std::size_t>(kept);
+    return;
+  }
+  pending_ += static_cast<std::size_t>(kept);
   decode_pending();
 }
 
@@ -147,6 +158,14 @@ void TextReader::decode_pending() {
         c.state == Utf8::whole ? platform::dos_byte(c.character) : std::nullopt;
     if (!dos) {
       filled_ = static_cast<std::size_t>(out - buffer_.get());
+      if (read_on_) {
+        // The bytes from here on wait as they are, for the report and for reading on.
+        pending_at_ += static_cast<std::uint64_t>(in - start);
+        pending_ = static_cast<std::size_t>(end - in);
+        std::memmove(out, in, pending_);
+        stopped_ = true;
+        return;
+      }
       pending_ = 0;
       keep_foreign_bytes(in, end);
       return;
@@ -216,7 +235,7 @@ bool TextReader::refill() {
     control_found_ = false;
   }
   next_ = filled_ = 0;
-  while (filled_ == 0 && !source_done_) {
+  while (filled_ == 0 && !source_done_ && !stopped_) {
     read_more();
     drop_carriage_returns();
   }
@@ -269,10 +288,15 @@ std::size_t TextReader::read_piece(char* out) {
 // where the room or the buffer ends.
 std::size_t TextReader::read_piece_across_blocks(char* out) {
   if (!started_) skip_byte_order_mark();
+  if (resume_) resume_after_foreign_line();
   if (tracking_) begin_piece_places();
   std::size_t count = 0;
   while (count < PIECE_LIMIT && !at_end_) {
-    if (next_ == filled_ && !refill()) {
+    if (next_ == filled_ && (stopped_ || !refill())) {
+      if (read_on_ && stopped_) {
+        pass_over_foreign_line(count);
+        break;
+      }
       at_end_ = true;
       if (stopped_) foreign_text_ = as_written(foreign_bytes_, PIECE_LIMIT - count);
       break;
@@ -291,6 +315,55 @@ std::size_t TextReader::read_piece_across_blocks(char* out) {
   }
   if (tracking_) place_piece(out, count);
   return count;
+}
+
+// The piece stops at a byte that did not decode. The rest of its line, from that byte on, waits
+// undecoded as the pending bytes: it is kept for the report, as the compile keeps it, and passed
+// over up to its line end, reading on where it goes past the buffer; the next piece goes on
+// behind it.
+void TextReader::pass_over_foreign_line(std::size_t count) {
+  std::memmove(buffer_.get(), buffer_.get() + filled_, pending_);
+  next_ = filled_ = 0;
+  foreign_bytes_.clear();
+  std::size_t counted = 0;
+  foreign_line_ended_ = false;
+  for (;;) {
+    std::uint8_t* const from = buffer_.get();
+    std::uint8_t* const to = from + pending_;
+    std::uint8_t* const line_end = find_byte(from, to, '\n');
+    std::uint8_t* const behind = line_end == to ? to : line_end + 1;
+    if (counted < foreign_bytes_limit) counted += keep_for_report(foreign_bytes_, from, behind);
+    const auto passed = static_cast<std::size_t>(behind - from);
+    pending_at_ += passed;
+    pending_ -= passed;
+    std::memmove(from, behind, pending_);
+    if (line_end != to) {
+      foreign_line_ended_ = true;
+      break;
+    }
+    if (source_done_) break;
+    const long kept = read_block();
+    if (kept > 0) pending_ += static_cast<std::size_t>(kept);
+  }
+  foreign_text_ = as_written(foreign_bytes_, PIECE_LIMIT - count);
+  resume_ = true;
+}
+
+// Reading goes on behind the line passed over: on the next line, or where the file ends.
+void TextReader::resume_after_foreign_line() {
+  resume_ = false;
+  stopped_ = false;
+  foreign_text_.reset();
+  if (tracking_) {
+    places_.end = pending_at_;
+    places_.ends_line = foreign_line_ended_;
+    marks_.assign(1, Mark{0, pending_at_, 0});
+    mark_ = 0;
+    control_at_ = 0;
+    control_found_ = false;
+  }
+  decode_pending();
+  drop_carriage_returns();
 }
 
 // Marks where the carriage returns from `from` on are dropped, before they are: the marks behind

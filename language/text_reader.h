@@ -62,8 +62,14 @@ class TextReader {
 
   /// When the piece just read stopped at a character that the DOS character set lacks (in a UTF-8
   /// file: or at bytes that are not UTF-8), the rest of the piece from there on as the file has
-  /// it, each byte that is not UTF-8 shown as \xNN; the file then counts as ended.
+  /// it, each byte that is not UTF-8 shown as \xNN; the file then counts as ended, unless the
+  /// reader reads on past such lines.
   const std::optional<std::string>& foreign_text() const { return foreign_text_; }
+
+  /// Makes the reader, for the check, go on after a piece that stopped at such a character: the
+  /// rest of its physical line is passed over, and the next piece begins the line after it. The
+  /// compile leaves it off and stops there. Before the first piece.
+  void read_on_after_foreign_lines() { read_on_ = true; }
 
   /// Makes the reader keep, for the check, where each piece lies in the file; before the first
   /// piece. `controls_matter`: a piece that holds a control character is not plain. The compile
@@ -103,6 +109,9 @@ class TextReader {
 
   std::size_t read_piece_across_blocks(char* out);
   void read_more();
+  long read_block();
+  [[gnu::cold]] void pass_over_foreign_line(std::size_t count);
+  [[gnu::cold]] void resume_after_foreign_line();
   void decode_pending();
   void keep_foreign_bytes(const std::uint8_t* from, const std::uint8_t* to);
   void drop_carriage_returns();
@@ -126,6 +135,11 @@ class TextReader {
   bool stopped_ = false;
   std::string foreign_bytes_;
   std::optional<std::string> foreign_text_;
+  // Reading on: the bytes from the one that did not decode wait undecoded as the pending ones;
+  // once that piece is handed over, the next read goes on behind the line end of its line.
+  bool read_on_ = false;
+  bool resume_ = false;
+  bool foreign_line_ended_ = false;
   // The places, for the check only.
   bool tracking_ = false;
   bool controls_matter_ = false;

@@ -160,6 +160,22 @@ TEST(CheckMode, AfterAnErrorTheCheckGoesOnWithTheNextPhysicalLine) {
        "Bbs.Ctl:2:1: error: Command expected: ''\n"
        "Bbs.Ctl:3:1: error: Number expected: 'baud x'\n",
        1},
+      // The reader passes over the rest of that line itself: the next line is read all the same.
+      {"a character outside the DOS set in the pieces passed over",
+       "\xEF\xBB\xBF; board\nbawd " + std::string(130, 'x') + "\xE2\x82\xAC 5\nbaud x\n",
+       "Bbs.Ctl:2:1: error: Command expected: ' " + std::string(121, 'x') +
+           "' (unknown word 'bawd'; did you mean 'baud'?)\n"
+           "Bbs.Ctl:3:1: error: Number expected: 'baud x'\n",
+       1},
+      // What the end of the file tells is told after such a line too.
+      {"the rates against the baud rate after a character outside the DOS set",
+       "\xEF\xBB\xBF; board\nbaud 2400\n; \xE2\x82\xAC\nminimum 9600\n",
+       "Bbs.Ctl:3:3: error: Character not in the DOS character set: '\xE2\x82\xAC'\n"
+       "Bbs.Ctl:3:1: note: this line is a comment; the compile fails on its character all the "
+       "same\n"
+       "Bbs.Ctl:4:9: warning: `minimum' is 9600, above the 2400 of `baud', the fastest the modem "
+       "runs: no caller ever reaches it\n",
+       1},
       {"each error's column is its own", "; board\ndate XX\n  exit\n",
        "Bbs.Ctl:2:6: error: Date format expected: 'XX'\n"
        "Bbs.Ctl:3:3: error: Number expected: '  exit'\n",
@@ -323,9 +339,11 @@ TEST(CheckMode, ColumnsCountTheFilesOwnBytes) {
        "stored as '\xC3\xA9T\xC3\xA9;X': a name ends only at a blank; put a blank before the "
        "comment\n",
        0},
-      {"a character that the DOS character set lacks ends the file",
+      {"a character that the DOS character set lacks: the check reads on with the next line",
        "\xEF\xBB\xBF; x\nsysop \xC3\xA9 \xE2\x82\xAC 5\nbogus\n",
-       "Bbs.Ctl:2:10: error: Character not in the DOS character set: '\xE2\x82\xAC 5'\n", 1},
+       "Bbs.Ctl:2:10: error: Character not in the DOS character set: '\xE2\x82\xAC 5'\n"
+       "Bbs.Ctl:3:1: error: Command expected: ''\n",
+       1},
       {"the second piece of a long line", "; x\n" + std::string(126, ' ') + "exit now\n",
        "Bbs.Ctl:2:127: warning: this line is longer than 126 characters: from here on the "
        "compiler reads it as a line of its own, 'exit now'; break the line in two before this "
@@ -589,6 +607,25 @@ TEST(CheckMode, EveryLineIsInTheLocalesOneCharacterSet) {
   // Wine gives every Windows program a UTF-8 locale.
   if (!testing_windows_programs()) {
     EXPECT_EQ(check(control, {"--check"}, {{"LC_ALL", "C"}}).run.out, ascii);
+  }
+}
+
+// What the host shows of UTF-8 in a file without the mark: outside UTF-8 the file's own bytes, as
+// every DOS text of the report, never the UTF-8 of the characters they show.
+TEST(CheckMode, UTF8WithoutTheMarkIsShownInTheLocalesOneCharacterSet) {
+  const std::string control = "; b\nsysop Bj\xC3\xB6rn\n";
+  const std::string warning_head = "Bbs.Ctl:2:9: warning: '";
+  const std::string warning_middle =
+      "' is UTF-8, but the file does not begin with the UTF-8 byte-order mark: its bytes are "
+      "stored as they are, and the DOS host shows them as '";
+  const std::string warning_tail =
+      "'; save the file as UTF-8 with the byte-order mark, or write the character in the DOS "
+      "character set\n";
+  EXPECT_EQ(check(control, {"--check"}, {{"LC_ALL", "C.UTF-8"}}).run.out,
+            warning_head + "\xC3\xB6" + warning_middle + "\xE2\x94\x9C\xE2\x95\xA2" + warning_tail);
+  if (!testing_windows_programs()) {
+    EXPECT_EQ(check(control, {"--check"}, {{"LC_ALL", "C"}}).run.out,
+              warning_head + "\\xC3\\xB6" + warning_middle + "\\xC3\\xB6" + warning_tail);
   }
 }
 

@@ -360,16 +360,120 @@ TEST(EditMode, TextsAreWrittenInTheFilesCharacterSet) {
        "Bbs.Ctl:1: sysop: \"J\xC3\xBCrgen\" -> \"J\xC3\xB6rg\"\n", ""},
       {"without the mark, in the PC's character set", "sysop Ada\n", set({"sysop J\xC3\xB6rg"}),
        "sysop J\x94rg\n", "Bbs.Ctl:1: sysop: \"Ada\" -> \"J\xC3\xB6rg\"\n", ""},
-      {"in a locale that is not UTF-8 a statement's bytes are the PC's", "\xEF\xBB\xBFsysop Ada\n",
-       set({"sysop J\x94rg"}), "\xEF\xBB\xBFsysop J\xC3\xB6rg\n",
+      {"in a locale that is not UTF-8 a statement that is not UTF-8 is in the PC's bytes",
+       "\xEF\xBB\xBFsysop Ada\n", set({"sysop J\x94rg"}), "\xEF\xBB\xBFsysop J\xC3\xB6rg\n",
        // In any other locale every byte above 127 is escaped.
-       "Bbs.Ctl:1: sysop: \"Ada\" -> \"J\\x94rg\"\n", "", plain_locale},
+       "Bbs.Ctl:1: sysop: \"Ada\" -> \"J\\x94rg\"\n",
+       "Bbs.Ctl: note: the statement 'sysop J\\x94rg' is read as bytes of the PC's character set "
+       "(code page 437), since it is not valid UTF-8 and the locale is not UTF-8 either\n",
+       plain_locale},
+      // The edit reads the whole file as the check does: the line after the character is found.
+      {"a character outside the DOS set in a comment: the value after it is replaced",
+       "\xEF\xBB\xBF; Bj\xC3\xB6rn \xE2\x82\xAC\nbaud 2400\n", set({"baud 9600"}),
+       "\xEF\xBB\xBF; Bj\xC3\xB6rn \xE2\x82\xAC\nbaud 9600\n", "Bbs.Ctl:2: baud: 2400 -> 9600\n",
+       "Bbs.Ctl:1:10: note: already in the file: Character not in the DOS character set: "
+       "'\xE2\x82\xAC'\n"
+       "Bbs.Ctl:1:1: note: this line is a comment; the compile fails on its character all the "
+       "same\n"},
       {"after the mark a first line is removed, the mark kept", "\xEF\xBB\xBFverbose\r\nexit 5\r\n",
        unset({"verbose"}),
        "\xEF\xBB\xBF"
        "exit 5\r\n",
        "Bbs.Ctl:1: verbose: on -> off (the default)\n", ""},
   });
+}
+
+// Outside a UTF-8 locale (a script that cron runs) each statement is read by its own bytes: valid
+// UTF-8 with a byte above 127 as UTF-8, any other as the PC's bytes, with a note that says which;
+// in a UTF-8 locale nothing changes. The file gets the statement's characters in its own
+// character set, and every text on a stream that is not UTF-8 is its DOS bytes as \xNN.
+TEST(EditMode, OutsideAUtf8LocaleEachStatementIsReadByItsOwnBytes) {
+  const std::string marked = "\xEF\xBB\xBF; board\nsysop Morgan\n";
+  const std::string unmarked = "; board\nsysop Morgan\n";
+  const std::string utf8_statement = "sysop Bj\xC3\xB6rn M\xC3\xBCller";
+  const std::string dos_statement = "sysop Bj\x94rn M\x81ller";
+  const std::string in_utf8 = "sysop Bj\xC3\xB6rn M\xC3\xBCller\n";
+  const std::string in_dos = "sysop Bj\x94rn M\x81ller\n";
+  const std::string change_escaped = "Bbs.Ctl:2: sysop: \"Morgan\" -> \"Bj\\x94rn M\\x81ller\"\n";
+  const std::string change_in_utf8 =
+      "Bbs.Ctl:2: sysop: \"Morgan\" -> \"Bj\xC3\xB6rn M\xC3\xBCller\"\n";
+  const std::string read_as_utf8 =
+      "Bbs.Ctl: note: the statement 'sysop Bj\\x94rn M\\x81ller' is read as UTF-8, since it is "
+      "valid UTF-8 and the locale is not\n";
+  const std::string read_as_dos =
+      "Bbs.Ctl: note: the statement 'sysop Bj\\x94rn M\\x81ller' is read as bytes of the PC's "
+      "character set (code page 437), since it is not valid UTF-8 and the locale is not UTF-8 "
+      "either\n";
+  const std::string not_utf8 =
+      "Bbs.Ctl: error: the statement 'sysop Bj\\x94rn M\\x81ller' is not UTF-8, the character "
+      "set of the locale\n";
+  struct Row {
+    const char* name;
+    Environment env;
+    std::string before;
+    std::string statement;
+    std::string after;
+    std::string out;
+    std::string err;
+    int status;
+    bool bytes_as_given = false;  // the statement is no UTF-8, which a Windows program never gets
+    bool forced = false;          // written with --force, the check's warning about it shown
+  };
+  const Row rows[] = {
+      {"C locale, UTF-8, a marked file", plain_locale, marked, utf8_statement,
+       "\xEF\xBB\xBF; board\n" + in_utf8, change_escaped, read_as_utf8, 0},
+      {"C locale, UTF-8, an unmarked file", plain_locale, unmarked, utf8_statement,
+       "; board\n" + in_dos, change_escaped, read_as_utf8, 0},
+      {"C locale, DOS bytes, a marked file", plain_locale, marked, dos_statement,
+       "\xEF\xBB\xBF; board\n" + in_utf8, change_escaped, read_as_dos, 0},
+      {"C locale, DOS bytes, an unmarked file", plain_locale, unmarked, dos_statement,
+       "; board\n" + in_dos, change_escaped, read_as_dos, 0},
+      {"C locale, ASCII alone reads the same either way: no note", plain_locale, marked,
+       "sysop Morgan Tarnwell", "\xEF\xBB\xBF; board\nsysop Morgan Tarnwell\n",
+       "Bbs.Ctl:2: sysop: \"Morgan\" -> \"Morgan Tarnwell\"\n", "", 0},
+      {"UTF-8 locale, UTF-8, a marked file", utf8_locale, marked, utf8_statement,
+       "\xEF\xBB\xBF; board\n" + in_utf8, change_in_utf8, "", 0},
+      {"UTF-8 locale, UTF-8, an unmarked file", utf8_locale, unmarked, utf8_statement,
+       "; board\n" + in_dos, change_in_utf8, "", 0},
+      {"UTF-8 locale, DOS bytes, a marked file: refused", utf8_locale, marked, dos_statement,
+       marked, "", not_utf8, 1, true},
+      {"UTF-8 locale, DOS bytes, an unmarked file: refused", utf8_locale, unmarked, dos_statement,
+       unmarked, "", not_utf8, 1, true},
+      // The file's own DOS bytes, not the UTF-8 of the characters they show, in the warnings of
+      // statements written with --force.
+      {"C locale, a warning about the line written", plain_locale, unmarked,
+       "sysop J\xC3\xBCrgen \x81", "; board\nsysop J\xC3\xBCrgen \x81\n",
+       "Bbs.Ctl:2: sysop: \"Morgan\" -> \"J\\xC3\\xBCrgen \\x81\"\n",
+       "Bbs.Ctl: note: the statement 'sysop J\\xC3\\xBCrgen \\x81' is read as bytes of the PC's "
+       "character set (code page 437), since it is not valid UTF-8 and the locale is not UTF-8 "
+       "either\n"
+       "Bbs.Ctl:2:8: warning: '\\xC3\\xBC' is UTF-8, but the file does not begin with the UTF-8 "
+       "byte-order mark: its bytes are stored as they are, and the DOS host shows them as "
+       "'\\xC3\\xBC'; save the file as UTF-8 with the byte-order mark, or write the character in "
+       "the DOS character set\n",
+       0, false, true},
+      {"C locale, a warning about a text read as UTF-8", plain_locale, marked,
+       "sysop J\xC3\xBCrgen ; x", "\xEF\xBB\xBF; board\nsysop J\xC3\xBCrgen ; x\n",
+       "Bbs.Ctl:2: sysop: \"Morgan\" -> \"J\\x81rgen ; x\"\n",
+       "Bbs.Ctl: note: the statement 'sysop J\\x81rgen ; x' is read as UTF-8, since it is valid "
+       "UTF-8 and the locale is not\n"
+       "Bbs.Ctl:2:15: warning: the comment character `;' becomes part of the text, which is "
+       "stored as 'J\\x81rgen ; x': the statement keeps the whole rest of its line; keep comments "
+       "off this line\n",
+       0, false, true},
+  };
+  for (const Row& row : rows) {
+    // A Windows program gets its arguments in UTF-8 whatever the locale, and Wine makes UTF-8 of
+    // bytes that are not.
+    if (testing_windows_programs() && (row.env == plain_locale || row.bytes_as_given)) continue;
+    std::vector<std::string> args = set({row.statement});
+    if (row.forced) args.insert(args.begin() + 1, "--force");
+    const Edited edited = edit(row.before, args, row.env);
+    EXPECT_EQ(edited.control, row.after) << row.name;
+    EXPECT_EQ(edited.run.out, row.out) << row.name;
+    EXPECT_EQ(edited.run.err, row.err) << row.name;
+    EXPECT_EQ(edited.run.status, row.status) << row.name;
+  }
 }
 
 TEST(EditMode, AnUnsetRemovesEveryLineThatGivesTheSetting) {
@@ -477,7 +581,11 @@ TEST(EditMode, ARefusalShowsTheControlCharactersOfTheStatementEscaped) {
   Case dos_bytes = {"a DOS letter and an ESC in the DOS character set", "sysop Ada\n",
                     set({"sysop J\x81rgen\x1b"}), "", "",
                     // The error stream of this locale is ASCII: the DOS letter is escaped there.
-                    "Bbs.Ctl: error: the statement 'sysop J\\x81rgen\\x1B" + control_refusal};
+                    "Bbs.Ctl: note: the statement 'sysop J\\x81rgen\\x1B' is read as bytes of "
+                    "the PC's character set (code page 437), since it is not valid UTF-8 and the "
+                    "locale is not UTF-8 either\n"
+                    "Bbs.Ctl: error: the statement 'sysop J\\x81rgen\\x1B" +
+                        control_refusal};
   dos_bytes.env = plain_locale;
   expect_refusals({
       {"a terminal's escape sequence", "baud 2400\n", set({"baud 9600\x1b[2J"}), "", "",

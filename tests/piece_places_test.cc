@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "language/check_engine/check_engine.h"
+#include "support/byte_sources.h"
 
 namespace tarn {
 namespace {
@@ -31,9 +32,13 @@ struct Checked {
   CheckResult result;
 };
 
-Checked check(const std::string& control) {
-  MemorySource source(
-      std::span(reinterpret_cast<const std::uint8_t*>(control.data()), control.size()));
+// Checks the control file read whole, or handed out a byte a read.
+Checked check(const std::string& control, bool byte_by_byte = false) {
+  const auto bytes =
+      std::span(reinterpret_cast<const std::uint8_t*>(control.data()), control.size());
+  MemorySource whole(bytes);
+  OneByteSource trickle(bytes);
+  ByteSource& source = byte_by_byte ? static_cast<ByteSource&>(trickle) : whole;
   KeptFindings kept;
   Checked checked;
   check_control_source(source, CheckOptions{}, kept, checked.result);
@@ -59,10 +64,10 @@ struct Case {
 
 // The places of the findings, and the spans that the record of origins keeps of `baud 240`: the
 // file's bytes of the statement and of its value.
-void expect_places(const std::vector<Case>& cases) {
+void expect_places(const std::vector<Case>& cases, bool byte_by_byte = false) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Checked checked = check(c.control);
+    const Checked checked = check(c.control, byte_by_byte);
     EXPECT_EQ(checked.places, c.places);
     const ValueOrigin& baud =
         checked.result.origins.settings[setting_index(*find_setting("baud"))].last;
@@ -128,6 +133,47 @@ TEST(PiecePlaces, AStatementAcrossTheEdgeOfTheReadersBlockIsPlacedInTheFilesByte
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
     expect_places({cases[i]});
+  }
+}
+
+// A line with a character that the DOS character set lacks is passed over from that character to
+// its line end, however the blocks and reads split it, and the next line is placed in the file's
+// bytes.
+TEST(PiecePlaces, AfterALineWithACharacterTheDosSetLacksTheNextLineIsPlaced) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string euro = "\xE2\x82\xAC";
+  const Place foreign_at_3 = {"foreign_character", 1, 3};
+  std::vector<Case> cases = {
+      {"after a UTF-8 character",
+       mark + "; \xC3\xA9 " + euro + "\nbaud 240\n",
+       {{"foreign_character", 1, 6}, rate_at(2, 6)}},
+      {"CR LF line ends and a blank line",
+       mark + "; " + euro + " x\r\n\r\nbaud 240\r\n",
+       {foreign_at_3, rate_at(3, 6)}},
+      {"bytes that are not UTF-8, then a carriage return inside the next line",
+       mark + "; \xFF\xC3\r\nbaud\r 240\n",
+       {foreign_at_3, rate_at(2, 7)},
+       "baud\r 240"},
+      {"a rest of the line longer than the reader's block",
+       mark + "; " + euro + std::string(70000, 'x') + "\nbaud 240\n",
+       {foreign_at_3, rate_at(2, 6)}},
+      {"a character too many on a long line",
+       mark + std::string(126, ' ') + euro + "\nbaud 240\n",
+       {{"foreign_character", 1, 127}, rate_at(2, 6)}},
+  };
+  // The edge of the first block before the comment character, in the character, behind it, and
+  // in the rest of its line.
+  for (const std::size_t before : {1, 3, 4, 5, 20}) {
+    const std::string head = filler(mark, before, "\n");
+    const std::int64_t line = lines_in(head) + 1;
+    cases.push_back({"",
+                     head + "; " + euro + std::string(40, 't') + "\nbaud 240\n",
+                     {{"foreign_character", line, 3}, rate_at(line + 1, 6)}});
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    expect_places({cases[i]});
+    expect_places({cases[i]}, true);
   }
 }
 

@@ -352,6 +352,7 @@ class Checker {
     if (is_fault(finding, Fault::file_not_found)) {
       explain_missing_file(finding, finding.detail);
     }
+    if (foreign) note_comment_line(finding);
     emit(std::move(finding));
   }
 
@@ -373,6 +374,21 @@ class Checker {
       finding.suggestion_text += formatted(chart_word_format, method.word, chart.c_str());
       return;
     }
+  }
+
+  // The compile stops at a character that the DOS character set lacks before it looks at its
+  // line; the check, which goes on, reads the line's start as the compile would without it: a
+  // comment character it settles, and a comment, which the error's note names.
+  void note_comment_line(Finding& finding) {
+    const char* const text = line();
+    const std::size_t pos = first_non_blank(text);
+    const char first = text[pos];
+    char& comment = c_.reader.comment_char;
+    if (comment == 0 && is_punctuation(first)) comment = first;
+    if (first == '\0' || first != comment) return;
+    const std::size_t column = positions_.column(pos);
+    finding.related.push_back(
+        {{positions_.line, column, column}, entry_of(FindingKind::foreign_in_comment).texts[0]});
   }
 
   // Where the host looked for a display file that a uses statement names.
@@ -715,9 +731,10 @@ class Checker {
       if (decoded.state != platform::Utf8::whole || decoded.length == 1) continue;
       const std::size_t length = decoded.length;
       const std::string_view character = view.substr(i, length);
+      // What the host shows, in the form of every DOS text of the report: outside UTF-8, the
+      // file's own bytes.
       add(FindingKind::utf8_without_mark, c_.reader.line_pos + i,
-          formatted(utf8_format, std::string(character).c_str(),
-                    platform::dos_text_in_utf8(character).c_str()));
+          formatted(utf8_format, std::string(character).c_str(), quoted(character).c_str()));
       break;
     }
   }
@@ -850,6 +867,7 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
   start_compilation(*c);
   TextReader text(source);
   text.track_places(options.traps);
+  text.read_on_after_foreign_lines();
   const PiecePlaces& positions = text.places();
   Checker checker(*c, text, positions, options, sink, result);
   while (!text.at_end()) {
@@ -859,13 +877,14 @@ void check_control_source(ByteSource& source, const CheckOptions& options, Findi
       result.failed = true;
       break;
     }
-    if (checker.check_line(length)) continue;
+    // The reader itself passes over the rest of a line that holds a character it cannot read.
+    if (checker.check_line(length) || text.foreign_text()) continue;
     while (!positions.ends_line && !text.at_end()) {
       read_line(*c, text);
-      if (text.error() != 0) break;
+      if (text.error() != 0 || text.foreign_text()) break;
     }
   }
-  if (options.traps && text.error() == 0 && !text.foreign_text()) checker.finish(source);
+  if (options.traps && text.error() == 0) checker.finish(source);
   result.parameter_file = parameter_file_bytes(c->parameters);
   result.comment_char = c->reader.comment_char;
 }

@@ -93,6 +93,9 @@ inline constexpr char nul_bytes_format[] =
     "one ends what the compiler reads of its line";
 inline constexpr char nothing_read_format[] =
     "no statement is read from this file: the compile gives every setting its default";
+/// Beside the error of a character that the DOS character set lacks, where its line is a comment.
+inline constexpr char foreign_in_comment_format[] =
+    "this line is a comment; the compile fails on its character all the same";
 
 inline constexpr char minus_sign_format[] =
     "the minus sign is not read: the host gets %s, not -%s; a setting here takes no negative "

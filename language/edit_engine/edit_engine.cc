@@ -20,6 +20,25 @@
 #include "platform/code_page.h"
 
 namespace tarn::edit_engine {
+namespace {
+
+bool has_high_byte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<std::uint8_t>(c) >= 0x80; });
+}
+
+bool is_valid_utf8(std::string_view text) {
+  const auto* at = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* const end = at + text.size();
+  while (at < end) {
+    const Utf8Character character = utf8_character(at, end);
+    if (character.state != Utf8::whole) return false;
+    at += character.length;
+  }
+  return true;
+}
+
+}  // namespace
 
 EditOutcome Editor::run(std::span<const Edit> edits) {
   for (std::size_t order = 0; order < edits.size(); ++order) interpret(edits[order], order);
@@ -73,7 +92,15 @@ void Editor::refuse(FindingKind kind, std::string message) {
 // statement read as UTF-8 the C1 controls U+0080 to U+009F) as \xNN, never raw, since a
 // terminal would act on it. DOS bytes from 128 on are characters, and stay so.
 std::string Editor::echoed(std::string_view given) const {
-  if (options_.characters == StatementCharacters::utf8) return echoed_utf8(given);
+  std::string dos(given);
+  if (statement_characters(given, options_.characters) == StatementCharacters::utf8) {
+    // On a stream that is not UTF-8 every \xNN stands for a DOS byte: a statement read as UTF-8
+    // is echoed as the DOS bytes it becomes, where it has them.
+    const DosText converted = dos_from_utf8(given);
+    if (options_.texts == DosTextForm::utf8 || !converted.bytes) return echoed_utf8(given);
+    dos = *converted.bytes;
+  }
+  given = dos;
   std::string text;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(given.data());
   for (std::size_t i = 0; i < given.size(); ++i) {
@@ -110,7 +137,14 @@ void Editor::interpret(const Edit& edit, std::size_t order) {
 std::optional<std::string> Editor::statement_in_dos(const std::string& given) {
   const std::string echoed_given = echoed(given);
   std::string dos = given;
-  if (options_.characters == StatementCharacters::utf8) {
+  const StatementCharacters characters = statement_characters(given, options_.characters);
+  if (options_.characters == StatementCharacters::utf8_where_valid && has_high_byte(given)) {
+    add(FindingKind::statement_read_as, 0, 0,
+        formatted(characters == StatementCharacters::utf8 ? statement_read_as_utf8_format
+                                                          : statement_read_as_dos_format,
+                  echoed_given.c_str()));
+  }
+  if (characters == StatementCharacters::utf8) {
     const DosText converted = dos_from_utf8(given);
     if (!converted.bytes && converted.missing.empty()) {
       refuse(FindingKind::statement_not_utf8,
@@ -251,6 +285,13 @@ void Editor::refuse_unknown_key(const std::string& name) {
 }  // namespace tarn::edit_engine
 
 namespace tarn {
+
+StatementCharacters statement_characters(std::string_view text, StatementCharacters rule) {
+  if (rule != StatementCharacters::utf8_where_valid) return rule;
+  return edit_engine::has_high_byte(text) && edit_engine::is_valid_utf8(text)
+             ? StatementCharacters::utf8
+             : StatementCharacters::dos;
+}
 
 EditOutcome edit_control_file(std::string_view control, std::span<const Edit> edits,
                               const EditOptions& options) {

@@ -30,7 +30,14 @@ struct Edit {
 enum class StatementCharacters : std::uint8_t {
   utf8,  // the locale's UTF-8, as a terminal or an editor gives it
   dos,   // the PC's character set (code page 437), byte for byte
+  // Each text by its bytes, as a command line in a locale that is not UTF-8 gives them (a script
+  // run by cron, whose texts may come from anywhere): one that is valid UTF-8 as a whole and holds
+  // a byte above 127 as UTF-8, any other as the PC's character set; each such text with a note.
+  utf8_where_valid,
 };
+
+/// The character set that a text of an edit is read in: `utf8` or `dos`, by the rule given.
+StatementCharacters statement_characters(std::string_view text, StatementCharacters rule);
 
 struct EditOptions {
   StatementCharacters characters = StatementCharacters::utf8;

@@ -18,6 +18,12 @@ inline constexpr char statement_sets_nothing_format[] = "the statement '%s' sets
 inline constexpr char statement_warned_format[] =
     "the statement '%s' is refused, since the check warns about it: %s";
 inline constexpr char statement_forced_format[] = "the statement '%s' is set all the same: %s";
+// How a statement with bytes above 127 is read, outside a UTF-8 locale.
+inline constexpr char statement_read_as_utf8_format[] =
+    "the statement '%s' is read as UTF-8, since it is valid UTF-8 and the locale is not";
+inline constexpr char statement_read_as_dos_format[] =
+    "the statement '%s' is read as bytes of the PC's character set (code page 437), since it is "
+    "not valid UTF-8 and the locale is not UTF-8 either";
 inline constexpr char statement_cannot_say_format[] =
     "line %lld cannot be made to say '%s'; edit it by hand";
 
