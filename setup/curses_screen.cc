@@ -2,8 +2,11 @@
 // bold, reverse and underline, the terminfo keys turned into the model's keys.
 #include <curses.h>
 
+#include <cstdint>
 #include <cwchar>
+#include <iterator>
 
+#include "platform/code_page.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "setup/terminal.h"
@@ -43,6 +46,7 @@ class CursesTerminal final : public Terminal {
 
   TerminalEvent next_event(int milliseconds) override {
     timeout(milliseconds);
+    if (!unicode_) return next_event_in_bytes();
     wint_t input = 0;
     const int kind = get_wch(&input);
     if (kind == ERR) return {};
@@ -124,6 +128,39 @@ class CursesTerminal final : public Terminal {
       default:
         return {};
     }
+  }
+
+  // Outside a UTF-8 locale curses' wide reading drops a byte above 127, and the keys read with
+  // it, without a word; yet the terminal mostly sends UTF-8 all the same. So the bytes are read
+  // one by one: those that form a UTF-8 character are that character, and any other byte is the
+  // DOS character it shows, as a statement of TarnCtl --set is read in such a locale.
+  TerminalEvent next_event_in_bytes() {
+    const int first = getch();
+    if (first == ERR) return {};
+    if (first >= KEY_MIN) return function_key(first);
+    if (first < 0x80)
+      return {TerminalEvent::Kind::key, character_key(static_cast<char32_t>(first))};
+    std::uint8_t bytes[4] = {static_cast<std::uint8_t>(first)};
+    std::size_t count = 1;
+    // The rest of a character comes with its first byte; a key typed later is not waited for.
+    timeout(25);
+    while (count < std::size(bytes) &&
+           platform::utf8_character(bytes, bytes + count).state == platform::Utf8::cut_short) {
+      const int next = getch();
+      if (next == ERR) break;
+      if (next >= KEY_MIN || next > 0xFF) {
+        ungetch(next);
+        break;
+      }
+      bytes[count++] = static_cast<std::uint8_t>(next);
+    }
+    const platform::Utf8Character read = platform::utf8_character(bytes, bytes + count);
+    if (read.state == platform::Utf8::whole) {
+      for (std::size_t i = count; i > read.length; --i) ungetch(bytes[i - 1]);
+      return {TerminalEvent::Kind::key, typed(read.character)};
+    }
+    for (std::size_t i = count; i > 1; --i) ungetch(bytes[i - 1]);
+    return {TerminalEvent::Kind::key, typed(platform::dos_character(bytes[0]))};
   }
 
   static Key character_key(char32_t character) {

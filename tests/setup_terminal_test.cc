@@ -708,5 +708,37 @@ TEST(SetupTerminal, AValueThatTheCheckWarnsAboutIsWrittenOnlyWhenAsked) {
   }
 }
 
+// Outside a UTF-8 locale (a login without LANG) the terminal still sends the UTF-8 of what is
+// typed: a character of the DOS set is taken as that character and stored as its DOS byte, one
+// outside the set is refused with its message, and no key is dropped without a word.
+TEST(SetupTerminal, OutsideAUtf8LocaleATypedCharacterIsReadAsUtf8) {
+  Board board;
+  TerminalSession terminal(board.folder.path(), setup_command("Bbs", "LC_ALL=C"));
+  terminal.wait_for_text("Enter open");
+  terminal.keys({"Enter"});
+  terminal.wait_for_text("\"Morgan Tarnwell\"");
+  terminal.keys({"Enter"});
+  terminal.wait_for_text("New value: Morgan Tarnwell_");
+  terminal.keys({"C-u", "Bj"});
+  terminal.keys({"\u00f6"});
+  terminal.keys({"rn"});
+  // A character above 127 shows as '?' in such a locale.
+  terminal.wait_for_text("New value: Bj?rn_");
+  terminal.keys({"\u20ac"});
+  terminal.wait_for_text("\n '?' is not in the DOS character set\n");
+  terminal.keys({"Enter", "s"});
+  terminal.wait_for_text("Before saving");
+  terminal.keys({"Enter"});
+  terminal.wait_for_text("Saved Bbs.Ctl; Bbs.Prm was replaced");
+  terminal.keys({"q"});
+  EXPECT_NE(terminal.wait_for(ended).find("STATUS=0\n"), std::string::npos);
+  std::string expected = board.control_file;
+  const std::string before = "Sysop Morgan Tarnwell\n";
+  const std::size_t at = expected.find(before);
+  ASSERT_NE(at, std::string::npos);
+  expected.replace(at, before.size(), "Sysop Bj\x94rn\n");
+  EXPECT_EQ(board.folder.read("Bbs.Ctl"), expected);
+}
+
 }  // namespace
 }  // namespace tarn::test
