@@ -772,6 +772,26 @@ TEST(EditMode, WithForceAStatementThatTheCheckWarnsAboutIsWrittenAllTheSame) {
                    "Bbs.Ctl:2:20: warning: Time limit for Normal is 4464. A limit of more than "
                    "100 minutes is kept, but is often a slip; write the minutes that the host is "
                    "to give\n"});
+  // Nothing to write where the file says it already: the warning still says what the host
+  // gets, since no line shows it.
+  cases.push_back({"a flag that is on already",
+                   "snoop\n",
+                   {"--set", "--force", "Bbs", "snoop off"},
+                   "snoop\n",
+                   "",
+                   "Bbs.Ctl:1:1: note: snoop is on already\n"
+                   "Bbs.Ctl: warning: the statement 'snoop off' is set all the same: `snoop' reads "
+                   "no word after it: 'off' is not read, and the statement switches snoop mode on "
+                   "all the same; to leave it off, remove the line\n"});
+  cases.push_back({"words after the end of a statement that the file says already",
+                   "baud 9600\n",
+                   {"--set", "--force", "Bbs", "baud 9600 exit 5"},
+                   "baud 9600\n",
+                   "",
+                   "Bbs.Ctl:1:1: note: baud is 9600 already\n"
+                   "Bbs.Ctl: warning: the statement 'baud 9600 exit 5' is set all the same: 'exit "
+                   "5' is not read: the statement ends before it; remove it, or put a comment "
+                   "character before it to make it a comment\n"});
   cases.push_back({"a clean statement, with or without --force",
                    "baud 9600\n",
                    {"--set", "--force", "Bbs", "baud 19200"},

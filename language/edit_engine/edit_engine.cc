@@ -54,6 +54,7 @@ EditOutcome Editor::run(std::span<const Edit> edits) {
   join_added_lines();
   note_already_and_earlier_lines();
   if (planned_.empty()) {
+    report_forced_warnings(outcome_.findings.size());
     outcome_.bytes = std::string(control_);
     return std::move(outcome_);
   }

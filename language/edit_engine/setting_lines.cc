@@ -36,10 +36,10 @@ void Editor::plan_set(const SetRequest& request) {
   const Setting& row = setting_at_row(setting);
   const ValueOrigin& origin = old_.origins.settings[setting].last;
   if (already) {
-    // Refused all the same when warned about: its words do not say what the host gets.
+    // Refused all the same when warned about: its words do not say what the host gets. With
+    // --force the warnings are reported with the note, since no line written shows them.
     const char comment = old_.comment_at(origin.line != 0 ? origin.statement.begin : text_end_);
-    if (!options_.write_warned &&
-        refused_for_warnings(request,
+    if (refused_for_warnings(request,
                              read_lone_statement(request.text, utf8_, comment, options_))) {
       return;
     }
