@@ -19,6 +19,7 @@
 #include "language/check_engine/after_the_end.h"
 #include "language/check_engine/check_messages.h"
 #include "language/check_engine/display_checks.h"
+#include "language/check_engine/given_again.h"
 #include "language/check_engine/line_text.h"
 #include "language/check_engine/row_facts.h"
 #include "language/check_engine/statement_observer.h"
@@ -37,6 +38,7 @@ namespace {
 using check_engine::CheckObserver;
 using check_engine::explain_missing_file;
 using check_engine::first_non_blank;
+using check_engine::GivenValues;
 using check_engine::NotedDisplayFiles;
 using check_engine::NumberRead;
 using check_engine::past_white;
@@ -55,12 +57,6 @@ using check_engine::value_as_written;
 
 // The check of one control file.
 class Checker {
-  // The value a setting was last given; where it was given is its origin before the statement.
-  struct LastValue {
-    std::uint16_t bits = 0;         // its field's bits
-    std::uint16_t text_offset = 0;  // where its text lies in the pool
-  };
-
  public:
   Checker(Compilation& c, const TextReader& text, const PiecePlaces& positions,
           const CheckOptions& options, FindingSink& sink, CheckResult& result)
@@ -470,55 +466,13 @@ class Checker {
     return value == setting.default_value;
   }
 
-  // A setting given again with another value: the later statement wins. The value compared is
-  // the field's bits and the text; a text's slot offset changes with every text and does not
-  // count. Texts in the pool never change once stored, so the earlier one is found by its offset.
-  // Where it was given before is the setting's origin before this statement, entered already.
+  // A setting given again with another value: the later statement wins. Where it was given
+  // before is the setting's origin before this statement, entered already.
   void note_given(const RowFacts& facts, std::size_t index) {
-    const auto bits = static_cast<std::uint16_t>(
-        facts.has_field ? member_bits(c_.parameters.record, facts.place) & facts.mask : 0);
-    const std::uint16_t text_offset = facts.has_slot ? c_.parameters.record.slot(facts.slot) : 0;
-    LastValue& given = last_values_[index];
-    // A value given again is nearly always the same: that is asked first, whatever the kind.
-    if ((given.bits != bits || facts.has_slot) &&
-        result_.origins.settings[index].before.line != 0) {
-      if (given.bits != bits || pool_text(given.text_offset) != pool_text(text_offset)) {
-        report_given_again(catalogue_[index], index, given);
-      }
+    if (std::optional<Finding> finding = given_values_.note_given(
+            c_.parameters, facts, index, result_.origins.settings[index], c_.reader)) {
+      emit(std::move(*finding));
     }
-    given.bits = bits;
-    given.text_offset = text_offset;
-  }
-
-  std::string_view pool_text(std::uint16_t offset) const {
-    return reinterpret_cast<const char*>(c_.parameters.pool.data() + offset);
-  }
-
-  template <typename Origin>
-  static std::size_t statement_column(const Origin& origin) {
-    return static_cast<std::size_t>(origin.statement.begin - origin.line_start) + 1;
-  }
-
-  [[gnu::noinline, gnu::cold]] void report_given_again(const Setting& setting, std::size_t index,
-                                                       const LastValue& given) {
-    const SettingOrigin& origin = result_.origins.settings[index];
-    const auto earlier = static_cast<long long>(origin.before.line);
-    const std::size_t earlier_column = statement_column(origin.before);
-    const std::size_t column = statement_column(origin.last);
-    const std::string name = setting_name(setting);
-    Finding finding = finding_of(FindingKind::given_again);
-    finding.place = {origin.last.line, column, column};
-    finding.compile_line = c_.reader.line_number;
-    finding.comment_char = c_.reader.comment_char;
-    // Texts in the pool never change once stored: the earlier one's size is found where it lies.
-    const std::size_t text_size = pool_text(given.text_offset).size() + 1;
-    finding.message = slot_of(setting)
-                          ? formatted(given_again_text_format, name.c_str(), earlier, text_size)
-                          : formatted(given_again_format, name.c_str(), earlier);
-    finding.related.push_back(
-        {{origin.before.line, earlier_column, earlier_column},
-         formatted(given_earlier_format, name.c_str(), static_cast<long long>(origin.last.line))});
-    emit(std::move(finding));
   }
 
   // The numbers of the statement: from a comment, cut short by other characters, or too large
@@ -766,7 +720,7 @@ class Checker {
   const Keyword<Statement>* const show_statement_ = find_statement("show");
   std::size_t word_end_ = 0;  // where the statement word ends on the line
   StatementRecord record_;    // of the statement just read
-  std::array<LastValue, SETTING_COUNT> last_values_{};
+  GivenValues given_values_;
   const std::array<RowFacts, SETTING_COUNT>& facts_ = the_row_facts();
   const Setting* const catalogue_ = settings_catalogue().data();
   const PunctuatedWords& punctuated_;
