@@ -1,6 +1,7 @@
-// What the server offers on an open document, each as the protocol's JSON: its diagnostics, the
-// hover of a place, the completions at a place, its symbols by topic and the quick fixes of its
-// findings.
+// What the server offers on an open document, each as the protocol's JSON: its diagnostics
+// (lsp/diagnostics.cc), the hover of a place (hover.cc), the completions at a place
+// (completion.cc), its symbols by topic (symbols.cc) and the quick fixes of its findings
+// (quick_fixes.cc).
 #pragma once
 
 #include <cstdint>

@@ -10,16 +10,16 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 
 #include "common/code_words.h"
 #include "common/text_bytes.h"
-#include "display/display_file.h"
 #include "language/char_class.h"
 #include "language/check_engine/after_the_end.h"
 #include "language/check_engine/check_messages.h"
+#include "language/check_engine/display_checks.h"
+#include "language/check_engine/given_again.h"
 #include "language/check_engine/line_text.h"
 #include "language/check_engine/row_facts.h"
 #include "language/check_engine/statement_observer.h"
@@ -36,48 +36,27 @@ namespace {
 
 // The check's pieces from the files beside this one.
 using check_engine::CheckObserver;
+using check_engine::explain_missing_file;
 using check_engine::first_non_blank;
+using check_engine::GivenValues;
+using check_engine::NotedDisplayFiles;
 using check_engine::NumberRead;
 using check_engine::past_white;
 using check_engine::PunctuatedWords;
 using check_engine::quoted_text;
 using check_engine::rest_from;
 using check_engine::RowFacts;
+using check_engine::ScreenChecks;
 using check_engine::setting_name;
 using check_engine::statement_after_the_end;
 using check_engine::StatementFindings;
+using check_engine::StatementPlace;
 using check_engine::the_punctuated_words;
 using check_engine::the_row_facts;
 using check_engine::value_as_written;
 
-// Where uses statements look for their display files, as the check's caller says, noting the
-// name of the last one found, which the check then looks at.
-class NotedDisplayFiles final : public DisplayFiles {
- public:
-  explicit NotedDisplayFiles(const DisplayFiles* looked_in) : looked_in_(looked_in) {}
-  bool exists(const std::string& dos_name) const override {
-    const bool found =
-        looked_in_ != nullptr ? looked_in_->exists(dos_name) : DisplayFiles::exists(dos_name);
-    if (found) found_ = dos_name;
-    return found;
-  }
-  /// The name of the display file found since it was last forgotten, if any.
-  const std::optional<std::string>& found() const { return found_; }
-  void forget() const { found_.reset(); }
-
- private:
-  const DisplayFiles* looked_in_;
-  mutable std::optional<std::string> found_;
-};
-
 // The check of one control file.
 class Checker {
-  // The value a setting was last given; where it was given is its origin before the statement.
-  struct LastValue {
-    std::uint16_t bits = 0;         // its field's bits
-    std::uint16_t text_offset = 0;  // where its text lies in the pool
-  };
-
  public:
   Checker(Compilation& c, const TextReader& text, const PiecePlaces& positions,
           const CheckOptions& options, FindingSink& sink, CheckResult& result)
@@ -91,11 +70,11 @@ class Checker {
         observer_(options.observer),
         punctuated_(the_punctuated_words()),
         display_files_(options.display_files),
-        screens_(options.traps ? options.screens : nullptr) {
+        screens_(options.traps ? options.screens : nullptr, options.texts) {
     c_.observer = &observer_;
     c_.sink = &compile_findings_;
     c_.origins = &result_.origins;
-    c_.display_files = screens_ != nullptr ? &display_files_ : options.display_files;
+    c_.display_files = screens_.looks_at_screens() ? &display_files_ : options.display_files;
   }
 
   // Checks the line just read: true when the check goes on with the next piece, false when the
@@ -133,7 +112,7 @@ class Checker {
   // What a statement left behind (the numbers and words it told of, the compile's findings, the
   // values it set) is let go once it is checked, so that lines without a statement cost nothing.
   void end_statement() {
-    if (screens_ != nullptr && display_files_.found()) display_files_.forget();
+    if (screens_.looks_at_screens() && display_files_.found()) display_files_.forget();
     observer_.end_statement();
     compile_findings_.findings.clear();
     result_.origins.pending_count = 0;
@@ -350,7 +329,7 @@ class Checker {
     const std::size_t column = positions_.column(pos);
     finding.place = {positions_.line, column, column};
     if (is_fault(finding, Fault::file_not_found)) {
-      explain_missing_file(finding, finding.detail);
+      explain_missing_file(finding, finding.detail, form_);
     }
     if (foreign) note_comment_line(finding);
     emit(std::move(finding));
@@ -391,20 +370,6 @@ class Checker {
         {{positions_.line, column, column}, entry_of(FindingKind::foreign_in_comment).texts[0]});
   }
 
-  // Where the host looked for a display file that a uses statement names.
-  void explain_missing_file(Finding& finding, const std::string& name) const {
-    const FilePlace place = finding.place;
-    if (const auto path = platform::host_path(name, platform::NameCharacters::dos)) {
-      const std::string shown_path =
-          form_ == DosTextForm::utf8 ? platform::host_path_in_utf8(*path) : *path;
-      finding.related.push_back({place, formatted(looked_for_format, shown_path.c_str())});
-    } else if (name.size() >= 2 && name[1] == ':') {
-      const char drive =
-          static_cast<char>(name[0] >= 'a' && name[0] <= 'z' ? name[0] - 32 : name[0]);
-      finding.related.push_back({place, formatted(no_drive_format, drive, drive)});
-    }
-  }
-
   std::string text_of(StringSlot slot) const {
     const std::uint16_t offset = c_.parameters.record.slot(slot);
     return reinterpret_cast<const char*>(c_.parameters.pool.data() + offset);
@@ -435,62 +400,20 @@ class Checker {
     if (!compile_findings_.findings.empty()) report_compile_warnings(number_setting);
     if (text_setting != nullptr) check_text(*text_setting);
     if (!number_ends_early) check_words_left_over(line_before, text_setting != nullptr);
-    if (screens_ != nullptr && display_files_.found()) {
+    if (screens_.looks_at_screens() && display_files_.found()) {
       look_at_screen(*display_files_.found());
       display_files_.forget();
     }
   }
 
-  // The display file that a uses statement found, as a caller's terminal shows it: once a file,
-  // at the first line that names it, one warning of each kind at its first place.
+  // The display file that a uses statement found, looked at once, its warnings at the statement.
   [[gnu::noinline]] void look_at_screen(const std::string& dos_name) {
-    const display::DisplayLookup lookup = display::look_up_display_file(dos_name);
-    if (!lookup.host_path || !screens_looked_at_.insert(*lookup.host_path).second) return;
-    const display::ScreenSummary& screen = screens_->summary(*lookup.host_path);
-    if (!screen.error.empty()) return;
     const Origins& origins = result_.origins;
     const std::size_t pos = origins.pending_count > 0 ? origins.pending[0].begin : 0;
-    const std::string name = quoted(lookup.dos_name);
-    const std::string file = form_ == DosTextForm::utf8
-                                 ? platform::host_path_in_utf8(screen.host_path)
-                                 : screen.host_path;
-    const display::ScreenFacts& facts = screen.facts;
-    if (facts.first_utf8) {
-      const std::string character = screen.first_utf8_character;
-      const std::string seen = platform::dos_text_in_utf8(character);
-      add_about_screen(
-          FindingKind::display_file_utf8, pos,
-          formatted(display_utf8_format, name.c_str(), character.c_str(), seen.c_str()), file,
-          *facts.first_utf8, character.size(), formatted(display_utf8_place_format, seen.c_str()));
-    }
-    if (facts.first_long_line) {
-      add_about_screen(
-          FindingKind::display_line_too_long, pos,
-          formatted(display_long_line_format, facts.first_long_line->line, name.c_str()), file,
-          *facts.first_long_line, 1, display_long_line_place_format);
-    }
-    if (facts.cut_escape) {
-      add_about_screen(FindingKind::display_escape_cut, pos,
-                       formatted(display_escape_cut_format, name.c_str()), file, *facts.cut_escape,
-                       1, display_escape_cut_place_format);
-    }
-  }
-
-  void add_about_screen(FindingKind kind, std::size_t pos, std::string text,
-                        const std::string& file, const display::ScreenPlace& at, std::size_t length,
-                        std::string note) {
-    Finding finding = finding_of(kind);
     const std::size_t column = positions_.column(pos);
-    finding.place = {positions_.line, column, column};
-    finding.compile_line = c_.reader.line_number;
-    finding.comment_char = c_.reader.comment_char;
-    finding.message = std::move(text);
-    const std::size_t byte_column = at.offset - at.line_start + 1;
-    finding.related.push_back(
-        {{static_cast<std::int64_t>(at.line), byte_column, byte_column + length},
-         std::move(note),
-         file});
-    emit(std::move(finding));
+    const StatementPlace at{
+        {positions_.line, column, column}, c_.reader.line_number, c_.reader.comment_char};
+    for (Finding& finding : screens_.look_at(dos_name, at)) emit(std::move(finding));
   }
 
   // The compile's own warnings about the statement (a time limit), where its value is not the
@@ -543,55 +466,13 @@ class Checker {
     return value == setting.default_value;
   }
 
-  // A setting given again with another value: the later statement wins. The value compared is
-  // the field's bits and the text; a text's slot offset changes with every text and does not
-  // count. Texts in the pool never change once stored, so the earlier one is found by its offset.
-  // Where it was given before is the setting's origin before this statement, entered already.
+  // A setting given again with another value: the later statement wins. Where it was given
+  // before is the setting's origin before this statement, entered already.
   void note_given(const RowFacts& facts, std::size_t index) {
-    const auto bits = static_cast<std::uint16_t>(
-        facts.has_field ? member_bits(c_.parameters.record, facts.place) & facts.mask : 0);
-    const std::uint16_t text_offset = facts.has_slot ? c_.parameters.record.slot(facts.slot) : 0;
-    LastValue& given = last_values_[index];
-    // A value given again is nearly always the same: that is asked first, whatever the kind.
-    if ((given.bits != bits || facts.has_slot) &&
-        result_.origins.settings[index].before.line != 0) {
-      if (given.bits != bits || pool_text(given.text_offset) != pool_text(text_offset)) {
-        report_given_again(catalogue_[index], index, given);
-      }
+    if (std::optional<Finding> finding = given_values_.note_given(
+            c_.parameters, facts, index, result_.origins.settings[index], c_.reader)) {
+      emit(std::move(*finding));
     }
-    given.bits = bits;
-    given.text_offset = text_offset;
-  }
-
-  std::string_view pool_text(std::uint16_t offset) const {
-    return reinterpret_cast<const char*>(c_.parameters.pool.data() + offset);
-  }
-
-  template <typename Origin>
-  static std::size_t statement_column(const Origin& origin) {
-    return static_cast<std::size_t>(origin.statement.begin - origin.line_start) + 1;
-  }
-
-  [[gnu::noinline, gnu::cold]] void report_given_again(const Setting& setting, std::size_t index,
-                                                       const LastValue& given) {
-    const SettingOrigin& origin = result_.origins.settings[index];
-    const auto earlier = static_cast<long long>(origin.before.line);
-    const std::size_t earlier_column = statement_column(origin.before);
-    const std::size_t column = statement_column(origin.last);
-    const std::string name = setting_name(setting);
-    Finding finding = finding_of(FindingKind::given_again);
-    finding.place = {origin.last.line, column, column};
-    finding.compile_line = c_.reader.line_number;
-    finding.comment_char = c_.reader.comment_char;
-    // Texts in the pool never change once stored: the earlier one's size is found where it lies.
-    const std::size_t text_size = pool_text(given.text_offset).size() + 1;
-    finding.message = slot_of(setting)
-                          ? formatted(given_again_text_format, name.c_str(), earlier, text_size)
-                          : formatted(given_again_format, name.c_str(), earlier);
-    finding.related.push_back(
-        {{origin.before.line, earlier_column, earlier_column},
-         formatted(given_earlier_format, name.c_str(), static_cast<long long>(origin.last.line))});
-    emit(std::move(finding));
   }
 
   // The numbers of the statement: from a comment, cut short by other characters, or too large
@@ -839,13 +720,12 @@ class Checker {
   const Keyword<Statement>* const show_statement_ = find_statement("show");
   std::size_t word_end_ = 0;  // where the statement word ends on the line
   StatementRecord record_;    // of the statement just read
-  std::array<LastValue, SETTING_COUNT> last_values_{};
+  GivenValues given_values_;
   const std::array<RowFacts, SETTING_COUNT>& facts_ = the_row_facts();
   const Setting* const catalogue_ = settings_catalogue().data();
   const PunctuatedWords& punctuated_;
   NotedDisplayFiles display_files_;
-  display::ScreenSummaries* screens_;
-  std::set<std::string> screens_looked_at_;  // the host paths of the display files looked at
+  ScreenChecks screens_;
   bool statement_read_ = false;
   bool hidden_ = false;
   std::uint64_t nul_count_ = 0;

@@ -58,6 +58,15 @@ std::string TerminalSession::wait_for(const std::function<bool(const std::string
   return last;
 }
 
+std::vector<std::string> screen_rows(const std::string& screen) {
+  std::vector<std::string> rows;
+  std::size_t start = 0;
+  for (std::size_t end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1) {
+    rows.push_back(screen.substr(start, end - start));
+  }
+  return rows;
+}
+
 std::string TerminalSession::wait_for_text(const std::string& text) const {
   return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; });
 }

@@ -38,4 +38,7 @@ class TerminalSession {
   std::string socket_;
 };
 
+/// The rows of a screen as `TerminalSession::screen` gives it, each without its line end.
+std::vector<std::string> screen_rows(const std::string& screen);
+
 }  // namespace tarn::test
