@@ -375,6 +375,13 @@ std::string library_file() {
   return std::filesystem::canonical(info.dli_fname).string();
 }
 
+// Takes the empty device off the library's file again when the test ends, so that the tests run
+// after it in the same process draw their PNGs.
+struct LibraryShownAgain {
+  std::string library;
+  ~LibraryShownAgain() { umount(library.c_str()); }
+};
+
 TEST(ShowMode, WithoutLibansiloveAPngIsRefusedAndNothingIsWritten) {
   if (testing_windows_programs()) GTEST_SKIP() << mount_is_posix_only;
   const std::string library = library_file();
@@ -388,6 +395,7 @@ TEST(ShowMode, WithoutLibansiloveAPngIsRefusedAndNothingIsWritten) {
     GTEST_SKIP() << "the library's file cannot be hidden in a mount namespace: "
                  << std::strerror(errno);
   }
+  const LibraryShownAgain shown_again{library};
   const ScratchFolder folder;
   folder.write("s.ans", "x");
   const RunResult run = show_file(folder, "s.ans", {"--png", "s.png"});
