@@ -478,6 +478,13 @@ TEST(ShowMode, BadInputsAreShownOrRefusedInBoundedTimeAndMemory) {
   const RunResult rows = shown_within_limits(folder, "rows.bbs");
   EXPECT_EQ(rows.status, 0);
   EXPECT_EQ(std::count(rows.out.begin(), rows.out.end(), '\n'), 9999);
+
+  // Each clearing of the screen after a character on its last line costs no more than the line.
+  folder.write("clears.bbs", repeated("\x1B[9999;1Hx\x1B[2J", 250'000) + "end");
+  const RunResult clears = shown_within_limits(folder, "clears.bbs");
+  EXPECT_EQ(clears.status, 0);
+  EXPECT_EQ(clears.out, "end\n");
+  EXPECT_EQ(clears.err, "");
 }
 
 TEST(ShowMode, AFifoIsNeverOpenedForReading) {
