@@ -50,12 +50,15 @@ SequenceEnd sequence_end(std::span<const unsigned char> text, std::size_t from) 
 }
 
 // The offset of the first UTF-8 sequence of two or more bytes when all of the text decodes as
-// UTF-8 and holds one; empty otherwise.
-std::optional<std::size_t> first_utf8_sequence(std::span<const unsigned char> text) {
+// UTF-8 and holds one; empty otherwise. A character cut short by the end of the text counts when
+// the file goes on past it.
+std::optional<std::size_t> first_utf8_sequence(std::span<const unsigned char> text,
+                                               bool file_goes_on) {
   std::optional<std::size_t> first;
   const std::uint8_t* const end = text.data() + text.size();
   for (std::size_t i = 0; i < text.size();) {
     const platform::Utf8Character c = platform::utf8_character(text.data() + i, end);
+    if (c.state == platform::Utf8::cut_short && file_goes_on) break;
     if (c.state != platform::Utf8::whole) return std::nullopt;
     if (c.length >= 2 && !first) first = i;
     i += c.length;
@@ -94,10 +97,12 @@ std::span<const unsigned char> text_before_end(std::span<const unsigned char> te
   return text.first(static_cast<std::size_t>(end - text.begin()));
 }
 
-ScreenFacts screen_facts(std::span<const unsigned char> whole_text) {
+ScreenFacts screen_facts(std::span<const unsigned char> whole_text, TextEnd end_of_text) {
   const std::span<const unsigned char> text = text_before_end(whole_text);
+  // The file goes on past the text where only a read's bound, not a Ctrl-Z, ends it.
+  const bool file_goes_on = end_of_text == TextEnd::end_of_read && text.size() == whole_text.size();
   ScreenFacts facts;
-  const std::optional<std::size_t> utf8 = first_utf8_sequence(text);
+  const std::optional<std::size_t> utf8 = first_utf8_sequence(text, file_goes_on);
   facts.looks_utf8 = utf8.has_value();
   LineState line;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -120,12 +125,14 @@ ScreenFacts screen_facts(std::span<const unsigned char> whole_text) {
     } else if (byte == '\a' || byte == '\0') {
       // Shown as nothing.
     } else if (byte == ESCAPE && i + 1 == text.size()) {
-      facts.cut_escape = ScreenPlace{line.number, line.column + 1, i, line.start};
+      if (!file_goes_on)
+        facts.cut_escape = ScreenPlace{line.number, line.column + 1, i, line.start};
     } else if (byte == ESCAPE && text[i + 1] == '[') {
       facts.has_escapes = true;
       const SequenceEnd end = sequence_end(text, i);
       if (end.cut) {
-        facts.cut_escape = ScreenPlace{line.number, line.column + 1, i, line.start};
+        if (!file_goes_on)
+          facts.cut_escape = ScreenPlace{line.number, line.column + 1, i, line.start};
         break;
       }
       if (end.complete && moves_cursor(text[end.final_index])) line.moves = true;

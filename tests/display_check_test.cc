@@ -183,5 +183,33 @@ TEST(DisplayCheck, OnlyTheFirstMebibyteOfAScreenIsRead) {
   EXPECT_EQ(inside.out, warning(long_line_warning(1)) + note("1:81", long_line_note));
 }
 
+TEST(DisplayCheck, TheEndOfTheFirstMebibyteIsNotTheEndOfTheFile) {
+  const std::size_t mebibyte = 1 << 20;
+  // The first MiB ends inside an escape sequence that the bytes after it finish.
+  const std::string start = "ok\r\n";
+  const std::string escape_across =
+      start + std::string(mebibyte - start.size() - 2, '\n') + "\x1B[0m\r\n";
+  // The first MiB ends inside a character of a screen saved as UTF-8.
+  const std::string utf8 = "Caf\xC3\xA9\r\n";
+  const std::string utf8_across =
+      utf8 + std::string(mebibyte - utf8.size() - 1, '\n') + "\xC3\xA9\r\n";
+  // A record that fits (no comment, no size) and whose texts are the byte FF, no UTF-8.
+  const std::string sauce_of_bytes_ff =
+      "SAUCE00" + std::string(52, '\xFF') + "\n" + std::string(30, '\xFF') + std::string(38, '\0');
+  const ScreenCase cases[] = {
+      {"an escape sequence across the end of the first MiB", escape_across, ""},
+      {"a UTF-8 character across the end of the first MiB", utf8_across,
+       warning(utf8_warning("é", "├⌐")) + note("1:4", utf8_note("├⌐"))},
+      {"the bytes at the end of the first MiB are text, not the file's SAUCE record",
+       utf8 + std::string(mebibyte - utf8.size() - 128, '\n') + sauce_of_bytes_ff + "more\r\n", ""},
+  };
+  for (const ScreenCase& c : cases) {
+    const RunResult run =
+        check("uses welcome Display\\Welcome\n", {{"Display/Welcome.Bbs", c.screen}});
+    EXPECT_EQ(run.out, c.report) << c.what;
+    EXPECT_EQ(run.status, 0) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tarn::test
