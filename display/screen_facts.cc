@@ -14,10 +14,38 @@ namespace {
 
 constexpr unsigned char ESCAPE = 0x1B;
 
-// The finals of the sequences that move the cursor: up, down, right, left, to a place (H, f), back
-// to the saved place, and the clearing of the screen, which puts it at the top left.
-bool moves_cursor(unsigned char final_byte) {
-  switch (final_byte) {
+// Whether a sequence's parameter bytes are numbers alone, separated by ';', and its first number.
+struct SequenceNumbers {
+  bool numbers_alone = true;
+  unsigned first = 0;
+};
+
+SequenceNumbers numbers_of(std::span<const unsigned char> parameters) {
+  SequenceNumbers numbers;
+  bool in_first = true;
+  for (const unsigned char byte : parameters) {
+    if (byte == ';') {
+      in_first = false;
+    } else if (byte < '0' || byte > '9') {
+      numbers.numbers_alone = false;
+    } else if (in_first) {
+      numbers.first = std::min(numbers.first * 10 + (byte - '0'), 9999u);
+    }
+  }
+  return numbers;
+}
+
+// Whether the caller's terminal moves the cursor for the sequence from its ESC at `from` to its
+// final byte: up, down, right, left, to a place (H, f), back to the saved place, and the clearing
+// of the screen (J with 2), which puts it at the top left; each with numbers alone and no byte
+// between them and the final one, since the terminal passes any other over.
+bool moves_cursor(std::span<const unsigned char> text, std::size_t from, std::size_t final_index) {
+  std::size_t end = from + 2;
+  while (end < final_index && text[end] >= 0x30 && text[end] <= 0x3F) ++end;
+  if (end != final_index) return false;  // an intermediate byte
+  const SequenceNumbers numbers = numbers_of(text.subspan(from + 2, end - from - 2));
+  if (!numbers.numbers_alone) return false;
+  switch (text[final_index]) {
     case 'A':
     case 'B':
     case 'C':
@@ -25,8 +53,9 @@ bool moves_cursor(unsigned char final_byte) {
     case 'H':
     case 'f':
     case 'u':
-    case 'J':
       return true;
+    case 'J':
+      return numbers.first == 2;
     default:
       return false;
   }
@@ -135,7 +164,7 @@ ScreenFacts screen_facts(std::span<const unsigned char> whole_text, TextEnd end_
           facts.cut_escape = ScreenPlace{line.number, line.column + 1, i, line.start};
         break;
       }
-      if (end.complete && moves_cursor(text[end.final_index])) line.moves = true;
+      if (end.complete && moves_cursor(text, i, end.final_index)) line.moves = true;
       i = end.final_index;
     } else {
       place_character(line, i);

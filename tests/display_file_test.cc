@@ -325,6 +325,13 @@ TEST(ScreenFacts, TheFirstLinePastColumn80WithoutACursorMove) {
        ScreenPlace{2, 81, 86}},
       {"a save alone is no move", "\x1B[s" + eighty + "x", ScreenPlace{1, 81, 83}},
       {"clearing the line is no move", eighty + "x\x1B[K", ScreenPlace{1, 81, 80}},
+      {"J other than with 2 changes nothing, and is no move", "\x1B[J" + eighty + "x",
+       ScreenPlace{1, 81, 83}},
+      {"J with 0", "\x1B[0J" + eighty + "x", ScreenPlace{1, 81, 84}},
+      {"a move with a private parameter is passed over, no move", "\x1B[?5A" + eighty + "x",
+       ScreenPlace{1, 81, 85}},
+      {"a move with an intermediate byte is passed over, no move", "\x1B[2 C" + eighty + "x",
+       ScreenPlace{1, 81, 85}},
       {"a CR starts the columns again", eighty + "\r" + eighty + "\r\n", std::nullopt},
       {"the last line without its end", "ok\r\n" + eighty + "x", ScreenPlace{2, 81, 84}},
   };
