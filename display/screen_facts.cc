@@ -147,7 +147,10 @@ ScreenFacts screen_facts(std::span<const unsigned char> whole_text, TextEnd end_
     } else if (byte == '\r') {
       line.column = 0;
     } else if (byte == '\t') {
-      line.column = (line.column / 8 + 1) * 8;
+      // To the next multiple of 8, where the caller's terminal stops it in column 80 (once the
+      // line is past the edge, only its width is counted on).
+      const std::size_t stop = (line.column / 8 + 1) * 8;
+      line.column = line.column < SCREEN_COLUMNS ? std::min(stop, SCREEN_COLUMNS - 1) : stop;
       line.width = std::max(line.width, line.column);
     } else if (byte == '\b') {
       if (line.column > 0) --line.column;

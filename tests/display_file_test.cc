@@ -333,6 +333,11 @@ TEST(ScreenFacts, TheFirstLinePastColumn80WithoutACursorMove) {
       {"a move with an intermediate byte is passed over, no move", "\x1B[2 C" + eighty + "x",
        ScreenPlace{1, 81, 85}},
       {"a CR starts the columns again", eighty + "\r" + eighty + "\r\n", std::nullopt},
+      {"a TAB stops at column 80, where a character still fits", std::string(75, ' ') + "\tx",
+       std::nullopt},
+      {"a TAB in column 80 stays there", std::string(79, ' ') + "\t\tx", std::nullopt},
+      {"the character after it is past column 80", std::string(75, ' ') + "\txy",
+       ScreenPlace{1, 81, 77}},
       {"the last line without its end", "ok\r\n" + eighty + "x", ScreenPlace{2, 81, 84}},
   };
   for (const PlaceCase& c : cases) {
