@@ -114,7 +114,8 @@ void end_line(LineState& line, ScreenFacts& facts) {
 void place_character(LineState& line, std::size_t offset) {
   ++line.column;
   line.width = std::max(line.width, line.column);
-  if (line.column == SCREEN_COLUMNS + 1 && !line.past_edge) {
+  // Past the edge: at column 81, or further where a TAB after the 80th column jumped.
+  if (line.column > SCREEN_COLUMNS && !line.past_edge) {
     line.past_edge = ScreenPlace{line.number, line.column, offset, line.start};
   }
 }

@@ -338,6 +338,8 @@ TEST(ScreenFacts, TheFirstLinePastColumn80WithoutACursorMove) {
       {"a TAB in column 80 stays there", std::string(79, ' ') + "\t\tx", std::nullopt},
       {"the character after it is past column 80", std::string(75, ' ') + "\txy",
        ScreenPlace{1, 81, 77}},
+      {"a TAB after 80 columns and a character, on the next row", eighty + "\tx",
+       ScreenPlace{1, 89, 81}},
       {"the last line without its end", "ok\r\n" + eighty + "x", ScreenPlace{2, 81, 84}},
   };
   for (const PlaceCase& c : cases) {
