@@ -14,12 +14,17 @@ constexpr std::uint8_t END_OF_TEXT = 0x1A;  // Ctrl-Z
 constexpr std::size_t LAST_COLUMN = SCREEN_COLUMNS - 1;
 constexpr unsigned NUMBER_LIMIT = 9999;
 
-// The terminal while it reads: the canvas it writes, and what its escapes set.
+// The terminal while it reads: the canvas it writes, and what its escapes set. Emptying the screen
+// only starts a new clearing and forgets the lines: a row of an earlier clearing is blanked when it
+// is written again, or at the end, so that a screen emptied after each write to its last line
+// costs a line each time, not the whole canvas.
 struct Terminal {
   Canvas canvas;
   Colours colours{};
   CursorPlace saved{};
   bool wrapping = true;
+  std::size_t clearing = 0;                // how many times the screen was emptied
+  std::vector<std::size_t> row_clearings;  // the clearing in which each row was last written
 };
 
 // One escape sequence as read: its parameter bytes, whether intermediate bytes came before its
@@ -31,7 +36,7 @@ struct Sequence {
 };
 
 // The parameters of a sequence as numbers: a missing one is empty, one past 9999 is 9999. Up to
-// the first 16; the rest of a longer list is not read by any sequence.
+// the first 16, for the moves and places, which read two at most; `m` reads its list itself.
 struct Numbers {
   std::array<std::optional<unsigned>, 16> values{};
   std::size_t count = 0;
@@ -67,21 +72,46 @@ std::optional<Numbers> numbers_of(std::string_view parameters) {
   return numbers;
 }
 
-void make_room_for(Canvas& canvas, std::size_t line) {
-  if (line < canvas.lines) return;
-  canvas.lines = line + 1;
-  canvas.cells.resize(canvas.lines * SCREEN_COLUMNS);
+void blank_row(Canvas& canvas, std::size_t line) {
+  const auto row = canvas.cells.begin() + static_cast<std::ptrdiff_t>(line * SCREEN_COLUMNS);
+  std::fill(row, row + SCREEN_COLUMNS, Cell{});
+}
+
+// Makes the line a row of the canvas of this clearing: new rows are blank, one of an earlier
+// clearing is blanked first.
+void make_room_for(Terminal& terminal, std::size_t line) {
+  Canvas& canvas = terminal.canvas;
+  if (line >= terminal.row_clearings.size()) {
+    canvas.cells.resize((line + 1) * SCREEN_COLUMNS);
+    terminal.row_clearings.resize(line + 1, terminal.clearing);
+  } else if (terminal.row_clearings[line] != terminal.clearing) {
+    blank_row(canvas, line);
+    terminal.row_clearings[line] = terminal.clearing;
+  }
+  canvas.lines = std::max(canvas.lines, line + 1);
 }
 
 // Writes a cell where the cursor is, unless that is below the last line a canvas holds.
-bool write_cell(Canvas& canvas, const Cell& cell, std::size_t column) {
+bool write_cell(Terminal& terminal, const Cell& cell, std::size_t column) {
+  Canvas& canvas = terminal.canvas;
   if (canvas.cursor.line >= SCREEN_LINE_LIMIT) {
     canvas.cut = true;
     return false;
   }
-  make_room_for(canvas, canvas.cursor.line);
+  make_room_for(terminal, canvas.cursor.line);
   canvas.cells[canvas.cursor.line * SCREEN_COLUMNS + column] = cell;
   return true;
+}
+
+// The canvas once the text has arrived: its rows of earlier clearings blank, no row below its
+// lowest line.
+Canvas finished_canvas(Terminal& terminal) {
+  Canvas& canvas = terminal.canvas;
+  for (std::size_t line = 0; line < canvas.lines; ++line) {
+    if (terminal.row_clearings[line] != terminal.clearing) blank_row(canvas, line);
+  }
+  canvas.cells.resize(canvas.lines * SCREEN_COLUMNS);
+  return std::move(canvas);
 }
 
 void next_line(Canvas& canvas) {
@@ -90,7 +120,7 @@ void next_line(Canvas& canvas) {
 
 void place_character(Terminal& terminal, std::uint8_t byte) {
   Canvas& canvas = terminal.canvas;
-  write_cell(canvas, {byte, terminal.colours}, canvas.cursor.column);
+  write_cell(terminal, {byte, terminal.colours}, canvas.cursor.column);
   if (canvas.cursor.column < LAST_COLUMN) {
     ++canvas.cursor.column;
   } else if (terminal.wrapping) {
@@ -99,31 +129,47 @@ void place_character(Terminal& terminal, std::uint8_t byte) {
   }
 }
 
-void set_colours(Colours& colours, const Numbers& numbers) {
-  const std::size_t count = std::max<std::size_t>(numbers.count, 1);
-  for (std::size_t i = 0; i < count; ++i) {
-    const unsigned code = numbers.value(i, 0);
-    if (code == 0)
-      colours = {};
-    else if (code == 1)
-      colours.bright = true;
-    else if (code == 5)
-      colours.blink = true;
-    else if (code == 7)
-      colours.reverse = true;
-    else if (code == 8)
-      colours.concealed = true;
-    else if (code >= 30 && code <= 37)
-      colours.foreground = static_cast<std::uint8_t>(code - 30);
-    else if (code >= 40 && code <= 47)
-      colours.background = static_cast<std::uint8_t>(code - 40);
+// One parameter of a list that numbers_of has read: a missing one is 0.
+unsigned number_of(std::string_view digits) {
+  unsigned number = 0;
+  for (const char digit : digits) {
+    number = std::min(number * 10 + static_cast<unsigned>(digit - '0'), NUMBER_LIMIT);
+  }
+  return number;
+}
+
+void set_colour(Colours& colours, unsigned code) {
+  if (code == 0)
+    colours = {};
+  else if (code == 1)
+    colours.bright = true;
+  else if (code == 5)
+    colours.blink = true;
+  else if (code == 7)
+    colours.reverse = true;
+  else if (code == 8)
+    colours.concealed = true;
+  else if (code >= 30 && code <= 37)
+    colours.foreground = static_cast<std::uint8_t>(code - 30);
+  else if (code >= 40 && code <= 47)
+    colours.background = static_cast<std::uint8_t>(code - 40);
+}
+
+// Sets the colours by each of the parameters in turn, however many there are (no parameter is 0).
+void set_colours(Colours& colours, std::string_view parameters) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(parameters.find(';', start), parameters.size());
+    set_colour(colours, number_of(parameters.substr(start, end - start)));
+    if (end == parameters.size()) return;
+    start = end + 1;
   }
 }
 
 void clear_to_end_of_line(Terminal& terminal) {
   Canvas& canvas = terminal.canvas;
   for (std::size_t column = canvas.cursor.column; column < SCREEN_COLUMNS; ++column) {
-    if (!write_cell(canvas, {' ', terminal.colours}, column)) return;
+    if (!write_cell(terminal, {' ', terminal.colours}, column)) return;
   }
 }
 
@@ -137,9 +183,9 @@ bool switch_wrapping(Terminal& terminal, const Sequence& sequence) {
 }
 
 // Carries out a sequence of the numbers' form; whether the terminal knows it.
-bool carry_out(Terminal& terminal, std::uint8_t final_byte, const Numbers& numbers) {
+bool carry_out(Terminal& terminal, const Sequence& sequence, const Numbers& numbers) {
   CursorPlace& cursor = terminal.canvas.cursor;
-  switch (final_byte) {
+  switch (sequence.final_byte) {
     case 'A':
       cursor.line -= std::min<std::size_t>(cursor.line, numbers.count_or_one(0));
       return true;
@@ -159,7 +205,7 @@ bool carry_out(Terminal& terminal, std::uint8_t final_byte, const Numbers& numbe
       return true;
     case 'J':
       if (numbers.value(0, 0) == 2) {
-        terminal.canvas.cells.clear();
+        ++terminal.clearing;
         terminal.canvas.lines = 0;
         cursor = {};
       }
@@ -174,7 +220,7 @@ bool carry_out(Terminal& terminal, std::uint8_t final_byte, const Numbers& numbe
       cursor = terminal.saved;
       return true;
     case 'm':
-      set_colours(terminal.colours, numbers);
+      set_colours(terminal.colours, sequence.parameters);
       return true;
     default:
       return false;
@@ -185,7 +231,7 @@ void carry_out(Terminal& terminal, const Sequence& sequence) {
   bool known = false;
   if (!sequence.intermediates) {
     if (const std::optional<Numbers> numbers = numbers_of(sequence.parameters)) {
-      known = carry_out(terminal, sequence.final_byte, *numbers);
+      known = carry_out(terminal, sequence, *numbers);
     } else {
       known = switch_wrapping(terminal, sequence);
     }
@@ -261,7 +307,7 @@ Canvas interpret_screen(std::span<const std::uint8_t> text) {
     place_character(terminal, byte);
     ++i;
   }
-  return std::move(terminal.canvas);
+  return finished_canvas(terminal);
 }
 
 ShownColours shown_colours(const Colours& colours, bool ice_colours) {

@@ -53,6 +53,11 @@ DisplayRead read_display_file(const std::string& host_path, std::size_t limit) {
   return {std::move(file), ""};
 }
 
+ScreenText screen_text_of(const DisplayBytes& file) {
+  if (file.cut) return ScreenText{file.bytes, std::nullopt, ""};
+  return split_sauce(file.bytes);
+}
+
 std::optional<DisplayState> display_file_state(const std::string& host_path) {
   const auto state = platform::ordinary_file_state(host_path);
   if (!state) return std::nullopt;

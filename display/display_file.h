@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "display/sauce.h"
+
 namespace tarn::display {
 
 /// Where the host finds a display file that the parameter file names (stored without its
@@ -39,6 +41,10 @@ struct DisplayRead {
 };
 
 DisplayRead read_display_file(const std::string& host_path, std::size_t limit);
+
+/// The text of a display file as read, split from its SAUCE record; where only the start of a
+/// longer file was read, its end (and any record there) was not, and the text is all that was.
+ScreenText screen_text_of(const DisplayBytes& file);
 
 /// What the check reads of a file.
 inline constexpr std::size_t DISPLAY_READ_LIMIT = 1 << 20;

@@ -32,8 +32,12 @@ struct ScreenFacts {
 /// The columns of a caller's screen.
 inline constexpr std::size_t SCREEN_COLUMNS = 80;
 
+/// Where a text handed to screen_facts stops: at the end of the file, or at the end of what was
+/// read of a longer one, where a sequence or a character that is cut off goes on in the file.
+enum class TextEnd { end_of_file, end_of_read };
+
 /// The facts of a screen's text, as split_sauce gives it, up to its first Ctrl-Z.
-ScreenFacts screen_facts(std::span<const unsigned char> text);
+ScreenFacts screen_facts(std::span<const unsigned char> text, TextEnd end = TextEnd::end_of_file);
 
 /// The text up to its first Ctrl-Z, or all of it.
 std::span<const unsigned char> text_before_end(std::span<const unsigned char> text);

@@ -64,8 +64,8 @@ ScreenSummary summary_of_file(const std::string& host_path) {
   const DisplayBytes& file = *read.file;
   summary.state = {file.size, file.modified};
   summary.cut = file.cut;
-  const ScreenText screen = split_sauce(file.bytes);
-  summary.facts = screen_facts(screen.text);
+  const ScreenText screen = screen_text_of(file);
+  summary.facts = screen_facts(screen.text, file.cut ? TextEnd::end_of_read : TextEnd::end_of_file);
   if (const auto& first = summary.facts.first_utf8) {
     const unsigned char* const at = screen.text.data() + first->offset;
     const platform::Utf8Character character =

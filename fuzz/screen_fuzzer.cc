@@ -65,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(text.text.size() <= file.size());
   const tarn::display::ScreenFacts facts = tarn::display::screen_facts(text.text);
   require(facts.lines <= text.text.size() + 1);
+  // As the start of a longer file: the same lines, and nothing cut at its end.
+  const tarn::display::ScreenFacts start_facts =
+      tarn::display::screen_facts(text.text, tarn::display::TextEnd::end_of_read);
+  require(start_facts.lines == facts.lines);
   const Canvas canvas = tarn::display::interpret_screen(text.text);
   check_canvas(canvas);
   write_rows(canvas, text.sauce && text.sauce->ice_colours());

@@ -2,7 +2,9 @@
 // files' summaries.
 #include "lsp/display_features.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/code_page.h"
 
@@ -42,6 +44,20 @@ const DisplayName* name_at(const OpenDocument& document, std::size_t offset) {
 
 std::string number_of(std::uint64_t value) { return std::to_string(value); }
 
+// The fence of a block of the lines: longer than any run of backticks in them, so that no line
+// of the screen ends the block and what follows it is never read as Markdown.
+std::string fence_of(const std::vector<std::string>& lines) {
+  std::size_t longest = 0;
+  for (const std::string& line : lines) {
+    std::size_t run = 0;
+    for (const char c : line) {
+      run = c == '`' ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  return std::string(std::max<std::size_t>(3, longest + 1), '`');
+}
+
 // What the hover says of a file found: its path and facts, and its first lines in a block.
 std::string summary_text(const display::ScreenSummary& screen) {
   const std::string path = platform::host_path_in_utf8(screen.host_path);
@@ -56,9 +72,10 @@ std::string summary_text(const display::ScreenSummary& screen) {
     text += concat("\n\nSAUCE title: ", platform::dos_text_in_utf8(screen.sauce->title));
   }
   if (!screen.first_lines.empty()) {
-    text += "\n\n```text\n";
+    const std::string fence = fence_of(screen.first_lines);
+    text += concat("\n\n", fence, "text\n");
     for (const std::string& line : screen.first_lines) text += concat(line, "\n");
-    text += "```";
+    text += fence;
   }
   return text;
 }

@@ -49,8 +49,9 @@ ListedScreen listed_screen(const DisplayKind& kind, const char* stored) {
     return screen;
   }
   screen.file = std::move(read.file);
-  const display::ScreenText text = display::split_sauce(screen.file->bytes);
-  screen.facts = display::screen_facts(text.text);
+  const display::ScreenText text = display::screen_text_of(*screen.file);
+  screen.facts = display::screen_facts(
+      text.text, screen.file->cut ? display::TextEnd::end_of_read : display::TextEnd::end_of_file);
   screen.sauce = text.sauce;
   screen.sauce_note = text.note;
   return screen;

@@ -283,7 +283,7 @@ int run_screen_show(const CommandLine& line) {
       by_name ? file_by_name(*by_name) : file_of_kind(line.arguments[0], line.arguments[1], status);
   if (by_name) status = NOT_FOUND;
   if (!file) return status;
-  const display::ScreenText text = display::split_sauce(file->bytes.bytes);
+  const display::ScreenText text = display::screen_text_of(file->bytes);
   const display::Canvas canvas = display::interpret_screen(text.text);
   note_what_is_not_shown(*file, text, canvas);
   const bool ice_colours = has_option(line, "--ice") || (text.sauce && text.sauce->ice_colours());

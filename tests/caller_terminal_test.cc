@@ -131,6 +131,14 @@ TEST(CallerTerminal, ClearingTheScreenAndTheLine) {
   const CanvasCase cases[] = {
       {"J with 2 empties the canvas", "abc\r\ndef\x1B[2Jx", {"x"}, {0, 1}},
       {"J with 2 at the end leaves no line", "abc\r\ndef\x1B[2J", {}, {0, 0}},
+      {"J with 2 empties the lines below the new text too",
+       "\x1B[3Habc\x1B[2J\x1B[5Hx",
+       {"", "", "", "", "x"},
+       {4, 1}},
+      {"a line written again after J with 2 holds only its new text",
+       "abcdef\x1B[2J\x1B[4Cx",
+       {"    x"},
+       {0, 5}},
       {"J without 2 changes nothing", "abc\x1B[Jx\x1B[1Jy\x1B[0Jz", {"abcxyz"}, {0, 6}},
       {"K clears to the end of the line", "abcdef\x1B[4D\x1B[K", {"ab"}, {0, 2}},
       {"K leaves the line below", "abc\r\ndef\x1B[A\x1B[K", {"abc", "def"}, {0, 3}},
@@ -173,6 +181,9 @@ TEST(CallerTerminal, SelectGraphicRenditionSetsTheColours) {
       {"other codes are ignored", "\x1B[31;22;39;49;90;100;3mR", {.foreground = 1}},
       {"38 and 48 are ignored", "\x1B[38;48mR", {}},
       {"a code past 9999 is 9999, ignored", "\x1B[31;100031mR", {.foreground = 1}},
+      {"each of many codes in turn, the last after sixteen others",
+       "\x1B[0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;1;31mR",
+       {.foreground = 1, .bright = true}},
   };
   for (const ColourCase& c : cases) {
     SCOPED_TRACE(c.name);

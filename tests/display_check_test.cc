@@ -86,8 +86,10 @@ TEST(DisplayCheck, EachWarningAndTheScreenBesideItThatGivesNone) {
       {"81 columns and colours: the note is at the byte", "\x1B[1;33m" + eighty + "!\r\n",
        warning(long_line_warning(1)) + note("1:88", long_line_note)},
       {"81 columns with a cursor move", eighty + "\x1B[1A!\r\n", ""},
-      {"a TAB that reaches past column 80", std::string(75, ' ') + "\tx\r\n",
-       warning(long_line_warning(1)) + note("1:77", long_line_note)},
+      {"a TAB stops at column 80, and a character there fits", std::string(75, ' ') + "\tx\r\n",
+       ""},
+      {"the character after it is past column 80", std::string(75, ' ') + "\txy\r\n",
+       warning(long_line_warning(1)) + note("1:78", long_line_note)},
       {"an escape sequence cut off", "Hello\r\n\x1B[1;3",
        warning(cut_warning) + note("2:1", cut_note)},
       {"an escape sequence cut off by the Ctrl-Z", "Hello\x1B[\x1A",
@@ -181,6 +183,34 @@ TEST(DisplayCheck, OnlyTheFirstMebibyteOfAScreenIsRead) {
   const RunResult inside =
       check("uses welcome Display\\Welcome\n", {{"Display/Welcome.Bbs", eighty + "!\n" + lines}});
   EXPECT_EQ(inside.out, warning(long_line_warning(1)) + note("1:81", long_line_note));
+}
+
+TEST(DisplayCheck, TheEndOfTheFirstMebibyteIsNotTheEndOfTheFile) {
+  const std::size_t mebibyte = 1 << 20;
+  // The first MiB ends inside an escape sequence that the bytes after it finish.
+  const std::string start = "ok\r\n";
+  const std::string escape_across =
+      start + std::string(mebibyte - start.size() - 2, '\n') + "\x1B[0m\r\n";
+  // The first MiB ends inside a character of a screen saved as UTF-8.
+  const std::string utf8 = "Caf\xC3\xA9\r\n";
+  const std::string utf8_across =
+      utf8 + std::string(mebibyte - utf8.size() - 1, '\n') + "\xC3\xA9\r\n";
+  // A record that fits (no comment, no size) and whose texts are the byte FF, no UTF-8.
+  const std::string sauce_of_bytes_ff =
+      "SAUCE00" + std::string(52, '\xFF') + "\n" + std::string(30, '\xFF') + std::string(38, '\0');
+  const ScreenCase cases[] = {
+      {"an escape sequence across the end of the first MiB", escape_across, ""},
+      {"a UTF-8 character across the end of the first MiB", utf8_across,
+       warning(utf8_warning("é", "├⌐")) + note("1:4", utf8_note("├⌐"))},
+      {"the bytes at the end of the first MiB are text, not the file's SAUCE record",
+       utf8 + std::string(mebibyte - utf8.size() - 128, '\n') + sauce_of_bytes_ff + "more\r\n", ""},
+  };
+  for (const ScreenCase& c : cases) {
+    const RunResult run =
+        check("uses welcome Display\\Welcome\n", {{"Display/Welcome.Bbs", c.screen}});
+    EXPECT_EQ(run.out, c.report) << c.what;
+    EXPECT_EQ(run.status, 0) << c.what;
+  }
 }
 
 }  // namespace

@@ -241,5 +241,25 @@ TEST(LanguageServerDisplayFiles, TheHoverOnANameShowsTheFile) {
   EXPECT_TRUE(value_of(1, 2)["contents"]["value"].get<std::string>().starts_with("`uses`"));
 }
 
+TEST(LanguageServerDisplayFiles, TheFirstLinesStayPlainTextWhateverTheyHold) {
+  ScratchFolder folder;
+  write_board(folder);
+  // A fence of the hover's own Markdown, and Markdown after it: both are the screen's text.
+  folder.write("Display/Welcome.Bbs", "```\r\n*not bold*\r\n");
+  const std::string uri = file_uri(folder / "Bbs.Ctl");
+  const ServerRun server = run_server(
+      framed_messages(joined({opening(),
+                              {did_open(uri, board), request(2, "textDocument/hover",
+                                                             {{"textDocument", {{"uri", uri}}},
+                                                              {"position", position(1, 20)}})},
+                              closing()})),
+      folder.path());
+  EXPECT_EQ(server.answer(2).value()["result"]["contents"]["value"],
+            "Display file `DISPLAY\\WELCOME.BBS`\n\n`" +
+                server_path(folder, "Display/Welcome.Bbs", "DISPLAY\\WELCOME.BBS") +
+                "`: 17 bytes, 2 lines, the widest 10 columns\n\n"
+                "````text\n```\n*not bold*\n````");
+}
+
 }  // namespace
 }  // namespace tarn::test

@@ -375,6 +375,13 @@ std::string library_file() {
   return std::filesystem::canonical(info.dli_fname).string();
 }
 
+// Takes the empty device off the library's file again when the test ends, so that the tests run
+// after it in the same process draw their PNGs.
+struct LibraryShownAgain {
+  std::string library;
+  ~LibraryShownAgain() { umount(library.c_str()); }
+};
+
 TEST(ShowMode, WithoutLibansiloveAPngIsRefusedAndNothingIsWritten) {
   if (testing_windows_programs()) GTEST_SKIP() << mount_is_posix_only;
   const std::string library = library_file();
@@ -388,6 +395,7 @@ TEST(ShowMode, WithoutLibansiloveAPngIsRefusedAndNothingIsWritten) {
     GTEST_SKIP() << "the library's file cannot be hidden in a mount namespace: "
                  << std::strerror(errno);
   }
+  const LibraryShownAgain shown_again{library};
   const ScratchFolder folder;
   folder.write("s.ans", "x");
   const RunResult run = show_file(folder, "s.ans", {"--png", "s.png"});
@@ -470,6 +478,13 @@ TEST(ShowMode, BadInputsAreShownOrRefusedInBoundedTimeAndMemory) {
   const RunResult rows = shown_within_limits(folder, "rows.bbs");
   EXPECT_EQ(rows.status, 0);
   EXPECT_EQ(std::count(rows.out.begin(), rows.out.end(), '\n'), 9999);
+
+  // Each clearing of the screen after a character on its last line costs no more than the line.
+  folder.write("clears.bbs", repeated("\x1B[9999;1Hx\x1B[2J", 250'000) + "end");
+  const RunResult clears = shown_within_limits(folder, "clears.bbs");
+  EXPECT_EQ(clears.status, 0);
+  EXPECT_EQ(clears.out, "end\n");
+  EXPECT_EQ(clears.err, "");
 }
 
 TEST(ShowMode, AFifoIsNeverOpenedForReading) {
