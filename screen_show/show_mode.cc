@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -122,10 +123,15 @@ void note_what_is_not_shown(const ShownFile& file, const display::ScreenText& te
 
 // The canvas's cells as the PC's text mode holds them: a character byte and an attribute byte. An
 // empty screen is a blank line, as the caller sees it (the library draws no image of no cells).
+// The lines that a PNG draws at most: the library draws a truecolor image (4 bytes a pixel) and
+// then its PNG, so 10,000 lines of 21.6 pixels took near 1 GB; 1,000 lines take about 100 MB.
+constexpr std::size_t PNG_LINE_LIMIT = 1'000;
+
 std::vector<std::uint8_t> binary_cells(const display::Canvas& canvas, bool ice_colours) {
   std::vector<std::uint8_t> cells;
-  cells.reserve(std::max<std::size_t>(canvas.cells.size(), display::SCREEN_COLUMNS) * 2);
-  for (const display::Cell& cell : canvas.cells) {
+  const std::size_t drawn = std::min(canvas.cells.size(), PNG_LINE_LIMIT * display::SCREEN_COLUMNS);
+  cells.reserve(std::max<std::size_t>(drawn, display::SCREEN_COLUMNS) * 2);
+  for (const display::Cell& cell : std::span(canvas.cells).first(drawn)) {
     cells.push_back(cell.character);
     cells.push_back(display::attribute_byte(display::shown_colours(cell.colours, ice_colours)));
   }
@@ -138,8 +144,14 @@ std::vector<std::uint8_t> binary_cells(const display::Canvas& canvas, bool ice_c
   return cells;
 }
 
-int write_png(const std::string& png_name, const display::Canvas& canvas, bool ice_colours,
-              const std::optional<display::Sauce>& sauce) {
+int write_png(const std::string& png_name, const ShownFile& file, const display::Canvas& canvas,
+              bool ice_colours, const std::optional<display::Sauce>& sauce) {
+  if (canvas.lines > PNG_LINE_LIMIT) {
+    platform::print_error(
+        "%s: note: the PNG draws the first %zu lines of the screen's %zu; --show --plain shows "
+        "them all\n",
+        file.name.c_str(), PNG_LINE_LIMIT, canvas.lines);
+  }
   const std::vector<std::uint8_t> cells = binary_cells(canvas, ice_colours);
   platform::BinaryScreen screen{.cells = cells, .ice_colours = ice_colours};
   screen.letter_width = sauce && sauce->letter_spacing() == 2 ? 9 : 8;
@@ -288,7 +300,7 @@ int run_screen_show(const CommandLine& line) {
   note_what_is_not_shown(*file, text, canvas);
   const bool ice_colours = has_option(line, "--ice") || (text.sauce && text.sauce->ice_colours());
   if (const auto png_name = option_value(line, "--png")) {
-    return write_png(*png_name, canvas, ice_colours, text.sauce);
+    return write_png(*png_name, *file, canvas, ice_colours, text.sauce);
   }
   if (platform::stdout_is_console() && !has_option(line, "--plain")) {
     return show_on_terminal(canvas, ice_colours);

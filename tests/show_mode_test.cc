@@ -356,6 +356,15 @@ TEST(ShowMode, APngOfTheScreenIsDrawnByLibansiloveAndReplacedAtomically) {
     EXPECT_EQ(png_size(folder.read("s.png").value_or("")), c.size);
     EXPECT_EQ(folder.list(), (std::vector<std::string>{"s.ans", "s.png"}));
   }
+  // A screen taller than 1,000 lines, which would take near 1 GB to draw whole, is drawn down to
+  // its 1,000th line, with a note.
+  folder.write("tall.ans", "\x1B[9999;80Hx");
+  const RunResult tall = show_file(folder, "tall.ans", {"--png", "tall.png"});
+  EXPECT_EQ(tall.status, 0);
+  EXPECT_EQ(tall.err,
+            "tall.ans: note: the PNG draws the first 1000 lines of the screen's 9999; --show "
+            "--plain shows them all\n");
+  EXPECT_EQ(png_size(folder.read("tall.png").value_or("")), (PngSize{640, 21'600}));
   const RunResult file = run_program("/usr/bin/file", {.args = {"-b", folder / "s.png"}});
   EXPECT_TRUE(file.out.starts_with("PNG image data, 640 x 21,")) << file.out;
 
