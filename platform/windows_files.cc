@@ -129,23 +129,33 @@ int error_number(std::uint32_t windows_error) {
 
 int last_error_number() { return error_number(GetLastError()); }
 
+namespace {
+
+// Opens an existing file for reading, shared as every other opener may share it; a folder is
+// EISDIR, as on POSIX.
+int open_existing_for_reading(const std::wstring& path, HANDLE& handle) {
+  handle = CreateFileW(path.c_str(), GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) return 0;
+  const int error = last_error_number();
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return EISDIR;
+  }
+  return error;
+}
+
+}  // namespace
+
 }  // namespace windows
 
 int open_for_reading(std::string_view dos_name, InputFile& file) {
   const auto path = windows::windows_path(dos_name, NameCharacters::host);
   if (!path) return ENOENT;
   if (windows::is_device_path(*path)) return NOT_AN_ORDINARY_FILE;
-  const HANDLE handle = CreateFileW(path->c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const int error = windows::last_error_number();
-    const DWORD attributes = GetFileAttributesW(path->c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return EISDIR;
-    }
-    return error;
-  }
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (const int error = windows::open_existing_for_reading(*path, handle); error != 0) return error;
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);
     return NOT_AN_ORDINARY_FILE;
@@ -215,17 +225,8 @@ std::optional<FileState> ordinary_file_state(std::string_view host_path) {
 int read_file_start(std::string_view host_path, std::size_t limit, FileStart& start) {
   const auto path = file_path_of(host_path);
   if (!path) return NOT_AN_ORDINARY_FILE;
-  const HANDLE handle = CreateFileW(path->c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const int error = windows::last_error_number();
-    const DWORD attributes = GetFileAttributesW(path->c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return EISDIR;
-    }
-    return error;
-  }
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (const int error = windows::open_existing_for_reading(*path, handle); error != 0) return error;
   BY_HANDLE_FILE_INFORMATION information;
   int error = 0;
   if (GetFileType(handle) != FILE_TYPE_DISK) {
