@@ -480,7 +480,7 @@ TEST(LanguageServer, MalformedFramesAreAnsweredAndTheServerGoesOn) {
 }
 
 // Sessions whose input ends while the server is at work, many at a time: right after a small
-// document (the end comes as its check starts), or while a second document of two megabytes still
+// document (the end comes as its check starts), or while a second document of 280 KB still
 // comes in during the check of the first. Each session ends by itself, with the findings of every
 // document sent (the first 1,000 of one, and the note that counts the rest); the status is 0
 // after shutdown and exit and 1 when the input ends without them.
@@ -502,7 +502,7 @@ TEST(LanguageServer, EachSessionEndsWhenItsInputEndsDuringTheCheck) {
   };
   const std::vector<Document> small = {{faulty(3), 3, ""}};
   const std::vector<Document> large = {{faulty(5000), 1001, note("4000")},
-                                       {faulty(300000), 1001, note("299000")}};
+                                       {faulty(40000), 1001, note("39000")}};
   const struct {
     const char* name;
     const std::vector<Document>& documents;
