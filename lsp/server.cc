@@ -33,54 +33,71 @@ struct Inbox {
   std::size_t bytes = 0;  // that the frames in `frames` take
   bool ended = false;     // the input ended or failed, or can no longer be framed
   int error = 0;
-  // How the server ends while the reader may be at work: the loop sets `closing` and waits until
-  // the reader is blocked in a read (`reading`) or gone (`reader_done`), so that the process never
-  // ends with the reader in the middle of an allocation, whose heap lock the run time's cleanup
-  // at exit would then wait for forever (seen under Wine, spinning).
+  // How the reader ends. It never ends on its own while the loop goes on: under Wine the thread
+  // library of the Windows build, ending a detached thread, cleared the record that the loop's
+  // own thread-local look-ups then read, and the loop's next exception spun forever on a lock
+  // of that cleared record. As the server ends the loop sets `closing` and waits until the reader
+  // has finished (`reader_done`), then joins it; or until it is blocked in a read (`reading`),
+  // which cannot be called back: the process then ends with the reader in the read, where it
+  // holds no lock that the cleanup at exit could wait for, and a read that returns after that
+  // is followed by a wait for the end of the process, not by a step more.
   std::condition_variable quiet;
   bool closing = false;
   bool reading = false;
   bool reader_done = false;
 };
 
-// Whether the reader is to stop; says that it has, when it is. Called with the lock held.
-bool reader_stops(Inbox& inbox) {
-  if (!inbox.closing) return false;
+// Says that the reader has finished: the loop may join it.
+void finish_reader(Inbox& inbox) {
   inbox.reader_done = true;
   inbox.quiet.notify_all();
-  return true;
 }
 
-// Reads standard input, and tells the loop while it waits in the read.
+// Reads standard input, and tells the loop while it waits in the read; `stop` when the server is
+// ending.
 long read_input(Inbox& inbox, std::span<std::uint8_t> block, int& error, bool& stop) {
   {
     const std::lock_guard<std::mutex> hold(inbox.lock);
-    if ((stop = reader_stops(inbox))) return 0;
+    if ((stop = inbox.closing)) {
+      finish_reader(inbox);
+      return 0;
+    }
     inbox.reading = true;
     inbox.quiet.notify_all();
   }
   const long got = platform::read_standard_input(block, error);
-  const std::lock_guard<std::mutex> hold(inbox.lock);
+  std::unique_lock<std::mutex> hold(inbox.lock);
   inbox.reading = false;
-  stop = reader_stops(inbox);
+  // The loop may have let the process end while this read waited: a wait that never ends.
+  if (inbox.closing) inbox.quiet.wait(hold, [] { return false; });
   return got;
 }
 
-// Stops the reader, or waits until it is blocked in a read, before the server ends.
+// Stops the reader before the server ends: joins it once it has finished, or leaves it blocked in
+// a read.
 class ReaderStop {
  public:
-  explicit ReaderStop(const std::shared_ptr<Inbox>& inbox) : inbox_(inbox) {}
+  ReaderStop(const std::shared_ptr<Inbox>& inbox, std::thread reader)
+      : inbox_(inbox), reader_(std::move(reader)) {}
   ~ReaderStop() {
     std::unique_lock<std::mutex> hold(inbox_->lock);
     inbox_->closing = true;
     inbox_->taken.notify_all();
     inbox_->quiet.wait(hold, [&] { return inbox_->reading || inbox_->reader_done; });
+    const bool finished = inbox_->reader_done;
+    hold.unlock();
+    if (finished) {
+      reader_.join();
+    } else {
+      reader_.detach();
+    }
   }
   ReaderStop(const ReaderStop&) = delete;
   ReaderStop& operator=(const ReaderStop&) = delete;
 
  private:
   std::shared_ptr<Inbox> inbox_;
+  std::thread reader_;
 };
 
 // Past this many bytes of frames not yet handled the reader reads no more until the loop takes
@@ -117,8 +134,9 @@ void read_frames(const std::shared_ptr<Inbox>& inbox) {
     }
     inbox->arrived.notify_one();
     if (got <= 0 || lost) {
-      inbox->reader_done = true;
-      inbox->quiet.notify_all();
+      // Nothing more to read: the reader waits to be joined as the server ends.
+      inbox->taken.wait(hold, [&] { return inbox->closing; });
+      finish_reader(*inbox);
       return;
     }
     inbox->taken.wait(hold, [&] { return inbox->bytes <= inbox_limit || inbox->closing; });
@@ -195,8 +213,7 @@ int run_language_server(const std::optional<std::string>& log_file, int usage_st
   const auto inbox = std::make_shared<Inbox>();
   // The reader may be blocked in a read when the loop ends: it owns its share of the inbox and
   // ends with the process.
-  std::thread(read_frames, inbox).detach();
-  const ReaderStop stop_reader(inbox);
+  const ReaderStop stop_reader(inbox, std::thread(read_frames, inbox));
   for (;;) {
     std::deque<lsp::Frame> frames;
     bool ended = false;

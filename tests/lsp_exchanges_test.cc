@@ -2,8 +2,10 @@
 // program, each case the messages a client sends and what the answers must hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/lsp_client.h"
@@ -474,6 +476,83 @@ TEST(LanguageServer, MalformedFramesAreAnsweredAndTheServerGoesOn) {
     const int code = server.messages[1]["error"]["code"];
     EXPECT_TRUE(code == -32700 || code == -32600) << code;
     EXPECT_EQ(server.answer(7).value()["result"], nullptr);
+  }
+}
+
+// Sessions whose input ends while the server is at work, many at a time: right after a small
+// document (the end comes as its check starts), or while a second document of 280 KB still
+// comes in during the check of the first. Each session ends by itself, with the findings of every
+// document sent (the first 1,000 of one, and the note that counts the rest); the status is 0
+// after shutdown and exit and 1 when the input ends without them.
+TEST(LanguageServer, EachSessionEndsWhenItsInputEndsDuringTheCheck) {
+  const auto faulty = [](int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += "bawd 1\n";
+    return text;
+  };
+  const auto note = [](const std::string& more) {
+    return "the check found " + more +
+           " more findings, which are not shown: the first 1000 of a document are shown; TarnCtl "
+           "--check lists them all";
+  };
+  struct Document {
+    std::string text;
+    std::size_t diagnostics;
+    std::string note;  // "" for none
+  };
+  const std::vector<Document> small = {{faulty(3), 3, ""}};
+  const std::vector<Document> large = {{faulty(5000), 1001, note("4000")},
+                                       {faulty(40000), 1001, note("39000")}};
+  const struct {
+    const char* name;
+    const std::vector<Document>& documents;
+    bool with_exit;
+    int status;
+  } cases[] = {
+      {"a small document, shutdown and exit", small, true, 0},
+      {"a small document, and the input ends", small, false, 1},
+      {"a second document during the check, shutdown and exit", large, true, 0},
+      {"a second document during the check, and the input ends", large, false, 1},
+  };
+  constexpr int sessions = 16;
+  constexpr int at_a_time = 8;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    std::vector<std::string> uris;
+    std::vector<json> messages = opening();
+    for (const Document& document : c.documents) {
+      uris.push_back(file_uri(folder / ("Board" + std::to_string(uris.size()) + ".Ctl")));
+      messages.push_back(did_open(uris.back(), document.text));
+    }
+    if (c.with_exit) {
+      for (const json& message : closing()) messages.push_back(message);
+    }
+    const std::string input = framed_messages(messages);
+    std::vector<ServerRun> runs(sessions);
+    for (int start = 0; start < sessions; start += at_a_time) {
+      std::vector<std::thread> clients;
+      for (int i = start; i < start + at_a_time; ++i) {
+        clients.emplace_back([&, i] { runs[i] = run_server(input, folder.path()); });
+      }
+      for (std::thread& client : clients) client.join();
+    }
+    for (int i = 0; i < sessions; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(runs[i].run.status, c.status) << runs[i].run.err;
+      EXPECT_TRUE(runs[i].framing_ok);
+      for (std::size_t d = 0; d < uris.size(); ++d) {
+        const Document& document = c.documents[d];
+        const json diagnostics = runs[i].last_diagnostics(uris[d]);
+        ASSERT_EQ(diagnostics.size(), document.diagnostics) << uris[d];
+        const std::size_t last_fault = std::min<std::size_t>(document.diagnostics, 1000) - 1;
+        EXPECT_EQ(diagnostics[last_fault]["range"]["start"]["line"], last_fault);
+        EXPECT_EQ(diagnostics[last_fault]["code"], "command_expected");
+        if (!document.note.empty()) {
+          EXPECT_EQ(diagnostics.back()["message"], document.note);
+        }
+      }
+    }
   }
 }
 

@@ -70,8 +70,13 @@ ServerRun run_server(const std::string& input, const std::string& folder,
   ServerRun server;
   std::vector<std::string> args = {"--lsp"};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
-  server.run = run_tarnctl(
-      {.args = args, .folder = folder, .env = env, .input = input, .binary_output = true});
+  // A server that hangs fails its test instead of holding up the whole suite.
+  server.run = run_tarnctl({.args = args,
+                            .folder = folder,
+                            .env = env,
+                            .input = input,
+                            .binary_output = true,
+                            .time_limit_seconds = 60});
   std::string_view out = server.run.out;
   constexpr std::string_view header = "Content-Length: ";
   while (!out.empty()) {

@@ -12,7 +12,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -111,16 +113,39 @@ std::string with_posix_line_ends(const std::string& text, const char* stream) {
   _exit(127);
 }
 
-// Reads both streams until each reports its end (a pseudo-terminal's master says EIO).
-void drain(int out_fd, int err_fd, RunResult& result) {
+using Clock = std::chrono::steady_clock;
+
+// The milliseconds to wait in a poll before the time limit of the run: -1 for none.
+int poll_timeout(Clock::time_point deadline) {
+  if (deadline == Clock::time_point::max()) return -1;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// Reads both streams until each reports its end (a pseudo-terminal's master says EIO). A program
+// still running at the time limit is killed, and the test fails saying so, rather than waiting
+// for ever.
+void drain(int out_fd, int err_fd, pid_t pid, const std::string& binary, const RunOptions& options,
+           RunResult& result) {
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open_count = (out_fd >= 0 ? 1 : 0) + 1;
   if (out_fd < 0) fds[0].fd = -1;
+  Clock::time_point deadline = Clock::time_point::max();
+  if (options.time_limit_seconds) {
+    deadline = Clock::now() + std::chrono::seconds(*options.time_limit_seconds);
+  }
   while (open_count > 0) {
-    if (poll(fds, 2, -1) < 0) {
+    const int ready = poll(fds, 2, poll_timeout(deadline));
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
+    }
+    if (ready == 0) {
+      ADD_FAILURE() << binary << " still ran after " << *options.time_limit_seconds << " s: killed";
+      kill(pid, SIGKILL);
+      deadline = Clock::time_point::max();
+      continue;
     }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
@@ -170,6 +195,8 @@ namespace {
 // One run of the program, its streams as it wrote them.
 RunResult run_once(const std::string& binary, const RunOptions& options,
                    std::vector<std::string>& environment) {
+  // The pipes are closed on exec: a program that another thread of the test starts meanwhile must
+  // not hold this one's input open, or neither would see the end of its input.
   int err_pipe[2];
   if (options.stderr_on_terminal) {
     if (openpty(&err_pipe[0], &err_pipe[1], nullptr, nullptr, nullptr) != 0) {
@@ -180,7 +207,7 @@ RunResult run_once(const std::string& binary, const RunOptions& options,
       cfmakeraw(&mode);
       tcsetattr(err_pipe[1], TCSANOW, &mode);
     }
-  } else if (pipe(err_pipe) != 0) {
+  } else if (pipe2(err_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe");
   }
   int out_fd = -1;
@@ -203,8 +230,8 @@ RunResult run_once(const std::string& binary, const RunOptions& options,
     out_fd = master;
   } else {
     int out_pipe[2];
-    if (pipe(out_pipe) != 0) throw std::runtime_error("pipe");
-    if (options.input && pipe(in_pipe) != 0) throw std::runtime_error("pipe");
+    if (pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    if (options.input && pipe2(in_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     if (options.stdout_reader_closed) {
       close(out_pipe[0]);
       out_pipe[0] = -1;
@@ -255,7 +282,7 @@ RunResult run_once(const std::string& binary, const RunOptions& options,
     });
   }
   RunResult result;
-  drain(out_fd, err_pipe[0], result);
+  drain(out_fd, err_pipe[0], pid, binary, options, result);
   if (writer.joinable()) writer.join();
   int status = 0;
   rusage usage{};

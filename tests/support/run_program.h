@@ -13,14 +13,15 @@ struct RunOptions {
   std::vector<std::string> args;
   std::string folder;                                    // the current folder of the program
   std::vector<std::pair<std::string, std::string>> env;  // variables set for this run
-  bool stdout_on_terminal = false;      // standard output on a pseudo-terminal instead of a pipe
-  bool stderr_on_terminal = false;      // the error stream on a pseudo-terminal instead of a pipe
-  std::optional<long> file_size_limit;  // RLIMIT_FSIZE in bytes, for the child only
-  std::string stdout_file;              // when set, standard output goes to this file instead
-  bool stdout_reader_closed = false;    // standard output on a pipe that nobody reads any more
-  std::optional<unsigned> user_id;      // the user and group the program runs as (needs root)
-  std::optional<std::string> input;     // standard input on a pipe that gives these bytes
-  bool binary_output = false;           // the streams as written, line ends of Windows kept
+  bool stdout_on_terminal = false;        // standard output on a pseudo-terminal instead of a pipe
+  bool stderr_on_terminal = false;        // the error stream on a pseudo-terminal instead of a pipe
+  std::optional<long> file_size_limit;    // RLIMIT_FSIZE in bytes, for the child only
+  std::string stdout_file;                // when set, standard output goes to this file instead
+  bool stdout_reader_closed = false;      // standard output on a pipe that nobody reads any more
+  std::optional<unsigned> user_id;        // the user and group the program runs as (needs root)
+  std::optional<std::string> input;       // standard input on a pipe that gives these bytes
+  bool binary_output = false;             // the streams as written, line ends of Windows kept
+  std::optional<int> time_limit_seconds;  // past it the program is killed and the test fails
 };
 
 struct RunResult {
