@@ -469,9 +469,10 @@ class Checker {
   // A setting given again with another value: the later statement wins. Where it was given
   // before is the setting's origin before this statement, entered already.
   void note_given(const RowFacts& facts, std::size_t index) {
-    if (std::optional<Finding> finding = given_values_.note_given(
-            c_.parameters, facts, index, result_.origins.settings[index], c_.reader)) {
-      emit(std::move(*finding));
+    const SettingOrigin& origin = result_.origins.settings[index];
+    std::size_t earlier_text_size = 0;
+    if (given_values_.note_given(c_.parameters, facts, index, origin, earlier_text_size)) {
+      emit(GivenValues::given_again(catalogue_[index], origin, c_.reader, earlier_text_size));
     }
   }
 

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "common/settings.h"
@@ -20,30 +19,36 @@ namespace tarn::check_engine {
 class GivenValues {
  public:
   // Notes the value that a statement has just given the setting `index`, `origin` its origin
-  // with the statement entered already: a warning where an earlier statement gave another. The
-  // value compared is the field's bits and the text; a text's slot offset changes with every text
-  // and does not count. Texts in the pool never change once stored, so the earlier one is found
-  // by its offset.
-  std::optional<Finding> note_given(const ParameterArea& parameters, const RowFacts& facts,
-                                    std::size_t index, const SettingOrigin& origin,
-                                    const ReaderState& reader) {
+  // with the statement entered already: true where an earlier statement gave another, with
+  // `earlier_text_size` the size of the earlier text, its NUL counted. The value compared is the
+  // field's bits and the text; a text's slot offset changes with every text and does not count.
+  // Texts in the pool never change once stored, so the earlier one is found by its offset. It
+  // runs after every statement and returns a flag, not the warning, so that it stays inline
+  // (returning an optional finding cost the check 20% on a large file).
+  bool note_given(const ParameterArea& parameters, const RowFacts& facts, std::size_t index,
+                  const SettingOrigin& origin, std::size_t& earlier_text_size) {
     const auto bits = static_cast<std::uint16_t>(
         facts.has_field ? member_bits(parameters.record, facts.place) & facts.mask : 0);
     const std::uint16_t text_offset = facts.has_slot ? parameters.record.slot(facts.slot) : 0;
     LastValue& given = last_values_[index];
-    std::optional<Finding> finding;
+    bool changed = false;
     // A value given again is nearly always the same: that is asked first, whatever the kind.
     if ((given.bits != bits || facts.has_slot) && origin.before.line != 0) {
       if (given.bits != bits ||
           pool_text(parameters, given.text_offset) != pool_text(parameters, text_offset)) {
-        finding = given_again(settings_catalogue()[index], origin, reader,
-                              pool_text(parameters, given.text_offset).size() + 1);
+        changed = true;
+        earlier_text_size = pool_text(parameters, given.text_offset).size() + 1;
       }
     }
     given.bits = bits;
     given.text_offset = text_offset;
-    return finding;
+    return changed;
   }
+
+  // The warning, with a note at the earlier statement; `text_size` is the earlier text's, its NUL
+  // counted.
+  static Finding given_again(const Setting& setting, const SettingOrigin& origin,
+                             const ReaderState& reader, std::size_t text_size);
 
  private:
   struct LastValue {
@@ -54,11 +59,6 @@ class GivenValues {
   static std::string_view pool_text(const ParameterArea& parameters, std::uint16_t offset) {
     return reinterpret_cast<const char*>(parameters.pool.data() + offset);
   }
-
-  // The warning, with a note at the earlier statement; `text_size` is the earlier text's, its NUL
-  // counted.
-  static Finding given_again(const Setting& setting, const SettingOrigin& origin,
-                             const ReaderState& reader, std::size_t text_size);
 
   std::array<LastValue, SETTING_COUNT> last_values_{};
 };
