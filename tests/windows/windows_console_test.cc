@@ -89,8 +89,16 @@ DWORD run_on_console(const Console& console, const fs::path& program, const std:
   startup.hStdOutput = console.screen();
   startup.hStdError = console.screen();
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
-                      &startup, &process)) {
+  // Wine has been seen to refuse a start now and then on a fresh prefix, where the same start
+  // succeeds a moment later: a start is tried three times, and a refusal says why.
+  bool started = false;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             folder.c_str(), &startup, &process) != 0;
+  }
+  if (!started) {
+    ADD_FAILURE() << "the program could not be started: Windows error " << GetLastError();
     return 0xFFFFFFFF;
   }
   WaitForSingleObject(process.hProcess, 60000);
